@@ -1,0 +1,56 @@
+#pragma once
+// The shared state of one running program: the song, its settings, the
+// application settings, the message table, the screen state, and the MIDI
+// output and scheduler that work on them. Everything runs on the main thread.
+#include <memory>
+
+#include "app/AppSettings.h"
+#include "app/ScreenState.h"
+#include "app/View.h"
+#include "i18n/MessageTable.h"
+#include "platform/audio/WavePlayer.h"
+#include "platform/midi/MidiOutDevices.h"
+#include "platform/timer/HiTimer.h"
+#include "song/Song.h"
+#include "song/SongSettings.h"
+
+namespace lyravo::playback {
+class MidiOutput;
+class Scheduler;
+}  // namespace lyravo::playback
+
+namespace lyravo::app {
+
+// The platform stand-ins a session talks to; owned by whoever creates it
+// (the window, the command-line tool or a test).
+struct Platform {
+  midi::MidiOutDevices& devices;
+  timer::HiTimer& timer;
+  audio::WavePlayer& wave;
+  View& view;
+};
+
+class Session {
+ public:
+  explicit Session(Platform platform);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  Platform platform;
+  song::Song song;
+  song::SongSettings settings;
+  AppSettings app;
+  i18n::MessageTable messages;
+  ScreenState screen;
+
+  playback::MidiOutput& midi() { return *midi_; }
+  playback::Scheduler& scheduler() { return *scheduler_; }
+  View& view() { return platform.view; }
+
+ private:
+  std::unique_ptr<playback::MidiOutput> midi_;
+  std::unique_ptr<playback::Scheduler> scheduler_;
+};
+
+}  // namespace lyravo::app

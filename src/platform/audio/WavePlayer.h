@@ -1,0 +1,25 @@
+#pragma once
+// The wave player that accompanies a song with a recording: device type,
+// file name, start position, the commands "open", "Play", "stop", "close",
+// its mode and position. A failing command is skipped by the caller.
+#include <string>
+
+namespace lyravo::audio {
+
+constexpr int kModeNotOpen = 524;
+constexpr int kModePlaying = 526;
+constexpr int kModeStopped = 525;
+
+class WavePlayer {
+ public:
+  virtual ~WavePlayer() = default;
+  virtual void setDeviceType(const std::string& type) = 0;
+  virtual void setFileName(const std::string& path) = 0;
+  virtual void setFrom(long ms) = 0;
+  // "open", "Play", "stop", "close" (case-insensitive). Returns false on failure.
+  virtual bool command(const std::string& cmd) = 0;
+  virtual int mode() const = 0;
+  virtual long positionMs() const = 0;
+};
+
+}  // namespace lyravo::audio

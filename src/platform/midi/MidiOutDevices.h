@@ -1,0 +1,55 @@
+#pragma once
+// The MIDI output devices the program can send to, as one numbered list:
+// the built-in synthesizer first, then every ALSA sequencer output port, then
+// the MIDI recorder. Calls return error values; nothing here throws.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lyravo::midi {
+
+// Opaque handle of an open device; 0 means "not open".
+using MidiHandle = std::intptr_t;
+
+// Result codes of device calls. 0 is success.
+enum MidiResult : int {
+  kMidiOk = 0,
+  kMidiBadDevice = 2,   // no device with that index
+  kMidiNoMemory = 7,
+  kMidiInvalidHandle = 5,
+  kMidiNotReady = 67,   // the device is busy; the caller may retry
+  kMidiOpenFailed = 68, // the device exists but could not be opened
+};
+
+// Packs a short message the way the output call expects it.
+constexpr std::uint32_t packShortMessage(int status, int data1, int data2) {
+  return static_cast<std::uint32_t>(status & 0xFF) + 256u * static_cast<std::uint32_t>(data1 & 0xFF) +
+         65536u * static_cast<std::uint32_t>(data2 & 0xFF);
+}
+
+// One kind of device (FluidSynth, ALSA ports, recorder, in-memory...).
+// Every backend has the same shape so that the list can hold any of them.
+class MidiOutBackend {
+ public:
+  virtual ~MidiOutBackend() = default;
+  virtual int portCount() const = 0;
+  virtual std::string portName(int port) const = 0;
+  // On success sets `handle` to a non-zero value and returns kMidiOk.
+  virtual int open(int port, MidiHandle& handle) = 0;
+  virtual int send(MidiHandle handle, std::uint32_t packed) = 0;
+  virtual int close(MidiHandle handle) = 0;
+};
+
+// The numbered list seen by the rest of the program.
+class MidiOutDevices {
+ public:
+  virtual ~MidiOutDevices() = default;
+  virtual int count() const = 0;
+  virtual std::string name(int index) const = 0;
+  virtual int open(int index, MidiHandle& handle) = 0;
+  virtual int send(MidiHandle handle, std::uint32_t packed) = 0;
+  virtual int close(MidiHandle handle) = 0;
+};
+
+}  // namespace lyravo::midi

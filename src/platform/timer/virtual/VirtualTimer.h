@@ -1,0 +1,33 @@
+#pragma once
+// A timer on a virtual clock: nothing happens until the owner advances the
+// clock, and then every tick that became due is raised at once, in order,
+// with the catch-up count a real timer would report. Makes the scheduler
+// deterministic in tests and lets lyravo-tool play a song in no time.
+#include "platform/timer/HiTimer.h"
+
+namespace lyravo::timer {
+
+class VirtualTimer : public HiTimer {
+ public:
+  void setPeriodMs(int ms) override { periodMs_ = ms > 0 ? ms : 1; }
+  int periodMs() const override { return periodMs_; }
+  void setEnabled(bool enabled) override;
+  bool enabled() const override { return enabled_; }
+  void setTickHandler(TickHandler handler) override { handler_ = std::move(handler); }
+
+  long nowMs() const { return nowMs_; }
+  // Raises one tick per period until `ms` have passed (or the timer is disabled).
+  void advance(long ms);
+  // Raises a single tick that reports `extraPeriods` missed periods, as after a
+  // stall of the main thread, and moves the clock by (extraPeriods + 1) periods.
+  void stall(int extraPeriods);
+
+ private:
+  TickHandler handler_;
+  int periodMs_ = 4;
+  bool enabled_ = false;
+  long nowMs_ = 0;
+  long nextDueMs_ = 0;
+};
+
+}  // namespace lyravo::timer
