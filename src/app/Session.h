@@ -6,6 +6,7 @@
 
 #include "app/AppSettings.h"
 #include "app/ScreenState.h"
+#include "app/Screens.h"
 #include "app/View.h"
 #include "i18n/MessageTable.h"
 #include "platform/audio/WavePlayer.h"
@@ -43,6 +44,7 @@ class Session {
   AppSettings app;
   i18n::MessageTable messages;
   ScreenState screen;
+  ScreenDispatch screens;
 
   playback::MidiOutput& midi() { return *midi_; }
   playback::Scheduler& scheduler() { return *scheduler_; }
