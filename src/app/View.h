@@ -21,6 +21,22 @@ class View {
   virtual void setVisible(std::string_view control, bool visible) {}
   virtual void setEnabled(std::string_view control, bool enabled) {}
   virtual void setForeColor(std::string_view control, unsigned rgb) {}
+  virtual void setBackColor(std::string_view control, unsigned rgb) {}
+  virtual void setChecked(std::string_view control, bool checked) {}  // menu items, options, check boxes
+  // Position and size on the window's logical 12000 x 8295 grid.
+  virtual void setGeometry(std::string_view control, int left, int top, int width, int height) {}
+  virtual void setFocus(std::string_view control) {}
+  // Which button answers Enter (default) and Escape (cancel).
+  virtual void setDefaultButton(std::string_view control) {}
+  virtual void setCancelButton(std::string_view control) {}
+
+  // List boxes, by control name. Indexes count from 0; -1 is "no selection".
+  virtual void clearList(std::string_view list) {}
+  virtual void addListItem(std::string_view list, std::string_view item) {}
+  virtual int listCount(std::string_view list) const { return 0; }
+  virtual std::string listItem(std::string_view list, int index) const { return {}; }
+  virtual int listIndex(std::string_view list) const { return -1; }
+  virtual void setListIndex(std::string_view list, int index) {}
 
   // Modal questions; the texts come from the message table.
   virtual Answer messageBox(std::string_view text, std::string_view title, Buttons buttons) {
