@@ -3,6 +3,7 @@
 // table in play order, and the indexes built over them. Lines are numbered
 // from 1 in both tables; index 0 exists and is never used, so that every
 // part of the program speaks of the same line numbers.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,6 +48,18 @@ struct Event {
   std::string softMark;
 };
 
+// The chronometer of the performance screen: what it shows next and the
+// figures it shows.
+struct Chronometer {
+  long chronoSeconds = 0;          // total, or duration up to the current line
+  long chronoPositionSeconds = 0;  // position when play started or stopped
+  bool chronoShowTotal = false;
+  bool chronoShowLocal = false;
+  bool chronoShowStopped = false;
+  std::string chronoTotalText = "00:00:00";
+  double playStartSeconds = 0.0;  // time of day (seconds since midnight) play started
+};
+
 struct Song {
   // Raw table (index 0 unused).
   std::vector<RawLine> raw{1};
@@ -80,6 +93,27 @@ struct Song {
   std::string fileName;    // full path of the loaded song file
   std::string title;
   std::string author;
+  std::string songName;       // path without its extension
+  std::string songExtension;  // ".q@n" or ".mid", lower case
+  std::string staffComposition;  // "1 chant - 2 piano ..." from the title line
+
+  // Extreme velocities found in the song (127/0 when none) and the maps
+  // applied at sending time, indexed by velocity 1..127 (0 unused).
+  int songFMVelocityMin = 127, songFMVelocityMax = 0;
+  int songFAVelocityMin = 127, songFAVelocityMax = 0;
+  int songMidVelocityMin = 127, songMidVelocityMax = 0;
+  std::array<int, 128> velocityMapFM{};
+  std::array<int, 128> velocityMapFA{};
+
+  // Loader flags shared with the parts that reload or import.
+  bool reloading = false;      // RechargerSong is running
+  bool keepSettings = false;   // tempo, transposition and key survive the load
+  bool skipExpansion = false;  // the working table came from a MIDI import
+  bool loadingSong = false;    // from the choice of a song until it is ready
+  bool postLoadPending = false;  // the post-load chain waits for the interpretation choice
+  bool pedalPrepared = false;
+
+  Chronometer chrono;
 
   Event& at(long line) { return events[static_cast<std::size_t>(line)]; }
   const Event& at(long line) const { return events[static_cast<std::size_t>(line)]; }

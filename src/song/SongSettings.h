@@ -12,6 +12,14 @@ struct SongSettings {
   int melodyOctave = 0;
   int accompOctave = 0;
   bool songSettingsDirty = false;
+  long transposition = 0;  // semitones
+  int keyTone = 0;         // key shown as "Ton", -7..7
+  long reactionTimeMs = 300;  // conductor cue shown this long before its note
+  // Target velocity ranges of melody, accompaniment and imported MIDI songs;
+  // a value <= 1 means "not set" and the loader puts the defaults.
+  int fmVelocityMin = 50, fmVelocityMax = 70;
+  int faVelocityMin = 40, faVelocityMax = 70;
+  int midVelocityMin = 40, midVelocityMax = 70;
 };
 
 }  // namespace lyravo::song
