@@ -1,15 +1,62 @@
 #pragma once
 // Preferences of the whole program, kept in the application settings file
 // "Lyravo.lrv" between runs.
+#include <array>
+#include <cstddef>
 #include <string>
 
 namespace lyravo::app {
+
+// Per-staff arrays are indexed from -1 like the device slots they mirror
+// (-1 and 0 are the two devices of two-synthesizer routing, 1.. the staffs).
+template <class T>
+struct StaffArray {
+  static constexpr int kFirst = -1;
+  static constexpr int kLast = 102;
+  T& operator[](int i) { return v[static_cast<std::size_t>(clamp(i) - kFirst)]; }
+  const T& operator[](int i) const { return v[static_cast<std::size_t>(clamp(i) - kFirst)]; }
+  std::array<T, kLast - kFirst + 1> v{};
+
+ private:
+  static int clamp(int i) { return i < kFirst ? kFirst : (i > kLast ? kLast : i); }
+};
 
 struct AppSettings {
   bool twoSynthRouting = true;
   int deviceFA = 0;  // accompaniment device index
   int deviceFM = 0;  // melody device index
   std::string songFolder;
+
+  // Folders. programFolder holds the language files and the pictures;
+  // publicFolder holds "Lyravo.lrv" and is empty when no shared folder
+  // exists (then the settings file is neither read nor written). Both end
+  // with '/'.
+  std::string programFolder;
+  std::string publicFolder;
+  std::string currentDrive = "C";
+  bool settingsLoaded = false;  // the settings file was read in this run
+
+  // Routing of per-staff play (synthesizer set-up).
+  StaffArray<int> staffDevice;
+  StaffArray<std::string> staffRoutingText;
+  long pedalStaff = 0;          // the piano staff row, 0 = none
+  bool overflowNotesOn = false;  // "Notes_débordantes" ticked
+
+  int pictureNumber = 0;  // picture of the picture panel
+  int samplePreload = 0;  // 1 = preload the instrument samples at song opening
+  long trillWindowMs = 350;
+  long trillAccentValue = 0;   // long trill
+  long trillAccentShort = 0;   // trill of two or three notes
+  bool accentTrillsOn = false;  // "Accentuer trilles" menu item ticked
+  bool electronicPiano = true;
+  long pedalLatencyMs = 0;
+  long handPedalExtraMs = 0;
+  long separateNotesValue = 60;
+  long separateNotesValue2 = 60;
+  bool uprightPiano = false;
+  bool uprightAuto = false;
+  long uprightValue = 20;
+  long lengthenNotesValue = 0;
 };
 
 }  // namespace lyravo::app

@@ -20,6 +20,13 @@ struct SongSettings {
   int fmVelocityMin = 50, fmVelocityMax = 70;
   int faVelocityMin = 40, faVelocityMax = 70;
   int midVelocityMin = 40, midVelocityMax = 70;
+  // Latency between the two synthesizers; positive sends the melody later.
+  long synthLatencyMs = 0;
+  // Programs sent at the start of play, per channel layout.
+  int programAllOn1 = 0, programAllOn2 = 0;
+  int programAccpt1 = 0, programAccpt2 = 0;
+  int programMelody1 = 1, programMelody2 = 0;
+  bool organMode = false;  // the Decap organ adaptation
 };
 
 }  // namespace lyravo::song
