@@ -41,6 +41,8 @@ struct AppSettings {
   StaffArray<std::string> staffRoutingText;
   long pedalStaff = 0;          // the piano staff row, 0 = none
   bool overflowNotesOn = false;  // "Notes_débordantes" ticked
+  int organBassFeet = 16;   // overflow low part (channel 8): 16- or 32-foot stop
+  int organTrebleFeet = 4;  // overflow high part (channel 9): 4- or 2-foot stop
 
   int pictureNumber = 0;  // picture of the picture panel
   int samplePreload = 0;  // 1 = preload the instrument samples at song opening

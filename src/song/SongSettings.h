@@ -27,6 +27,10 @@ struct SongSettings {
   int programAccpt1 = 0, programAccpt2 = 0;
   int programMelody1 = 1, programMelody2 = 0;
   bool organMode = false;  // the Decap organ adaptation
+  // Melody-accompaniment velocity gap (-50..77), added to the melody after mapping.
+  int velocityOffset = 15;
+  // The pseudo-pedal adaptation is in force: sustain messages are not sent.
+  bool pseudoPedalOn = false;
 };
 
 }  // namespace lyravo::song
