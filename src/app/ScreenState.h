@@ -7,6 +7,9 @@ struct ScreenState {
   int screenState = 0;
   bool isPlaying = false;
   int savedScreenState = 0;
+  // Alt-key state of the key handling: 0 normal, 1 Alt was released,
+  // 2 one Play click let through after Alt. Menu clicks reset 1 to 0.
+  int altState = 0;
 };
 
 }  // namespace lyravo::app

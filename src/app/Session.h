@@ -5,8 +5,10 @@
 #include <memory>
 
 #include "app/AppSettings.h"
+#include "app/ControlEvents.h"
 #include "app/ScreenState.h"
 #include "app/Screens.h"
+#include "app/ShellState.h"
 #include "app/View.h"
 #include "i18n/MessageTable.h"
 #include "platform/audio/WavePlayer.h"
@@ -45,6 +47,8 @@ class Session {
   i18n::MessageTable messages;
   ScreenState screen;
   ScreenDispatch screens;
+  ControlEvents events;  // clicks, keys, focus of the window's controls
+  ShellState shell;      // picture panel, keyboard flags, window scale
 
   playback::MidiOutput& midi() { return *midi_; }
   playback::Scheduler& scheduler() { return *scheduler_; }

@@ -11,12 +11,25 @@ namespace lyravo::app {
 
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class Answer { Ok, Cancel, Yes, No };
+enum class Align { Left, Center, Right };
+
+// Colours are packed as r + 256 * g + 65536 * b (the classic RGB() order).
+constexpr unsigned rgb(int r, int g, int b) {
+  return static_cast<unsigned>(r & 0xFF) | (static_cast<unsigned>(g & 0xFF) << 8) |
+         (static_cast<unsigned>(b & 0xFF) << 16);
+}
+// System colours that follow the desktop theme instead of a fixed value.
+constexpr unsigned kColorButtonText = 0x80000012u;
+constexpr unsigned kColorWindowBackground = 0x80000005u;
+constexpr unsigned kColorButtonFace = 0x8000000Fu;
 
 class View {
  public:
   virtual ~View() = default;
 
-  // Control properties, by control name.
+  // Control properties, by control name. Texts are UTF-8 with CR LF line
+  // breaks; "&" marks the access key of buttons and menus. The name
+  // "frmMain" addresses the window itself (its caption).
   virtual void setText(std::string_view control, std::string_view text) {}
   virtual void setVisible(std::string_view control, bool visible) {}
   virtual void setEnabled(std::string_view control, bool enabled) {}
@@ -29,6 +42,24 @@ class View {
   // Which button answers Enter (default) and Escape (cancel).
   virtual void setDefaultButton(std::string_view control) {}
   virtual void setCancelButton(std::string_view control) {}
+  // Fonts: size in points on the logical grid (the window multiplies it by
+  // its vertical scale, as it does for geometry).
+  virtual void setFontSize(std::string_view control, double points) {}
+  virtual void setFontBold(std::string_view control, bool bold) {}
+  virtual void setAlignment(std::string_view control, Align align) {}
+  // Current text of a control (text boxes, labels, buttons).
+  virtual std::string text(std::string_view control) const { return {}; }
+  // Sliders: range and value.
+  virtual void setRange(std::string_view control, int min, int max) {}
+  virtual void setValue(std::string_view control, int value) {}
+  virtual int value(std::string_view control) const { return 0; }
+  virtual bool isChecked(std::string_view control) const { return false; }
+  virtual bool isVisible(std::string_view control) const { return false; }
+  virtual bool isEnabled(std::string_view control) const { return false; }
+  // Pictures (Image1, Image2): false when the file cannot be shown, which
+  // leaves the picture as it was.
+  virtual bool loadPicture(std::string_view control, const std::string& path) { return false; }
+  virtual void clearPicture(std::string_view control) {}
 
   // List boxes, by control name. Indexes count from 0; -1 is "no selection".
   virtual void clearList(std::string_view list) {}
@@ -37,6 +68,9 @@ class View {
   virtual std::string listItem(std::string_view list, int index) const { return {}; }
   virtual int listIndex(std::string_view list) const { return -1; }
   virtual void setListIndex(std::string_view list, int index) {}
+  virtual void removeListItem(std::string_view list, int index) {}
+  // Scrolls so that item `index` is the top visible item.
+  virtual void setListTopIndex(std::string_view list, int index) {}
 
   // Modal questions; the texts come from the message table.
   virtual Answer messageBox(std::string_view text, std::string_view title, Buttons buttons) {
@@ -50,6 +84,8 @@ class View {
   virtual void setClipboardText(std::string_view text) {}
   // Lets the window handle its pending events (keys, mouse) inside a long loop.
   virtual void processEvents() {}
+  // Closes the main window as its close box does (stop, save, quit).
+  virtual void closeWindow() {}
 };
 
 }  // namespace lyravo::app

@@ -1,0 +1,85 @@
+#pragma once
+// How engine code hears what the musician does to a control of the main
+// window. The window raises an event under the control's name ("cmdOK",
+// "lstTitre", "mnuOuvrir", ...) and the screen that owns the control has
+// registered a handler for it:
+//
+//   session.events.on("lstTitre", ControlEvent::DblClick,
+//                     [&](EventArgs&) { OuvrirChanson(); });
+//
+// Keys: the window first raises KeyDown / KeyPress / KeyUp under the name
+// "frmMain" (it previews every key before the focused control); a handler
+// that sets args.handled swallows the key, otherwise the same event is raised
+// under the focused control's name. Key codes are the classic virtual-key
+// codes (space 32, '0'..'9' 48..57, 'A'..'Z' 65..90, F1 112 .. F12 123,
+// Left 37, Up 38, Right 39, Down 40, Enter 13, Escape 27, Back 8, Tab 9,
+// Delete 46, PageUp 33, PageDown 34, End 35, Home 36, '+' 107, '-' 109 on
+// the keypad, Shift 16, Ctrl 17, Alt 18); KeyPress carries the character
+// code instead. `shift` is 1 Shift + 2 Ctrl + 4 Alt. Mouse buttons are 1 left,
+// 2 right, 4 middle.
+//
+// Menu titles raise Click when their menu opens. One handler per control and
+// event: registering again replaces the previous handler.
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace lyravo::app {
+
+enum class ControlEvent {
+  Click,
+  DblClick,
+  KeyDown,
+  KeyPress,
+  KeyUp,
+  MouseDown,
+  MouseUp,
+  GotFocus,
+  LostFocus,
+  Change,  // text typed, list selection moved, slider released
+  Scroll,  // slider dragged
+};
+
+struct EventArgs {
+  int keyCode = 0;  // KeyDown/KeyUp: virtual-key code; KeyPress: character code
+  int shift = 0;    // 1 Shift, 2 Ctrl, 4 Alt
+  int button = 0;   // mouse button
+  int x = 0, y = 0;  // mouse position on the logical grid
+  bool handled = false;  // set by a handler to stop the key going further
+};
+
+class ControlEvents {
+ public:
+  using Handler = std::function<void(EventArgs&)>;
+
+  void on(std::string_view control, ControlEvent event, Handler handler) {
+    handlers_[Key(std::string(control), event)] = std::move(handler);
+  }
+  void off(std::string_view control, ControlEvent event) {
+    handlers_.erase(Key(std::string(control), event));
+  }
+  bool has(std::string_view control, ControlEvent event) const {
+    return handlers_.count(Key(std::string(control), event)) != 0;
+  }
+  // Runs the handler; false when none is registered.
+  bool raise(std::string_view control, ControlEvent event, EventArgs& args) {
+    auto it = handlers_.find(Key(std::string(control), event));
+    if (it == handlers_.end() || !it->second) return false;
+    // A copy, so that a handler may safely replace itself while it runs.
+    Handler h = it->second;
+    h(args);
+    return true;
+  }
+  bool raise(std::string_view control, ControlEvent event) {
+    EventArgs args;
+    return raise(control, event, args);
+  }
+
+ private:
+  using Key = std::pair<std::string, ControlEvent>;
+  std::map<Key, Handler> handlers_;
+};
+
+}  // namespace lyravo::app
