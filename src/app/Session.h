@@ -16,6 +16,7 @@
 #include "platform/timer/HiTimer.h"
 #include "song/Song.h"
 #include "song/SongSettings.h"
+#include "synth/Routing.h"
 
 namespace lyravo::playback {
 class MidiOutput;
@@ -47,6 +48,7 @@ class Session {
   i18n::MessageTable messages;
   ScreenState screen;
   ScreenDispatch screens;
+  synth::Routing routing;  // per-staff routing and the device names found at opening
   ControlEvents events;  // clicks, keys, focus of the window's controls
   ShellState shell;      // picture panel, keyboard flags, window scale
 
