@@ -24,6 +24,10 @@ struct KeyboardFlags {
   // Set by the keyboard display; Cacher calls them.
   std::function<void()> CacherClaviers;
   std::function<void()> AfficherClaviers;
+  // Set by the keyboard display; the MIDI output calls it to colour a key
+  // while notes are sent. keyboard 1 or 2; key > 0 white key index, < 0
+  // black key index (as computed from the note); rgb as for View.
+  std::function<void(int keyboard, int key, unsigned rgb)> paintKey;
 };
 
 struct ShellState {
