@@ -20,6 +20,7 @@ enum MidiResult : int {
   kMidiInvalidHandle = 5,
   kMidiNotReady = 67,   // the device is busy; the caller may retry
   kMidiOpenFailed = 68, // the device exists but could not be opened
+  kMidiWriteFailed = 69, // the recorder could not write its file (messages kept)
 };
 
 // Packs a short message the way the output call expects it.

@@ -1,0 +1,79 @@
+#include "platform/midi/SystemMidiDevices.h"
+
+#include "platform/midi/fluidsynth/FluidSynthBackend.h"
+#include "platform/midi/recorder/MidiRecorderBackend.h"
+#include "platform/midi/rtmidi/RtMidiBackend.h"
+
+namespace lyravo::midi {
+
+SystemMidiDevices::SystemMidiDevices()
+    : synth_(std::make_unique<FluidSynthBackend>()),
+      alsa_(std::make_unique<RtMidiBackend>()),
+      recorder_(std::make_unique<MidiRecorderBackend>()) {
+  order_ = {synth_.get(), alsa_.get(), recorder_.get()};
+}
+
+SystemMidiDevices::~SystemMidiDevices() {
+  // Closing what is still open writes a pending recording and releases ports.
+  for (auto& s : slots_)
+    if (s.backend != nullptr) s.backend->close(s.handle);
+}
+
+int SystemMidiDevices::count() const {
+  int n = 0;
+  for (auto* b : order_) n += b->portCount();
+  return n;
+}
+
+MidiOutBackend* SystemMidiDevices::locate(int index, int& port) const {
+  if (index < 0) return nullptr;
+  for (auto* b : order_) {
+    const int n = b->portCount();
+    if (index < n) {
+      port = index;
+      return b;
+    }
+    index -= n;
+  }
+  return nullptr;
+}
+
+std::string SystemMidiDevices::name(int index) const {
+  int port = 0;
+  auto* b = locate(index, port);
+  return b != nullptr ? b->portName(port) : std::string();
+}
+
+int SystemMidiDevices::open(int index, MidiHandle& handle) {
+  handle = 0;
+  int port = 0;
+  auto* b = locate(index, port);
+  if (b == nullptr) return kMidiBadDevice;
+  int slot = 0;
+  while (slot < kMaxOpen && slots_[static_cast<std::size_t>(slot)].backend != nullptr) ++slot;
+  if (slot == kMaxOpen) return kMidiNoMemory;
+  MidiHandle inner = 0;
+  const int r = b->open(port, inner);
+  if (r != kMidiOk) return r;
+  slots_[static_cast<std::size_t>(slot)] = Slot{b, inner};
+  handle = slot + 1;
+  return kMidiOk;
+}
+
+int SystemMidiDevices::send(MidiHandle handle, std::uint32_t packed) {
+  if (handle < 1 || handle > kMaxOpen) return kMidiInvalidHandle;
+  const Slot& s = slots_[static_cast<std::size_t>(handle - 1)];
+  if (s.backend == nullptr) return kMidiInvalidHandle;
+  return s.backend->send(s.handle, packed);
+}
+
+int SystemMidiDevices::close(MidiHandle handle) {
+  if (handle < 1 || handle > kMaxOpen) return kMidiInvalidHandle;
+  Slot& s = slots_[static_cast<std::size_t>(handle - 1)];
+  if (s.backend == nullptr) return kMidiInvalidHandle;
+  const int r = s.backend->close(s.handle);
+  s = Slot{};
+  return r;
+}
+
+}  // namespace lyravo::midi

@@ -1,0 +1,57 @@
+#pragma once
+// The MIDI recorder: a device that plays nothing and keeps every message it
+// receives with its time, then writes them into a Standard MIDI File (format
+// 0, one track) when it is closed. A musician uses it to capture what Lyravo
+// played; tests use it to check timing end to end.
+//
+// Several opens share one recording (the accompaniment and the melody may go
+// to the same device); the file is written when the last handle is closed.
+// Times are milliseconds from the first open, read from a clock the owner may
+// replace (tests drive it by hand).
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/midi/MidiOutDevices.h"
+#include "platform/midi/smf/SmfFile.h"
+
+namespace lyravo::midi {
+
+class MidiRecorderBackend : public MidiOutBackend {
+ public:
+  using ClockMs = std::function<long()>;
+
+  MidiRecorderBackend();
+
+  int portCount() const override { return 1; }
+  std::string portName(int port) const override;
+  int open(int port, MidiHandle& handle) override;
+  int send(MidiHandle handle, std::uint32_t packed) override;
+  // The last close writes the file; kMidiWriteFailed when it cannot be written
+  // (the messages are kept, and the next close tries again).
+  int close(MidiHandle handle) override;
+
+  // Where the next recording goes. Empty (the default) means a new file
+  // ~/Lyravo/recordings/lyravo-YYYYMMDD-HHMMSS.mid, its folder created.
+  void setOutputPath(std::string path) { outputPath_ = std::move(path); }
+  // Milliseconds on any monotonic scale; the recording starts at the first open.
+  void setClock(ClockMs clock) { clock_ = std::move(clock); }
+
+  // The file written by the last successful close.
+  const std::string& lastFile() const { return lastFile_; }
+  const std::vector<smf::TimedMessage>& pending() const { return messages_; }
+
+  static std::string defaultRecordingPath();
+
+ private:
+  int writeFile();
+
+  ClockMs clock_;
+  std::string outputPath_;
+  std::string lastFile_;
+  std::vector<smf::TimedMessage> messages_;
+  long startMs_ = 0;
+  int openCount_ = 0;
+};
+
+}  // namespace lyravo::midi

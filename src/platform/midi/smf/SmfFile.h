@@ -1,0 +1,70 @@
+#pragma once
+// Standard MIDI Files: a small reader (formats 0 and 1, running status, meta
+// and system-exclusive events, tempo map) and a writer for one track of
+// timed short messages. The recorder writes with it; tests read back with it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lyravo::smf {
+
+enum class SmfError {
+  kNone = 0,
+  kCannotOpen,    // the file could not be read or written
+  kNotSmf,        // no "MThd" header
+  kTruncated,     // a chunk or an event runs past the end of the data
+  kBadEvent,      // a data byte where a status byte was needed
+};
+
+struct SmfEvent {
+  long tick = 0;    // absolute, in the file's ticks
+  double ms = 0.0;  // absolute, from the tempo map
+  std::uint8_t status = 0;  // 0xFF meta, 0xF0/0xF7 system exclusive
+  std::uint8_t metaType = 0;
+  std::vector<std::uint8_t> data;  // data bytes (meta/sysex payload)
+
+  bool isChannelMessage() const { return status >= 0x80 && status < 0xF0; }
+  int data1() const { return data.empty() ? 0 : data[0]; }
+  int data2() const { return data.size() < 2 ? 0 : data[1]; }
+};
+
+struct SmfTrack {
+  std::vector<SmfEvent> events;
+};
+
+struct SmfFile {
+  int format = 0;
+  int division = 0;  // ticks per quarter note; negative for SMPTE timing
+  std::vector<SmfTrack> tracks;
+};
+
+struct SmfReadResult {
+  SmfError error = SmfError::kNone;
+  std::string message;  // what went wrong, for a musician
+  SmfFile file;
+  bool ok() const { return error == SmfError::kNone; }
+};
+
+SmfReadResult parseSmf(const std::vector<std::uint8_t>& bytes);
+SmfReadResult readSmf(const std::string& path);
+
+// One message to write, at a time in milliseconds from the start.
+struct TimedMessage {
+  long ms = 0;
+  std::uint8_t status = 0;
+  std::uint8_t data1 = 0;
+  std::uint8_t data2 = 0;
+};
+
+// Number of data bytes that follow `status` in a short message; -1 for
+// bytes that cannot stand in a track as a short message (0xF0, 0xF7, 0xFF).
+int shortMessageDataBytes(std::uint8_t status);
+
+// Builds a format 0 file with one track. Ticks are milliseconds: the file
+// says 120 beats per minute with 500 ticks per beat, so every time written
+// comes back exact. Messages must be in time order (equal times allowed);
+// a message earlier than the previous one is written at the previous time.
+std::vector<std::uint8_t> buildSmfFormat0(const std::vector<TimedMessage>& messages);
+SmfError writeSmfFormat0(const std::string& path, const std::vector<TimedMessage>& messages);
+
+}  // namespace lyravo::smf
