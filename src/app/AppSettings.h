@@ -59,6 +59,11 @@ struct AppSettings {
   bool uprightAuto = false;
   long uprightValue = 20;
   long lengthenNotesValue = 0;
+
+  // Song suite: the songs of a folder played one after another.
+  bool suiteMode = false;
+  bool suiteStarting = false;  // the suite's first song is being opened
+  int suiteIndex = 0;          // position of the song in the suite list
 };
 
 }  // namespace lyravo::app

@@ -14,6 +14,7 @@
 #include "platform/audio/WavePlayer.h"
 #include "platform/midi/MidiOutDevices.h"
 #include "platform/timer/HiTimer.h"
+#include "song/LoadHooks.h"
 #include "song/Song.h"
 #include "song/SongSettings.h"
 #include "synth/Routing.h"
@@ -51,6 +52,7 @@ class Session {
   synth::Routing routing;  // per-staff routing and the device names found at opening
   ControlEvents events;  // clicks, keys, focus of the window's controls
   ShellState shell;      // picture panel, keyboard flags, window scale
+  song::LoadHooks loadHooks;  // steps of opening a song that other parts own
 
   playback::MidiOutput& midi() { return *midi_; }
   playback::Scheduler& scheduler() { return *scheduler_; }

@@ -113,6 +113,8 @@ struct Song {
   bool postLoadPending = false;  // the post-load chain waits for the interpretation choice
   bool pedalPrepared = false;
 
+  std::string interpretationLetters;  // letters of the song's ".qun" files, ascending
+
   Chronometer chrono;
 
   Event& at(long line) { return events[static_cast<std::size_t>(line)]; }

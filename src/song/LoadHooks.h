@@ -1,0 +1,66 @@
+#pragma once
+// The steps of opening a song that other parts of the program own: window
+// panels, adaptations, interpretations, score pages, keyboards, MIDI import.
+// The loader and the tempo code call them through these slots; a slot that
+// nobody has filled does nothing, so a song loads and plays before those
+// parts exist, and a test or the command-line tool fills only what it needs.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace lyravo::app {
+class Session;
+}
+
+namespace lyravo::song {
+
+using Hook = std::function<void(app::Session&)>;
+
+inline void call(const Hook& hook, app::Session& session) {
+  if (hook) hook(session);
+}
+
+struct LoadHooks {
+  // Window panels and captions.
+  Hook Cacher, Photo;
+  Hook EnableFrame2, EnableFrame4, EnableMenu;
+  Hook DisableFrame2, DisableFrame4, DisableMenu;
+  Hook Traduire;    // captions of the current language
+  Hook PointAJour;  // phrase and measure display
+
+  // Song selection: the path of the entry chosen in the song lists (or of the
+  // next song of a suite); empty when nothing is selected. The default path
+  // is song.fileName, which the command-line tool and tests set directly.
+  std::function<std::string(app::Session&)> selectedSongPath;
+  Hook noSelection;  // lights the sort button after message 73
+
+  // Imported MIDI files fill the working table themselves.
+  std::function<bool(app::Session&, const std::string& path)> OuvrirFichierMidi;
+
+  // Routing of the staves (synthesizer set-up).
+  Hook resetStaffRouting;  // staves 1..102 unassigned after a staff-count change
+  Hook fillRouting;        // device lists and per-staff devices after loading
+
+  // Adaptations and the post-load chain.
+  Hook SeparerNotesProches, AllongerNotesCourtes;
+  Hook AppliquerDifferencelatence;
+  Hook StockerDureePedFix, DureePedPourCentDepuisPPP, RemettreDansDureePedFix, AjusterDureePed;
+  Hook AppliquerPedAuto, PedSustainMid;
+  Hook CalculerAccentTrille;
+  Hook AppliquerDecap;
+  Hook cmdJpeg, AfficherClaviers;
+  Hook restoreChannelLayout;  // layout and play mode left by the settings reader
+
+  // Interpretations: the letters of the ".qun" files of the song, the
+  // defaults, and the choice dialogue that continues the chain itself.
+  std::function<std::vector<char>(app::Session&)> listInterpretations;
+  Hook AppliquerDefaults;
+  Hook cmdDefault;  // when empty, the loader applies the defaults and continues
+
+  // The tempo editor opened from the tempo choice panel.
+  Hook openTempoEditor;
+  // A synthetic pedal press that starts the next song of a suite.
+  Hook suiteStart;
+};
+
+}  // namespace lyravo::song
