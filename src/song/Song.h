@@ -115,6 +115,13 @@ struct Song {
 
   std::string interpretationLetters;  // letters of the song's ".qun" files, ascending
 
+  // The song carries pedal marks in use: set when they are applied and when
+  // the scheduler times a pedal press, cleared when it times a release.
+  bool songHasPedalMarks = false;
+  // Listing of the first song lines left by every stop (50 lines each);
+  // emptied when a song is loaded.
+  std::string stopDump;
+
   Chronometer chrono;
 
   Event& at(long line) { return events[static_cast<std::size_t>(line)]; }
