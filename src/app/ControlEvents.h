@@ -60,6 +60,12 @@ class ControlEvents {
   void off(std::string_view control, ControlEvent event) {
     handlers_.erase(Key(std::string(control), event));
   }
+  // The handler now registered (empty when none), so that a dialogue can lend
+  // a shared control its own meaning and hand every other case on to it.
+  Handler handler(std::string_view control, ControlEvent event) const {
+    auto it = handlers_.find(Key(std::string(control), event));
+    return it == handlers_.end() ? Handler() : it->second;
+  }
   bool has(std::string_view control, ControlEvent event) const {
     return handlers_.count(Key(std::string(control), event)) != 0;
   }

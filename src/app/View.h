@@ -71,6 +71,8 @@ class View {
   virtual void removeListItem(std::string_view list, int index) {}
   // Scrolls so that item `index` is the top visible item.
   virtual void setListTopIndex(std::string_view list, int index) {}
+  // The top visible item, so that two parallel lists can scroll together.
+  virtual int listTopIndex(std::string_view list) const { return 0; }
 
   // Modal questions; the texts come from the message table.
   virtual Answer messageBox(std::string_view text, std::string_view title, Buttons buttons) {
