@@ -17,6 +17,7 @@
 #include "song/LoadHooks.h"
 #include "song/Song.h"
 #include "song/SongSettings.h"
+#include "song/library/Catalogue.h"
 #include "synth/Routing.h"
 
 namespace lyravo::playback {
@@ -52,6 +53,7 @@ class Session {
   synth::Routing routing;  // per-staff routing and the device names found at opening
   ControlEvents events;  // clicks, keys, focus of the window's controls
   ShellState shell;      // picture panel, keyboard flags, window scale
+  song::library::Catalogue catalogue;  // the song lists of the folder last opened
   song::LoadHooks loadHooks;  // steps of opening a song that other parts own
 
   playback::MidiOutput& midi() { return *midi_; }
