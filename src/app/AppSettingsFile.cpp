@@ -1,0 +1,106 @@
+#include "app/AppSettingsFile.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "app/Session.h"
+#include "platform/text/Cp1252.h"
+
+namespace lyravo::app {
+
+namespace {
+
+std::string trim(long value) { return std::to_string(value); }
+
+std::string programPair(int a, int b) { return strNumber(a) + "#" + strNumber(b); }
+
+// Line 2: devices, latency and the three velocity ranges.
+std::string devicesRecord(const Session& s) {
+  const auto& set = s.settings;
+  // A song imported from a MIDI file plays its melody on deviceFM; the
+  // record keeps it where the reader expects the melody device.
+  long melodyDevice = s.song.songSource == "Mid" ? s.app.deviceFM : s.app.staffDevice[0];
+  return trim(s.app.deviceFA) + "//" + trim(melodyDevice) + "##" + trim(set.synthLatencyMs) + "==" +
+         trim(set.fmVelocityMin) + "+" + trim(set.fmVelocityMax) + "-" + trim(set.faVelocityMin) + "$" +
+         trim(set.faVelocityMax) + "(" + trim(set.midVelocityMin) + ")" + trim(set.midVelocityMax);
+}
+
+std::string separationRecord(const AppSettings& a) {
+  std::string r = trim(a.separateNotesValue);
+  if (a.uprightPiano) r += (a.uprightAuto ? "BuffetAuto" : "Buffet") + trim(a.uprightValue);
+  return r;
+}
+
+}  // namespace
+
+std::string strNumber(long value) {
+  return value < 0 ? std::to_string(value) : " " + std::to_string(value);
+}
+
+std::vector<std::string> appSettingsRecords(const Session& s) {
+  const AppSettings& a = s.app;
+  const song::SongSettings& set = s.settings;
+  const long staffRows = s.song.staffCount + 2;
+  std::vector<std::string> r;
+
+  r.push_back(trim(s.messages.language));
+  r.push_back(devicesRecord(s));
+  if (!a.twoSynthRouting) {
+    for (long staff = 1; staff <= staffRows; ++staff) {
+      r.push_back(trim(a.staffDevice[static_cast<int>(staff)]) + "Multipiste");
+    }
+  }
+  r.push_back(a.songFolder);
+  r.push_back(trim(a.pictureNumber) + "frt" + (set.organMode ? "2" : "1"));
+  r.push_back(s.messages(set.channelLayout) + "%" + set.playMode);
+  r.push_back(programPair(set.programAllOn1, set.programAllOn2));
+  r.push_back(programPair(set.programAccpt1, set.programAccpt2));
+  r.push_back(programPair(set.programMelody2, set.programMelody1));
+  r.push_back(trim(a.samplePreload) + "kf" + trim(a.trillWindowMs) + "yt" + trim(a.trillAccentValue) + "em" +
+              trim(a.trillAccentShort) + (a.accentTrillsOn ? "ch" : "un"));
+  r.push_back(a.electronicPiano ? "pianoElectro" : "vraiPiano");
+  r.push_back("");  // reserved; the reader skips it
+  r.push_back(trim(a.pedalLatencyMs) + "ddt" + trim(a.handPedalExtraMs));
+  r.push_back(separationRecord(a));
+  r.push_back(trim(a.lengthenNotesValue));
+  r.push_back("DebutPortee");
+  r.push_back(std::string(a.twoSynthRouting ? "2" : "1") + "-" + (a.overflowNotesOn ? "2" : "1") + "/" +
+              trim(a.pedalStaff));
+  if (!a.staffRoutingText[1].empty()) {
+    for (long staff = 1; staff <= staffRows; ++staff) {
+      r.push_back(a.staffRoutingText[static_cast<int>(staff)]);
+    }
+  }
+  r.push_back("FinPortee");
+  return r;
+}
+
+bool writeRecordFile(const std::string& path, const std::vector<std::string>& records) {
+  namespace fs = std::filesystem;
+  const std::string temp = path + ".tmp";
+  bool ok = false;
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    for (const std::string& record : records) {
+      out << '"' << text::utf8ToCp1252(record) << "\"\r\n";
+    }
+    out.flush();
+    ok = static_cast<bool>(out);
+  }
+  std::error_code ec;
+  if (ok) fs::rename(temp, path, ec);
+  if (!ok || ec) {
+    fs::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+bool writeAppSettingsFile(const Session& session) {
+  if (session.app.publicFolder.empty()) return false;
+  return writeRecordFile(session.app.publicFolder + kAppSettingsFileName, appSettingsRecords(session));
+}
+
+}  // namespace lyravo::app

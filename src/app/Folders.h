@@ -1,0 +1,22 @@
+#pragma once
+// Where the program finds what it ships with, and where it keeps the
+// preferences shared by every user of the machine.
+#include <string>
+#include <vector>
+
+namespace lyravo::app {
+
+// The folder with '/' appended when it is missing (empty stays empty).
+std::string withTrailingSlash(std::string folder);
+
+// The per-machine shared folders that may hold "Lyravo.lrv", in order of
+// preference: /var/lib/lyravo/ (the usual place for a program's state on
+// this machine), then /srv/lyravo/. Neither is created by the program: an
+// administrator creates one, writable by the musicians (see README).
+std::vector<std::string> publicFolderCandidates();
+
+// The first candidate that exists as a folder, with a trailing '/'; empty
+// when none exists (then no settings file is read or written).
+std::string findPublicFolder(const std::vector<std::string>& candidates);
+
+}  // namespace lyravo::app
