@@ -9,10 +9,27 @@ const std::string& MessageTable::operator()(int n) const {
 
 std::string& MessageTable::at(int n) {
   if (n < 1 || n > kMessageCount) {
-    empty_.clear();
-    return empty_;
+    // A separate scratch text: handing out empty_ would let a caller's write
+    // show up as the text of every out-of-range read.
+    scratch_.clear();
+    return scratch_;
   }
   return texts_[static_cast<std::size_t>(n)];
+}
+
+void MessageTable::clear() {
+  for (auto& text : texts_) text.clear();
+}
+
+std::string MessageTable::lines(std::initializer_list<int> numbers) const {
+  std::string joined;
+  bool first = true;
+  for (int n : numbers) {
+    if (!first) joined += kLineBreak;
+    joined += (*this)(n);
+    first = false;
+  }
+  return joined;
 }
 
 }  // namespace lyravo::i18n

@@ -1,0 +1,55 @@
+// French texts written for message numbers that had no text yet but that a
+// screen needs. Add new rows here, under a comment naming the screen or
+// module that shows them, rather than in FrenchTexts.cpp: a test checks that
+// no number is given a text twice. Keep Dutch and English in step in
+// data/lang/source/ (nl.txt, en.txt) and regenerate the language files with
+// tools/make-language-files.
+#include "i18n/FrenchTexts.h"
+
+namespace lyravo::i18n {
+namespace {
+
+constexpr NumberedText kAdded[] = {
+    // Help menu: what to check when the space bar brings no sound.
+    {433,
+     "Si rien ne se fait entendre quand vous poussez sur la barre d'espace, "
+     "vérifiez d'abord les haut-parleurs : ouvrez l'explorateur de fichiers et "
+     "faites jouer un fichier son (par exemple un fichier *.wav ou *.mp3). Si "
+     "vous ne l'entendez pas, le problème vient des haut-parleurs ou de la carte "
+     "son, et non de Lyravo.\r\n"
+     "\r\n"
+     "Les chansons que Lyravo joue sont des fichiers *.q@n. Elles se trouvent "
+     "dans un dossier du disque dur que vous choisissez vous-même : retenez bien "
+     "ce dossier, car c'est là que vous irez les chercher avec le menu "
+     "Fichier/Ouvrir."},
+    // Help menu: the score display.
+    {443,
+     "Pendant que la musique joue, Lyravo affiche les pages de la partition "
+     "deux systèmes de portées à la fois. Une barre rouge marque le système "
+     "en train d'être joué ; quand la musique passe au système suivant, "
+     "l'affichage suit tout seul, de sorte que vous avez toujours sous les yeux "
+     "ce qui est joué et ce qui vient ensuite.\r\n"
+     "\r\n"
+     "Les pages de la partition sont des images (*.bmp ou *.jpg) obtenues en "
+     "scannant la partition en papier. Un fichier *.sco, fabriqué avec "
+     "Gromelin, indique pour chaque page où se trouvent les systèmes et à "
+     "quelles mesures ils correspondent. Placez les images et le fichier *.sco "
+     "dans le même répertoire que le fichier *.q@n de la chanson."},
+    // Help menu: naming the page pictures of a score.
+    {444,
+     "Les images des pages de la partition portent le nom du fichier de la "
+     "chanson, suivi de $z, du numéro de la page et de l'extension de "
+     "l'image.\r\n"
+     "Par exemple, pour la chanson Ave Maria.q@n : Ave Maria$z1.jpg, "
+     "Ave Maria$z2.jpg, ...\r\n"
+     "\r\n"
+     "Si vous voulez ajouter autre chose au nom (par exemple la tonalité), "
+     "placez-le entre ces caractères et le point de l'extension : "
+     "Ave Maria$z1 Fa majeur.jpg"},
+};
+
+}  // namespace
+
+std::span<const NumberedText> frenchTextsAdded() { return kAdded; }
+
+}  // namespace lyravo::i18n
