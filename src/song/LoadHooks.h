@@ -46,6 +46,11 @@ struct LoadHooks {
   Hook AppliquerDifferencelatence;
   Hook StockerDureePedFix, DureePedPourCentDepuisPPP, RemettreDansDureePedFix, AjusterDureePed;
   Hook AppliquerPedAuto, PedSustainMid;
+  // After a song file is indexed: a fresh pedal start or the automatic pedal,
+  // as the pedal settings ask.
+  Hook pedalAfterLoad;
+  // After the pedal preparation: the automatic pedal when it is on for every song.
+  Hook autoPedalAllSongs;
   Hook CalculerAccentTrille;
   Hook AppliquerDecap;
   Hook cmdJpeg, AfficherClaviers;

@@ -112,6 +112,7 @@ struct Song {
   bool loadingSong = false;    // from the choice of a song until it is ready
   bool postLoadPending = false;  // the post-load chain waits for the interpretation choice
   bool pedalPrepared = false;
+  bool loadedBefore = false;  // a song was opened since the program started
 
   std::string interpretationLetters;  // letters of the song's ".qun" files, ascending
 

@@ -1,0 +1,47 @@
+#pragma once
+// Actual durations from the nominal ones: the general tempo, the local tempo
+// marks and ramps, the conductor cue timing, and the chronometer that shows
+// the song's length and the position reached.
+#include <string>
+
+#include "song/Song.h"
+
+namespace lyravo::app {
+class Session;
+}
+
+namespace lyravo::control::tempo {
+
+// The table-only part of DureeReelle: flash bookkeeping, eventDelayMs from
+// eventDelay, songTempo and localTempo, cue timing. No display.
+void computeActualDelays(song::Song& song, long songTempo, long reactionTimeMs);
+
+// Recomputes every eventDelayMs and the cue timings, then DureeTotaleSong.
+void DureeReelle(app::Session& session);
+
+// Fills the ramp values (negative localTempo) between the tempo marks on
+// lines `first` and `end`, proportionally to the actual time elapsed.
+void RallNegatif(song::Song& song, long& first, long& end, long& startValue, long& endValue);
+
+// Sum of the positive eventDelayMs from sectionStart(1) to `lastLine`
+// inclusive, in whole seconds as the chronometer counts them (at most one
+// second gives 1; otherwise rounded, halves to even).
+long secondsUpTo(const song::Song& song, long lastLine);
+// hh:mm:ss, each part at least two digits.
+std::string chronoText(double seconds);
+
+void DureeTotaleSong(app::Session& session);
+void DureeLocaleSong(app::Session& session);
+void DureeSongFR(app::Session& session);
+// Writes the two lines of lblChronometre; while playing it counts from the
+// time of day `nowSeconds` (seconds since midnight).
+void AfficherChronometre(app::Session& session, double nowSeconds);
+void AfficherChronometre(app::Session& session);
+double secondsSinceMidnight();
+
+// The general tempo change: songTempo = tempo, delays recomputed (with the
+// pedal marks kept relative to their measures for song files), lblTempo,
+// panels restored, song marked as changed.
+void AppliquerTempoGeneral(app::Session& session, long tempo);
+
+}  // namespace lyravo::control::tempo

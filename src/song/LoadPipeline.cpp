@@ -1,0 +1,438 @@
+#include "song/LoadPipeline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "app/Session.h"
+#include "control/tempo/Tempo.h"
+#include "song/Expand.h"
+#include "song/SongTable.h"
+
+namespace lyravo::song {
+
+namespace {
+
+namespace fs = std::filesystem;
+using control::tempo::DureeReelle;
+using control::tempo::DureeTotaleSong;
+
+constexpr int kMsgChooseSong = 69;    // "Choix d'une Chanson"
+constexpr int kMsgNoSelection = 73;
+constexpr int kMsgSongInvalid = 74;   // "Chanson introuvable ou invalide"
+constexpr int kMsgPhrase1 = 228;
+constexpr int kMsgDefault = 251;
+constexpr int kMsgPushSpace = 971;
+constexpr int kMsgLoading = 1230;
+constexpr int kMsgStaffCountChanged = 1231;
+
+std::string lowerAscii(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+// The song's interpretation files are its name, one letter and ".qun".
+std::string listInterpretationLetters(const std::string& songName) {
+  std::string letters;
+  const fs::path base(songName);
+  const std::string stem = base.filename().string();
+  std::error_code ec;
+  fs::path dir = base.parent_path();
+  if (dir.empty()) dir = ".";
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() == stem.size() + 5 && name.compare(0, stem.size(), stem) == 0 &&
+        name.compare(stem.size() + 1, 4, ".qun") == 0) {
+      letters.push_back(name[stem.size()]);
+    }
+  }
+  std::sort(letters.begin(), letters.end());
+  return letters;
+}
+
+// A recording that accompanies the song: songName followed by anything and ".wav".
+bool hasAudioCompanion(const std::string& songName) {
+  const fs::path base(songName);
+  const std::string stem = base.filename().string();
+  std::error_code ec;
+  fs::path dir = base.parent_path();
+  if (dir.empty()) dir = ".";
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() >= stem.size() + 4 && name.compare(0, stem.size(), stem) == 0 &&
+        lowerAscii(name.substr(name.size() - 4)) == ".wav") {
+      return true;
+    }
+  }
+  return false;
+}
+
+LoadResult fail(app::Session& s, const SongReadResult& read) {
+  Song& song = s.song;
+  // The previous song is gone: leave empty tables rather than half a song.
+  resetEvents(song, 0, 0);
+  song.sectionStart.assign(1, 0);
+  song.sectionOrdinal.assign(1, 0);
+  song.sectionOrdinalA.assign(1, 0);
+  song.sectionCount = 0;
+  song.currentLine = 1;
+  song.lastMelodyLine = 0;
+  song.loadingSong = false;
+  LoadResult r;
+  r.status = LoadStatus::Failed;
+  r.readError = read.error;
+  r.reason = read.reason;
+  r.message = s.messages(kMsgSongInvalid);
+  s.view().messageBox(r.message, s.messages(kMsgChooseSong), app::Buttons::Ok);
+  return r;
+}
+
+// Step A: what every opening resets before it reads anything.
+void prepare(app::Session& s, const std::string& path) {
+  Song& song = s.song;
+  auto& v = s.view();
+  call(s.loadHooks.Photo, s);
+  song.staffComposition.clear();
+  v.setText("frmMain", "");
+  song.pedalPrepared = false;
+  song.loadingSong = true;
+  for (const char* b : {"cmdVolume", "cmdLong", "cmdPrgChg"}) v.setBackColor(b, app::kColorButtonFace);
+  song.fileName = path;
+  song.songName = path.size() >= 4 ? path.substr(0, path.size() - 4) : path;
+  song.songExtension = lowerAscii(path.size() >= 4 ? path.substr(path.size() - 4) : path);
+}
+
+// Step B4: a new song starts from the written tempo, key and octaves.
+void resetSongSettings(app::Session& s) {
+  if (s.song.keepSettings) return;
+  s.settings.songTempo = 120;
+  s.settings.transposition = 0;
+  s.settings.keyTone = 0;
+}
+
+// Step D: the performance screen for the new song.
+void showSong(app::Session& s) {
+  Song& song = s.song;
+  auto& v = s.view();
+  const bool reloading = song.reloading;
+  v.setText("cmdDefault", s.messages(kMsgDefault));
+  v.setVisible("lblChronometre", true);
+  if (!reloading) {
+    s.settings.melodyOctave = 0;
+    s.settings.accompOctave = 0;
+  }
+  v.setVisible("mnuOuvrirSco", true);
+  if (!reloading) {
+    call(s.loadHooks.EnableFrame2, s);
+    call(s.loadHooks.EnableFrame4, s);
+  }
+  for (const char* c : {"lblMvt", "mnuCarte", "lblPoint", "mnuMecanic", "mnuApprendre"}) v.setEnabled(c, true);
+  v.setText("lblPoint", s.messages(kMsgPhrase1));
+  v.setText("lblTempo", std::to_string(s.settings.songTempo));
+  v.setText("lblMode", s.settings.playMode);
+  v.setText("lblTranspo", std::to_string(s.settings.transposition));
+  v.setDefaultButton("");
+  if (!reloading) {
+    call(s.loadHooks.Cacher, s);
+    call(s.loadHooks.Photo, s);
+  }
+  v.setText("lblExecution", song.title + "\r\n" + song.author + " --- " + song.fileName);
+}
+
+// Step F4: the staves of the new song, and a warning when their number
+// differs from the previous song's (its routing no longer fits).
+void takeStaves(app::Session& s, bool checkCount) {
+  Song& song = s.song;
+  auto& v = s.view();
+  const long oldCount = song.staffCount;
+  const long count = computeStaffList(song);
+  v.setFontSize("lblLong", 24);
+  v.setText("lblLong", s.messages(kMsgLoading));
+  call(s.loadHooks.DisableFrame2, s);
+  call(s.loadHooks.DisableFrame4, s);
+  call(s.loadHooks.DisableMenu, s);
+  if (checkCount && !s.app.suiteMode && oldCount != 0 && count != oldCount) {
+    v.messageBox(s.messages(kMsgStaffCountChanged), "", app::Buttons::Ok);
+    call(s.loadHooks.resetStaffRouting, s);
+    if (s.settings.playMode == "Portée") s.settings.playMode = "Duo";
+    s.app.twoSynthRouting = true;
+  }
+  song.staffCount = count;
+}
+
+// Steps F15 to F18, shared by song files and MIDI files.
+void finishOpening(app::Session& s) {
+  Song& song = s.song;
+  auto& hooks = s.loadHooks;
+  if (s.app.suiteMode || song.reloading || !hooks.cmdDefault) {
+    // Without the interpretation dialogue the defaults apply and the chain
+    // runs at once, so that the song is ready to play.
+    call(hooks.AppliquerDefaults, s);
+    SuiteCmdOK1OuvrirSongQen(s);
+  } else {
+    song.postLoadPending = true;
+    hooks.cmdDefault(s);
+  }
+  if (s.settings.channelLayout == 22 || s.settings.channelLayout == 1166) s.settings.synthLatencyMs = 0;
+  song.loadingSong = false;
+  // The interpretation dialogue may have taken the screen; it returns to the
+  // performance screen itself.
+  if (s.screen.screenState == 4 || s.screen.screenState == 214) s.screen.screenState = 14;
+  if (s.app.suiteMode && !song.reloading) {
+    if (s.app.suiteStarting) s.app.suiteStarting = false;
+    else call(hooks.suiteStart, s);
+  }
+  DureeTotaleSong(s);
+  s.view().setText("lblLong", "");
+}
+
+void afterExpansion(app::Session& s) {
+  Song& song = s.song;
+  auto& hooks = s.loadHooks;
+  auto& v = s.view();
+  const bool reloading = song.reloading;
+
+  s.settings.pseudoPedalOn = false;
+  v.setChecked("mnuAppliquerPseudoPedale", false);
+  CalculerTableauFR(song);
+  DureeReelle(s);
+  // A repair moves the later lines; the index and the durations follow.
+  if (repairEmptyMeasures(song) > 0) {
+    CalculerTableauFR(song);
+    DureeReelle(s);
+  }
+  if (!reloading) {
+    takeStaves(s, true);
+    call(hooks.fillRouting, s);
+  }
+  song.currentLine = std::max(song.sectionStartOr0(2), 1L);
+  song.at(song.currentLine).localTempo = 120;
+  renameMelodyDoubling(song);
+  call(hooks.CalculerAccentTrille, s);
+  findLastMelodyLine(song);
+  if (hooks.listInterpretations) {
+    std::vector<char> letters = hooks.listInterpretations(s);
+    song.interpretationLetters.assign(letters.begin(), letters.end());
+  } else {
+    song.interpretationLetters = listInterpretationLetters(song.songName);
+  }
+  keepAutomaticMeasureNumbers(song);
+  v.setEnabled("mnuPedAuto", true);
+  if (song.loadedBefore) s.settings.songSettingsDirty = false;
+  song.loadedBefore = true;
+  call(hooks.Traduire, s);
+  setStartPosition(song);
+  call(hooks.PointAJour, s);
+  if (hasAudioCompanion(song.songName)) s.platform.wave.setFileName(song.songName + ".wav");
+  call(hooks.pedalAfterLoad, s);
+  finishOpening(s);
+}
+
+LoadResult openSongFile(app::Session& s, LoadStage stage) {
+  Song& song = s.song;
+  auto& v = s.view();
+  for (const char* m : {"mnuPedMainAide", "mnuPedAuto", "mnuLatencePed"}) v.setEnabled(m, true);
+  song.songSource = "Qen";
+  song.skipExpansion = false;
+
+  std::vector<long> keptTempos;
+  if (song.reloading) {
+    keptTempos.reserve(static_cast<std::size_t>(song.eventCount) + 1);
+    for (long i = 0; i <= song.eventCount; ++i) keptTempos.push_back(song.at(i).localTempo);
+  }
+  SongReadResult read = readSongFile(song.fileName, song);
+  if (!read.ok()) return fail(s, read);
+  resetSongSettings(s);
+  if (stage == LoadStage::Raw) return {};
+
+  if (!song.reloading) computeVelocityMaps(song, s.settings);
+  showSong(s);
+  Developper(song);
+  // Local tempos belong to the song's interpretation, not to its file: a
+  // reload keeps them line for line.
+  for (long i = 1; i < static_cast<long>(keptTempos.size()) && i <= song.eventCount; ++i) {
+    song.at(i).localTempo = keptTempos[static_cast<std::size_t>(i)];
+  }
+  if (stage == LoadStage::Expanded) {
+    CalculerTableauFR(song);
+    control::tempo::computeActualDelays(song, s.settings.songTempo, s.settings.reactionTimeMs);
+    return {};
+  }
+  afterExpansion(s);
+  return {};
+}
+
+// Step I3: a few over-loud accompaniment notes of an imported file take the
+// loudness of the notes before them.
+void tameLoudAccompaniment(Song& song) {
+  long loud = 0;
+  for (long i = 1; i <= song.eventCount; ++i) {
+    if (song.at(i).kind == "FA" && song.at(i).velocity > 124) ++loud;
+  }
+  if (loud * 20 >= song.eventCount) return;
+  for (long i = 1; i <= song.eventCount; ++i) {
+    Event& e = song.at(i);
+    if (e.kind != "FA" || e.velocity < 125) continue;
+    int velocity = 50;
+    for (long j = i - 1; j > 5; --j) {
+      if (song.at(j).kind == "FA" && song.at(j).velocity < 125) {
+        velocity = song.at(j).velocity;
+        break;
+      }
+    }
+    e.velocity = velocity;
+  }
+}
+
+LoadResult openMidiFile(app::Session& s) {
+  Song& song = s.song;
+  auto& hooks = s.loadHooks;
+  auto& v = s.view();
+  for (const char* m : {"mnuPedMainAide", "mnuPedAuto", "mnuLatencePed"}) v.setEnabled(m, false);
+  song.songSource = "Mid";
+  s.screen.screenState = 214;
+  song.skipExpansion = true;
+  v.setText("lblExecution", song.title + "\r\n" + fs::path(song.fileName).parent_path().string());
+  if (!hooks.OuvrirFichierMidi || !hooks.OuvrirFichierMidi(s, song.fileName)) {
+    SongReadResult r;
+    r.error = SongReadError::Damaged;
+    r.reason = hooks.OuvrirFichierMidi ? "MIDI file not imported" : "MIDI import not available";
+    s.screen.screenState = 4;
+    return fail(s, r);
+  }
+  call(hooks.Traduire, s);
+  long n = 0;
+  for (long i = 1; i <= song.eventCount; ++i) {
+    if (isMeasureStart(song.at(i).kind)) {
+      ++n;
+      song.at(i).measureLabel = std::to_string(n) + "/" + std::to_string(n);
+    }
+  }
+  CalculerTableauFR(song);
+  setStartPosition(song);
+  call(hooks.EnableFrame2, s);
+  call(hooks.EnableFrame4, s);
+  call(hooks.EnableMenu, s);
+  takeStaves(s, false);
+  tameLoudAccompaniment(song);
+  v.setRange("Slider1", 0, 127);
+  v.setRange("Slider2", 0, 127);
+  auto& st = s.settings;
+  song.velocityMapFA[0] = 0;
+  for (int e = 1; e <= 127; ++e) {
+    if (st.midVelocityMin < st.midVelocityMax) {
+      const float f = static_cast<float>(e - song.songMidVelocityMin) /
+                      static_cast<float>(std::max(1, song.songMidVelocityMax - song.songMidVelocityMin));
+      song.velocityMapFA[static_cast<std::size_t>(e)] =
+          st.midVelocityMin + static_cast<int>(std::floor(f * static_cast<float>(st.midVelocityMax - st.midVelocityMin)));
+    } else {
+      song.velocityMapFA[static_cast<std::size_t>(e)] = st.midVelocityMin;
+    }
+  }
+  convertMidiDelays(s);
+  if (!song.reloading) call(hooks.fillRouting, s);
+  call(hooks.CalculerAccentTrille, s);
+  song.interpretationLetters = listInterpretationLetters(song.songName);
+  call(hooks.PointAJour, s);
+  if (st.playMode != "Portée") st.channelLayout = 22;
+  v.setEnabled("mnuPedAuto", false);
+  call(hooks.PedSustainMid, s);
+  finishOpening(s);
+  return {};
+}
+
+}  // namespace
+
+void convertMidiDelays(app::Session& s) {
+  Song& song = s.song;
+  const double tempo = s.settings.songTempo > 0 ? static_cast<double>(s.settings.songTempo) : 120.0;
+  for (long i = 1; i <= song.eventCount; ++i) {
+    Event& e = song.at(i);
+    if (e.delay >= 1) {
+      double d = std::nearbyint(static_cast<double>(e.delay) * 120.0 / tempo);
+      e.delay = static_cast<long>(std::nearbyint(d * 500.0 / 240.0));
+    }
+    e.delayMs = e.delay;
+    e.redirect = i;
+  }
+  s.settings.songTempo = 120;
+  s.view().setText("lblTempo", "120");
+}
+
+LoadResult loadSongFile(app::Session& s, const std::string& path, LoadStage stage) {
+  prepare(s, path);
+  const std::string& ext = s.song.songExtension;
+  if (ext == ".q@n") return openSongFile(s, stage);
+  if (ext == ".mid") return openMidiFile(s);
+  s.song.loadingSong = false;
+  LoadResult r;
+  r.status = LoadStatus::NotASong;
+  return r;
+}
+
+LoadResult OuvrirSongChoisi(app::Session& s) {
+  auto& app = s.app;
+  if (app.suiteMode && !s.song.reloading) {
+    app.suiteIndex = app.suiteStarting ? app.suiteIndex : app.suiteIndex + 1;
+  }
+  std::string path = s.loadHooks.selectedSongPath ? s.loadHooks.selectedSongPath(s) : s.song.fileName;
+  if (path.empty()) {
+    s.view().messageBox(s.messages(kMsgNoSelection), s.messages(kMsgChooseSong), app::Buttons::Ok);
+    call(s.loadHooks.noSelection, s);
+    LoadResult r;
+    r.status = LoadStatus::NoSelection;
+    r.message = s.messages(kMsgNoSelection);
+    return r;
+  }
+  return loadSongFile(s, path);
+}
+
+LoadResult RechargerSong(app::Session& s) {
+  s.song.reloading = true;
+  s.song.keepSettings = true;
+  s.screen.screenState = 4;
+  LoadResult r = loadSongFile(s, s.song.fileName);
+  s.song.reloading = false;
+  s.song.keepSettings = false;
+  return r;
+}
+
+void SuiteCmdOK1OuvrirSongQen(app::Session& s) {
+  Song& song = s.song;
+  auto& hooks = s.loadHooks;
+  auto& v = s.view();
+  const bool songFile = song.songSource != "Mid";
+  song.postLoadPending = false;
+  if (songFile) call(hooks.SeparerNotesProches, s);
+  if (s.app.lengthenNotesValue != 0) call(hooks.AllongerNotesCourtes, s);
+  if (s.app.pedalLatencyMs == 0) s.app.pedalLatencyMs = 200;
+  call(hooks.AppliquerDifferencelatence, s);
+  if (songFile && !song.pedalPrepared) {
+    call(hooks.DureePedPourCentDepuisPPP, s);
+    call(hooks.RemettreDansDureePedFix, s);
+    call(hooks.AjusterDureePed, s);
+    song.pedalPrepared = true;
+    call(hooks.autoPedalAllSongs, s);
+  }
+  auto& kb = s.shell.keyboards;
+  if (kb.keyboardsShown) {
+    call(hooks.cmdJpeg, s);
+    if (!kb.keyboardsBuilt && kb.AfficherClaviers) kb.AfficherClaviers();
+  }
+  if (!song.reloading) {
+    call(hooks.EnableFrame2, s);
+    call(hooks.EnableFrame4, s);
+    call(hooks.EnableMenu, s);
+  }
+  v.setFontSize("lblPoint", 15);
+  v.setText("lblPoint", s.messages(kMsgPushSpace));
+  if (songFile) call(hooks.restoreChannelLayout, s);
+  song.loadingSong = false;
+  if (s.settings.organMode) call(hooks.AppliquerDecap, s);
+  v.setFocus("cmdPlay");
+}
+
+}  // namespace lyravo::song

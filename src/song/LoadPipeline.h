@@ -1,0 +1,61 @@
+#pragma once
+// Opening a song: the song file (or an imported MIDI file) is read, expanded
+// in play order, repaired, indexed and timed, then the post-load chain of
+// adaptations runs. Everything the musician sees goes through the session's
+// View; the steps that other parts own are reached through session.loadHooks.
+//
+//   auto r = song::loadSongFile(session, "/songs/Frere Jacques.q@n");
+//   if (!r.ok()) ...  // message 74 titled 69 was already shown
+#include <string>
+
+#include "song/SongReader.h"
+
+namespace lyravo::app {
+class Session;
+}
+
+namespace lyravo::song {
+
+enum class LoadStatus {
+  Ok,
+  NoSelection,  // nothing selected in the song lists (message 73)
+  Failed,       // missing, unreadable or damaged file (message 74)
+  NotASong,     // neither ".q@n" nor ".mid": nothing happens
+};
+
+struct LoadResult {
+  LoadStatus status = LoadStatus::Ok;
+  SongReadError readError = SongReadError::None;
+  std::string message;  // the text shown to the musician, empty when none
+  std::string reason;   // a short developer's description of a failure
+  bool ok() const { return status == LoadStatus::Ok; }
+};
+
+// How far a load goes; the whole sequence unless a tool asks for less.
+enum class LoadStage {
+  Raw,       // file read into the raw table
+  Expanded,  // expanded, indexed and timed (DureeReelle), nothing else
+  Loaded,    // the whole opening sequence
+};
+
+// Opens the song at `path` as the musician's choice in the song lists would.
+LoadResult loadSongFile(app::Session& session, const std::string& path,
+                        LoadStage stage = LoadStage::Loaded);
+
+// cmdOK1 in screen state 4: opens the song chosen in the lists (through
+// loadHooks.selectedSongPath), or says that nothing is selected.
+LoadResult OuvrirSongChoisi(app::Session& session);
+
+// Reloads the current song after a setting changed, keeping the tempo,
+// transposition, key, local tempos and routing.
+LoadResult RechargerSong(app::Session& session);
+
+// The post-load chain: note separation and lengthening, latency
+// compensation, pedal preparation, keyboards, panels, organ mode.
+void SuiteCmdOK1OuvrirSongQen(app::Session& session);
+
+// Imported MIDI delays (ticks at 480 per quarter) to milliseconds at tempo
+// 120, rounding halves to even; then songTempo becomes 120.
+void convertMidiDelays(app::Session& session);
+
+}  // namespace lyravo::song

@@ -1,0 +1,268 @@
+#include "song/SongReader.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+
+#include "platform/text/Cp1252.h"
+#include "song/SongTable.h"
+
+namespace lyravo::song {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// Texts are UTF-8 in memory; most records are pure ASCII and need no copy
+// through the converter.
+std::string toUtf8(std::string_view s) {
+  for (char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80) return text::cp1252ToUtf8(s);
+  }
+  return std::string(s);
+}
+
+// The file cut into lines; a line ends at CR LF, LF or a lone CR.
+class Lines {
+ public:
+  explicit Lines(std::string_view text) : text_(text) {}
+  bool atEnd() const { return pos_ >= text_.size(); }
+  std::string_view next() {
+    std::size_t start = pos_;
+    std::size_t end = start;
+    while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r') ++end;
+    pos_ = end;
+    if (pos_ < text_.size() && text_[pos_] == '\r') ++pos_;
+    if (pos_ < text_.size() && text_[pos_] == '\n' && (pos_ == end || text_[pos_ - 1] == '\r')) ++pos_;
+    return text_.substr(start, end - start);
+  }
+  // Lines from the current position to the end, counted without moving.
+  long remaining() const {
+    Lines copy = *this;
+    long n = 0;
+    while (!copy.atEnd()) {
+      copy.next();
+      ++n;
+    }
+    return n;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+// A field of fixed columns (1-based, inclusive), as far as the record goes.
+std::string_view columns(std::string_view rec, std::size_t first, std::size_t last) {
+  if (rec.size() < first) return {};
+  return rec.substr(first - 1, last - first + 1);
+}
+
+int toInt(long v) {
+  if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  return static_cast<int>(v);
+}
+
+void parseNoteLine(std::string_view rec, RawLine& line) {
+  line.staff = toInt(leadingNumber(columns(rec, 1, 2)));
+  std::string_view kind = trim(columns(rec, 3, 7));
+  if (startsWith(kind, "F.I")) {
+    // An information text runs past the kind columns; its numbers stay 0.
+    line.kind = toUtf8(trim(rec.size() > 2 ? rec.substr(2) : std::string_view()));
+    return;
+  }
+  line.kind = toUtf8(kind);
+  line.note = leadingNumber(columns(rec, 8, 10));
+  line.velocity = toInt(leadingNumber(columns(rec, 11, 13)));
+  line.delay = leadingNumber(columns(rec, 14, 20));
+}
+
+SongReadResult damaged(Song& song, std::string reason) {
+  song.raw.assign(1, RawLine{});
+  song.rawLineCount = 0;
+  song.playOrder.assign(1, 0);
+  song.playOrderLabel.assign(1, std::string());
+  song.playOrderRawStart.assign(1, 0);
+  song.playOrderCount = 0;
+  SongReadResult r;
+  r.error = SongReadError::Damaged;
+  r.reason = std::move(reason);
+  return r;
+}
+
+}  // namespace
+
+long leadingNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && isBlank(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  double value = 0;
+  bool any = false;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+    value = value * 10 + (text[i++] - '0');
+    any = true;
+  }
+  if (i < text.size() && text[i] == '.') {
+    double scale = 0.1;
+    for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, scale /= 10) {
+      value += (text[i] - '0') * scale;
+      any = true;
+    }
+  }
+  if (!any) return 0;
+  value = std::nearbyint(value);  // the default rounding sends halves to even
+  constexpr double kMax = static_cast<double>(std::numeric_limits<long>::max() / 2);
+  if (value > kMax) value = kMax;
+  return negative ? -static_cast<long>(value) : static_cast<long>(value);
+}
+
+std::string_view recordOf(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && isBlank(line[i])) ++i;
+  if (i < line.size() && line[i] == '"') {
+    std::size_t close = line.find('"', i + 1);
+    if (close == std::string_view::npos) close = line.size();
+    return line.substr(i + 1, close - i - 1);
+  }
+  return trim(line.substr(0, line.find(',')));
+}
+
+SongReadResult parseSongText(std::string_view bytes, Song& song) {
+  Lines lines(bytes);
+  song.raw.assign(1, RawLine{});
+  song.rawLineCount = 0;
+  song.playOrder.assign(1, 0);
+  song.playOrderLabel.assign(1, std::string());
+  song.playOrderRawStart.assign(1, 0);
+  song.playOrderCount = 0;
+
+  // Records 1 to 6: title (with the staff composition), author, the two
+  // counts and two free lines.
+  std::string_view header[6];
+  for (auto& rec : header) {
+    if (lines.atEnd()) return damaged(song, "header ends before record 6");
+    rec = recordOf(lines.next());
+  }
+  std::string title = toUtf8(header[0]);
+  if (auto at = title.find("+="); at != std::string::npos) {
+    song.staffComposition = std::string(trim(std::string_view(title).substr(at + 2)));
+    title.erase(at);
+  }
+  song.title = std::string(trim(title));
+  song.author = toUtf8(header[1]);
+
+  SongReadResult result;
+  result.declaredLines = leadingNumber(header[2]);
+  result.declaredEvents = leadingNumber(header[3]);
+  if (result.declaredLines < 0 || result.declaredEvents < 0) {
+    return damaged(song, "negative line count");
+  }
+  // The note lines follow; a count beyond the lines left is a damaged or
+  // truncated file, and must never size an allocation.
+  const long left = lines.remaining();
+  if (result.declaredLines > left) return damaged(song, "more note lines declared than the file holds");
+
+  // Parameter block: the play order, closed by "FinDePRM".
+  bool closed = false;
+  while (!lines.atEnd()) {
+    std::string_view rec = recordOf(lines.next());
+    if (rec.find("FinDePRM") != std::string_view::npos) {
+      closed = true;
+      break;
+    }
+    song.playOrder.push_back(toInt(leadingNumber(rec)));
+    auto at = rec.find('@');
+    song.playOrderLabel.push_back(at == std::string_view::npos ? std::string() : toUtf8(rec.substr(at + 1)));
+    song.playOrderRawStart.push_back(0);
+  }
+  if (!closed) return damaged(song, "play order without FinDePRM");
+  song.playOrderCount = static_cast<int>(song.playOrder.size() - 1);
+
+  // Note block, closed by "FinDesNotes" or by the end of the file.
+  song.raw.reserve(static_cast<std::size_t>(result.declaredLines) + 2);
+  while (!lines.atEnd()) {
+    std::string_view rec = recordOf(lines.next());
+    if (trim(rec) == "FinDesNotes") break;
+    RawLine line;
+    parseNoteLine(rec, line);
+    if (line.kind == "LonB1" || line.kind == "LonB2") continue;
+    song.raw.push_back(std::move(line));
+  }
+  song.rawLineCount = static_cast<long>(song.raw.size()) - 1;
+  // The expansion writes each raw line once per play-order entry at most.
+  const long most = (static_cast<long>(song.playOrderCount) + 1) * (song.rawLineCount + 1) + 1000;
+  if (result.declaredEvents > most) return damaged(song, "more events declared than the play order can make");
+
+  // Optional measure block, then the optional multi-track block.
+  song.measuresAbsent = true;
+  std::string_view rec;
+  bool haveRecord = false;
+  if (!lines.atEnd()) {
+    rec = trim(recordOf(lines.next()));
+    haveRecord = true;
+    if (rec == "DebutDeNumMes") {
+      bool ended = false;
+      for (long j = 1; !lines.atEnd(); ++j) {
+        std::string_view num = trim(recordOf(lines.next()));
+        if (num == "FinDeNumMes") {
+          ended = true;
+          break;
+        }
+        if (j <= song.rawLineCount && !num.empty() && num != "0") song.raw[j].measureNumber = toUtf8(num);
+      }
+      if (!ended) return damaged(song, "measure block without FinDeNumMes");
+      song.measuresAbsent = false;
+      haveRecord = !lines.atEnd();
+      if (haveRecord) rec = trim(recordOf(lines.next()));
+    }
+  }
+  if (haveRecord && rec == "DebutMultiPiste") {
+    result.hasMultiTrack = true;
+    song.staffComposition.clear();
+    for (int k = 0; k < 53 && !lines.atEnd(); ++k) {
+      if (trim(recordOf(lines.next())) == "FinMultiPiste") break;
+    }
+  }
+  return result;
+}
+
+SongReadResult readSongFile(const std::string& path, Song& song) {
+  SongReadResult r;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) {
+    std::ifstream probe(path);
+    r.error = probe.good() ? SongReadError::Unreadable : SongReadError::Missing;
+    r.reason = r.error == SongReadError::Missing ? "file not found" : "file cannot be opened";
+    return r;
+  }
+  std::string bytes;
+  char buf[65536];
+  std::size_t got = 0;
+  bool failed = false;
+  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) {
+    if (bytes.size() + got > kMaxSongFileBytes) {
+      failed = true;
+      break;
+    }
+    bytes.append(buf, got);
+  }
+  if (std::ferror(f) != 0) failed = true;
+  std::fclose(f);
+  if (failed) {
+    r.error = SongReadError::Unreadable;
+    r.reason = "read error or file too large";
+    return r;
+  }
+  return parseSongText(bytes, song);
+}
+
+}  // namespace lyravo::song

@@ -1,0 +1,46 @@
+#pragma once
+// Reader of the song files of our own format (".q@n"): Windows-1252 text,
+// one record per line (CR LF, or LF alone), read into the raw table and the
+// play order of a Song. Errors come back as values; a damaged file never
+// allocates more than the file itself can justify.
+#include <string>
+#include <string_view>
+
+#include "song/Song.h"
+
+namespace lyravo::song {
+
+enum class SongReadError {
+  None,
+  Missing,     // no such file
+  Unreadable,  // the file exists but cannot be read
+  Damaged,     // the content is not a song file (or a truncated one)
+};
+
+struct SongReadResult {
+  SongReadError error = SongReadError::None;
+  std::string reason;      // for the developer (dump, logs); never shown as is
+  long declaredLines = 0;  // record 3: note lines
+  long declaredEvents = 0; // record 4: events after expansion
+  bool hasMultiTrack = false;
+  bool ok() const { return error == SongReadError::None; }
+};
+
+// Largest file the reader accepts; song files are a few hundred kilobytes.
+constexpr std::size_t kMaxSongFileBytes = 256u * 1024u * 1024u;
+
+// Fills song.raw, rawLineCount, playOrder, playOrderLabel, playOrderCount,
+// measuresAbsent, title, author and staffComposition from the file text.
+// On error the song's raw table and play order are left empty.
+SongReadResult parseSongText(std::string_view bytes, Song& song);
+SongReadResult readSongFile(const std::string& path, Song& song);
+
+// The number at the start of a text as the song and settings files write
+// it: leading blanks skipped, an optional sign, digits and a fraction
+// (rounded half to even); no number gives 0.
+long leadingNumber(std::string_view text);
+// One record of a line: a quoted record without its quotes (blanks kept),
+// else the text up to the first comma, trimmed.
+std::string_view recordOf(std::string_view line);
+
+}  // namespace lyravo::song

@@ -1,0 +1,87 @@
+#include "song/SongTable.h"
+
+#include <algorithm>
+
+namespace lyravo::song {
+
+namespace {
+
+// The measure start that a phrase marker at line i belongs to: the labelled
+// line of the chord that holds the marker, else the nearest labelled line
+// at or before the end of that chord. 0 when there is none.
+long measureOfMarker(const Song& song, long i, long firstPlayable) {
+  const long n = song.eventCount;
+  long s = i;
+  while (s - 1 > firstPlayable && s - 1 >= 1 && song.at(s - 1).delay <= 0) --s;
+  long e = s;
+  while (e < n && song.at(e).delay <= 0) ++e;
+  for (long j = s; j <= e && j <= n; ++j) {
+    if (hasMeasureLabel(song.at(j))) return j;
+  }
+  for (long j = std::min(e + 1, n); j > firstPlayable && j >= 1; --j) {
+    if (hasMeasureLabel(song.at(j))) return j;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void CalculerTableauFR(Song& song) {
+  song.sectionStart.assign(1, 0);
+  song.sectionOrdinal.assign(1, 0);
+  song.sectionOrdinalA.assign(1, 0);
+  song.sectionCount = 0;
+  // The scans below stop at the first playable line, which is the second
+  // marker of the table; find it before the index is rebuilt.
+  long firstPlayable = 0;
+  int seen = 0;
+  for (long i = 1; i <= song.eventCount && seen < 2; ++i) {
+    if (isSectionMarker(song.at(i).kind) && ++seen == 2) firstPlayable = i;
+  }
+
+  int phrase = -1;
+  for (long i = 1; i <= song.eventCount; ++i) {
+    Event& e = song.at(i);
+    if (e.kind == "FS" || e.kind == "fs") {
+      song.sectionStart.push_back(i);
+      song.sectionOrdinal.push_back(0);
+      song.sectionOrdinalA.push_back(0);
+      ++song.sectionCount;
+    } else if (e.kind == "FR") {
+      ++phrase;
+      song.sectionStart.push_back(i);
+      song.sectionOrdinal.push_back(phrase);
+      song.sectionOrdinalA.push_back(phrase);
+      ++song.sectionCount;
+      long m = measureOfMarker(song, i, firstPlayable);
+      if (m > 0) song.at(m).phraseOfLine = phrase;
+    }
+    if (hasMeasureLabel(e)) e.phraseOfLine = phrase;
+  }
+}
+
+void insertEvent(Song& song, long p) {
+  const long old = song.eventCount;
+  if (p < 1 || p > old + 1) return;
+  auto& ev = song.events;
+  if (static_cast<long>(ev.size()) < old + 1) ev.resize(static_cast<std::size_t>(old + 1));
+  ev.insert(ev.begin() + p, Event{});
+  if (static_cast<long>(ev.size()) > old + 2) ev.pop_back();  // a reserved slot was used
+  song.eventCount = old + 1;
+  // eventRedirect does not move with the lines: each place keeps its value,
+  // and the new last line gets its own index.
+  for (long j = p; j <= old; ++j) song.at(j).redirect = song.at(j + 1).redirect;
+  song.at(old + 1).redirect = old + 1;
+  for (long j = 1; j <= song.eventCount; ++j) {
+    if (song.at(j).latencyLink != 0) ++song.at(j).latencyLink;
+  }
+}
+
+void resetEvents(Song& song, long count, long capacity) {
+  song.events.clear();
+  song.events.reserve(static_cast<std::size_t>(std::max(capacity, count) + 1));
+  song.events.resize(static_cast<std::size_t>(count + 1));
+  song.eventCount = count;
+}
+
+}  // namespace lyravo::song
