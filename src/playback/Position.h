@@ -1,0 +1,27 @@
+#pragma once
+// The position display: phrase and measure reached, in lblPoint, and the two
+// score bands shown while the song stands still.
+#include <string>
+#include <string_view>
+
+namespace lyravo::app {
+class Session;
+}
+
+namespace lyravo::playback {
+
+// "Phrase p" CR LF "Mesure = m" for our own songs, "Point m" for imported
+// ones, in the current language.
+std::string positionText(const app::Session& session, long phrase, std::string_view measureLabel);
+// The text shown at the start of the song: phrase 1, measure "1/1".
+std::string startPositionText(const app::Session& session);
+// The score measure of a measure label: the number after "/" ("12/10" gives
+// "10"), or the whole label when it has no "/".
+std::string scoreMeasureKey(std::string_view measureLabel);
+
+// Refreshes the position display for currentLine.
+void PointAJour(app::Session& session);
+// The same for another line (the line a latency-shifted note belongs to).
+void PointAJourLine(app::Session& session, long line);
+
+}  // namespace lyravo::playback

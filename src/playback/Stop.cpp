@@ -1,0 +1,108 @@
+#include "playback/Stop.h"
+
+#include <string>
+
+#include "app/Session.h"
+#include "playback/MidiOutput.h"
+#include "playback/Scheduler.h"
+
+namespace lyravo::playback {
+
+namespace {
+
+constexpr unsigned kMagenta = app::rgb(255, 0, 255);
+
+// Numbers as the listing writes them: a leading blank when not negative.
+void appendNumber(std::string& out, long n) {
+  if (n >= 0) out += ' ';
+  out += std::to_string(n);
+}
+
+void appendListingLine(std::string& out, long i, const song::Event& e) {
+  out += "\r\n";
+  appendNumber(out, i);
+  out += "     ";
+  out += e.kind;
+  out += "  ";
+  appendNumber(out, e.note);
+  out += "  ";
+  appendNumber(out, e.velocity);
+  out += "  ";
+  appendNumber(out, e.delay);
+  out += "  ";
+  out += e.measureLabel;
+  out += "  ";
+  out += e.pedalMarks;
+  out += "==";
+  out += e.pedalAction;
+}
+
+}  // namespace
+
+void Interrompre(app::Session& session) {
+  auto& midi = session.midi();
+  auto& view = session.view();
+  auto& scheduler = session.scheduler();
+  auto& song = session.song;
+
+  midi.AllNoteOff();
+  view.setBackColor("cmdPlay", app::kColorWindowBackground);
+
+  if (session.shell.keyboards.keyboardsShown && scheduler.hooks.resetKeyboards) scheduler.hooks.resetKeyboards();
+
+  if (song.songHasPedalMarks) {
+    if (midi.sustainDown) midi.EnvoyerPedale(64, 0);
+    view.setBackColor("lblArriere", app::kColorWindowBackground);
+    if (scheduler.hooks.clearLiveCapture) scheduler.hooks.clearLiveCapture();
+  }
+  if (midi.softDown) {
+    midi.EnvoyerPedale(67, 0);
+    view.setBackColor("lblAvant", app::kColorWindowBackground);
+  }
+
+  session.platform.timer.setEnabled(false);
+  scheduler.clearTimings();
+
+  if (session.settings.playMode == "Audio") {
+    session.platform.wave.command("stop");
+    session.platform.wave.command("close");
+    scheduler.audioStarted = false;
+    session.events.raise("cmdDebut", app::ControlEvent::Click);
+  }
+
+  midi.FermerSynthe();
+  midi.ClearJournal();
+
+  // Lines past the end of the song read as empty lines.
+  static const song::Event kEmpty;
+  std::string& dump = song.stopDump;
+  for (long i = 1; i <= kStopListingLines; ++i) {
+    const bool inSong = i <= song.eventCount && i < static_cast<long>(song.events.size());
+    appendListingLine(dump, i, inSong ? song.at(i) : kEmpty);
+  }
+  view.setClipboardText(dump);
+}
+
+void cmdPlay_Click(app::Session& session) {
+  auto& screen = session.screen;
+  if (screen.screenState == 216 && screen.swallowPlayClick) {
+    screen.swallowPlayClick = false;
+    return;
+  }
+  if (screen.altState == 2) return;
+  if (screen.altState == 1) screen.altState = 2;
+  auto& view = session.view();
+  view.setAlignment("lblLong", app::Align::Center);
+  auto& hooks = session.scheduler().hooks;
+  if (hooks.clearPendingMoves) hooks.clearPendingMoves();
+  if (screen.spaceHandled) {
+    screen.spaceHandled = false;
+    return;
+  }
+  view.setBackColor("cmdPlay", kMagenta);
+  app::EventArgs key;
+  key.keyCode = 750;
+  session.events.raise("frmMain", app::ControlEvent::KeyUp, key);
+}
+
+}  // namespace lyravo::playback
