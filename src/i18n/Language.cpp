@@ -102,6 +102,23 @@ LanguageLoadResult loadLanguage(MessageTable& table, int language, const std::st
   return {LanguageLoadStatus::Ok, kMessageCount};
 }
 
+LanguageChoice chooseLanguage(MessageTable& table, int language, const std::string& programDir) {
+  LanguageChoice choice;
+  if (language == kFrench) {
+    ChargerTaal(table);
+    choice.load = {LanguageLoadStatus::Ok, kMessageCount};
+    choice.refreshCaptions = true;
+    return choice;
+  }
+  choice.load = loadLanguage(table, language, programDir);
+  choice.refreshCaptions = choice.load.status == LanguageLoadStatus::Ok;
+  if (choice.load.status == LanguageLoadStatus::Missing) {
+    choice.showMissingFileMessage = true;
+    choice.missingFile = missingLanguageFileMessage(language);
+  }
+  return choice;
+}
+
 LanguageFileMessage missingLanguageFileMessage(int language) {
   if (language == kDutch) {
     return {"Onderschriften in het Nederlands zoeken",

@@ -56,6 +56,20 @@ struct LanguageFileMessage {
 };
 LanguageFileMessage missingLanguageFileMessage(int language);
 
+// A language choice from the menu or the language window (Taal_F, Taal_N,
+// Taal_UK without the caption refresh, which is the window's): French
+// rebuilds the built-in table; Dutch and English read their file from
+// `programDir`. The caller then shows `missingFile` with OK when it is set,
+// and re-applies the captions when `refreshCaptions` is true (never after a
+// missing, short or unreadable file).
+struct LanguageChoice {
+  LanguageLoadResult load;
+  bool refreshCaptions = false;
+  bool showMissingFileMessage = false;
+  LanguageFileMessage missingFile;
+};
+LanguageChoice chooseLanguage(MessageTable& table, int language, const std::string& programDir);
+
 // One item as stored in a language file (Windows-1252, "ÄÅ" for a line
 // break) to its text in memory (UTF-8, CR LF).
 std::string decodeLanguageItem(std::string_view raw);

@@ -84,6 +84,39 @@ TEST_F(LanguageFile, BackToFrenchRestoresEveryFrenchTextAndEmptiesTheRest) {
   for (int n = 1; n <= kMessageCount; ++n) ASSERT_EQ(table(n), french(n)) << "message " << n;
 }
 
+struct ChoiceCase {
+  const char* name;
+  int language;
+  const char* folder;
+  bool refresh;
+  bool missingMessage;
+  int languageAfter;  // starting from Dutch
+};
+
+class LanguageChoices : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(LanguageChoices, TellTheWindowWhatToShow) {
+  const auto& c = GetParam();
+  MessageTable table;
+  ChargerTaal(table);
+  table.language = kDutch;
+  const auto choice = chooseLanguage(table, c.language, kLangData + "/" + c.folder);
+  EXPECT_EQ(choice.refreshCaptions, c.refresh);
+  EXPECT_EQ(choice.showMissingFileMessage, c.missingMessage);
+  if (c.missingMessage) {
+    EXPECT_EQ(choice.missingFile.title, missingLanguageFileMessage(c.language).title);
+  }
+  EXPECT_EQ(table.language, c.languageAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, LanguageChoices,
+    ::testing::Values(ChoiceCase{"French", kFrench, "no-such-folder", true, false, kFrench},
+                      ChoiceCase{"DutchComplete", kDutch, "complete", true, false, kDutch},
+                      ChoiceCase{"EnglishMissing", kEnglish, "no-such-folder", false, true, kDutch},
+                      ChoiceCase{"EnglishShort", kEnglish, "short", false, false, kDutch}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(LanguageFilePath, NamesAndFolderJoin) {
   EXPECT_EQ(languageFilePath("/opt/lyravo", kDutch), "/opt/lyravo/qnpcTaal.nl");
   EXPECT_EQ(languageFilePath("/opt/lyravo/", kEnglish), "/opt/lyravo/qnpcTaal.uk");
