@@ -1,0 +1,206 @@
+#include "song/library/Catalogue.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <set>
+#include <system_error>
+
+#include "platform/text/Cp1252.h"
+#include "song/library/Records.h"
+#include "song/library/SongHeader.h"
+
+namespace lyravo::song::library {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool endsWithNoCase(const std::string& name, std::string_view suffix) {
+  if (name.size() < suffix.size()) return false;
+  return std::equal(suffix.begin(), suffix.end(), name.end() - static_cast<long>(suffix.size()),
+                    [](char a, char b) {
+                      return std::tolower(static_cast<unsigned char>(a)) ==
+                             std::tolower(static_cast<unsigned char>(b));
+                    });
+}
+
+bool lessNoCase(const std::string& a, const std::string& b) {
+  auto lower = [](unsigned char c) { return std::tolower(c); };
+  bool less = std::lexicographical_compare(
+      a.begin(), a.end(), b.begin(), b.end(),
+      [&](char x, char y) { return lower(static_cast<unsigned char>(x)) < lower(static_cast<unsigned char>(y)); });
+  bool greater = std::lexicographical_compare(
+      b.begin(), b.end(), a.begin(), a.end(),
+      [&](char x, char y) { return lower(static_cast<unsigned char>(x)) < lower(static_cast<unsigned char>(y)); });
+  return less || (!greater && a < b);
+}
+
+bool isListedKind(const std::string& name) { return isSongFileName(name) || isMidiFileName(name); }
+
+bool fileExists(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+CatalogueEntry midiEntry(const std::string& file) { return {file, "-", file}; }
+
+// Refreshes title and author of a song entry from its file; an unreadable
+// file keeps what the entry had. True when something changed.
+bool refreshSongEntry(const fs::path& folder, CatalogueEntry& entry) {
+  auto header = readSongHeader(folder / entry.file);
+  if (!header) return false;
+  bool changed = header->title != entry.title || header->author != entry.author;
+  entry.title = std::move(header->title);
+  entry.author = std::move(header->author);
+  return changed;
+}
+
+bool writeAll(int fd, const std::string& data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool isSongFileName(const std::string& name) { return endsWithNoCase(name, ".q@n"); }
+bool isMidiFileName(const std::string& name) { return endsWithNoCase(name, ".mid"); }
+
+bool isPlainListedName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
+}
+
+std::vector<CatalogueEntry> readCatalogueFile(const fs::path& file) {
+  std::vector<CatalogueEntry> entries;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return entries;
+  std::string line;
+  std::string fields[3];
+  int filled = 0;
+  while (std::getline(in, line)) {
+    fields[filled++] = text::cp1252ToUtf8(decodeRecord(line));
+    if (filled == 3) {
+      entries.push_back({fields[0], fields[1], fields[2]});
+      filled = 0;
+    }
+  }
+  return entries;
+}
+
+bool writeCatalogueFile(const fs::path& file, const std::vector<CatalogueEntry>& entries) {
+  std::error_code ec;
+  if (entries.empty()) {
+    fs::remove(file, ec);
+    return !ec;
+  }
+  std::string data;
+  for (const auto& e : entries) {
+    data += encodeRecord(text::utf8ToCp1252(e.title));
+    data += encodeRecord(text::utf8ToCp1252(e.author));
+    data += encodeRecord(text::utf8ToCp1252(e.file));
+  }
+  fs::path temp = file;
+  temp += ".tmp" + std::to_string(::getpid());
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (ok) ok = ::rename(temp.c_str(), file.c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+FolderFiles listFolderFiles(const fs::path& folder) {
+  FolderFiles files;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError)) continue;
+    std::string name = it->path().filename().string();
+    if (!isPlainListedName(name)) continue;
+    if (isSongFileName(name)) {
+      files.songs.push_back(name);
+    } else if (isMidiFileName(name)) {
+      files.midis.push_back(name);
+    }
+  }
+  std::sort(files.songs.begin(), files.songs.end(), lessNoCase);
+  std::sort(files.midis.begin(), files.midis.end(), lessNoCase);
+  return files;
+}
+
+BuildResult buildCatalogue(const fs::path& folder, std::vector<CatalogueEntry>& entries) {
+  entries.clear();
+  const fs::path catalogueFile = folder / kCatalogueFileName;
+  const FolderFiles files = listFolderFiles(folder);
+  std::error_code ec;
+  const bool haveCatalogue = fs::is_regular_file(catalogueFile, ec) && fs::file_size(catalogueFile, ec) > 0 && !ec;
+  bool changed = false;
+  std::set<std::string> listed;
+
+  if (haveCatalogue) {
+    for (auto& entry : readCatalogueFile(catalogueFile)) {
+      entry.title = titleWithoutComposition(std::move(entry.title));
+      // Entries for files that are gone, listed twice, or that name
+      // something other than a song of this folder are dropped.
+      if (!isPlainListedName(entry.file) || !isListedKind(entry.file) || listed.count(entry.file) != 0 ||
+          !fileExists(folder / entry.file)) {
+        changed = true;
+        continue;
+      }
+      listed.insert(entry.file);
+      entries.push_back(std::move(entry));
+    }
+    for (auto& entry : entries) {
+      if (isSongFileName(entry.file)) {
+        changed = refreshSongEntry(folder, entry) || changed;
+      } else if (entry.title != entry.file || entry.author != "-") {
+        entry = midiEntry(entry.file);
+        changed = true;
+      }
+    }
+  } else {
+    // An empty catalogue file is no catalogue: it is rebuilt from the files.
+    if (fs::exists(catalogueFile, ec)) fs::remove(catalogueFile, ec);
+    changed = true;
+  }
+
+  for (const auto& name : files.songs) {
+    if (listed.count(name) != 0) continue;
+    CatalogueEntry entry{"", "", name};
+    refreshSongEntry(folder, entry);
+    entries.push_back(std::move(entry));
+    changed = true;
+  }
+  for (const auto& name : files.midis) {
+    if (listed.count(name) != 0) continue;
+    entries.push_back(midiEntry(name));
+    changed = true;
+  }
+
+  BuildResult result;
+  if (changed && !entries.empty()) {
+    result.rewritten = writeCatalogueFile(catalogueFile, entries);
+    result.writeFailed = !result.rewritten;
+  }
+  return result;
+}
+
+bool deleteListedFile(const fs::path& folder, const std::string& name) {
+  if (!isPlainListedName(name) || !isListedKind(name)) return false;
+  const fs::path target = folder / name;
+  std::error_code ec;
+  auto status = fs::symlink_status(target, ec);
+  if (ec || !(fs::is_regular_file(status) || fs::is_symlink(status))) return false;
+  return fs::remove(target, ec) && !ec;
+}
+
+}  // namespace lyravo::song::library

@@ -1,0 +1,51 @@
+#pragma once
+// Temporary song folders for the library tests.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace lyravo::test {
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "lyravo-library-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline void writeBytes(const std::filesystem::path& file, const std::string& bytes) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary);
+  out << bytes;
+}
+
+inline std::string readBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A minimal song file whose header gives `title` (Windows-1252 bytes, may
+// carry "+=" and a staff composition) and `author`.
+inline std::string songFile(const std::string& title, const std::string& author) {
+  return "\"" + title + "\"\r\n\"" + author +
+         "\"\r\n\"2\"\r\n\"2\"\r\n\"\"\r\n\"\"\r\n\"1\"\r\n\"FinDePRM\"\r\n"
+         "\"1 FM   76 64    120\"\r\n\"1 nFM  76  0      0\"\r\n\"FinDesNotes\"\r\n";
+}
+
+}  // namespace lyravo::test
