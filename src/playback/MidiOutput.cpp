@@ -1,17 +1,794 @@
 #include "playback/MidiOutput.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <thread>
+
 #include "app/Session.h"
 
 namespace lyravo::playback {
 
-MidiOutput::MidiOutput(app::Session& session) : session_(session) {}
+namespace {
 
-// Not built yet: the send pipeline comes with the MIDI output work.
-void MidiOutput::Ouverture() {}
-void MidiOutput::EnvoyerMidi(long& message, long& data1, long& data2) {}
-void MidiOutput::EmettreMidi() {}
-void MidiOutput::AllNoteOff() {}
-void MidiOutput::FermerSynthe() {}
-std::string MidiOutput::NoteString(long note) { return {}; }
+// Channel layouts, by the message number of their caption.
+constexpr int kLayoutAllOn1 = 22;
+constexpr int kLayoutAccpt1 = 23;
+constexpr int kLayoutAccpt2 = 1143;
+constexpr int kLayoutAllOn2 = 1166;
+
+constexpr long kSustain = 64;
+constexpr long kSostenuto = 66;
+constexpr long kSoft = 67;
+
+// The silent placeholder note of the song format.
+constexpr long kPlaceholderNote = 1;
+
+// Colours of the pedal indicators and of the drawn keys.
+constexpr unsigned kYellow = app::rgb(255, 255, 0);
+constexpr unsigned kCyan = app::rgb(0, 255, 255);
+constexpr unsigned kBlue = app::rgb(0, 0, 255);
+constexpr unsigned kMagenta = app::rgb(255, 0, 255);
+constexpr unsigned kWhite = app::rgb(255, 255, 255);
+constexpr unsigned kBlack = app::rgb(0, 0, 0);
+// Two strikes of one key closer than this alternate magenta and blue.
+constexpr double kRestrikeSeconds = 0.4;
+
+bool isNoteOn(long status) { return status >= 144 && status <= 159; }
+bool isNoteOff(long status) { return status >= 128 && status <= 143; }
+bool isNote(long status) { return status >= 128 && status <= 159; }
+
+bool isOneOf(const std::string& kind, std::initializer_list<std::string_view> kinds) {
+  for (auto k : kinds) {
+    if (kind == k) return true;
+  }
+  return false;
+}
+
+bool isMelodyKind(const std::string& kind) { return isOneOf(kind, {"FM", "FM+", "nFM", "nFM+"}); }
+bool isAccompKind(const std::string& kind) { return isOneOf(kind, {"FA", "FA+", "nFA", "nFA+"}); }
+// Everything on one channel: the accompaniment lines marked as melody
+// ("FA-m", "FA-") are played with the melody's velocity.
+bool isOneChannelMelodyKind(const std::string& kind) {
+  return isOneOf(kind, {"FM", "FM+", "FA-m", "FA-", "nFM", "nFM+", "nFA-m", "nFA-"});
+}
+
+// Seconds since local midnight, from the wall clock. The zone offset is
+// looked up once: asking for it at every message would cost more than the
+// whole send.
+double wallSecondsOfDay() {
+  static const long zoneOffset = [] {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_gmtoff;
+  }();
+  using namespace std::chrono;
+  auto sinceEpoch = duration<double>(system_clock::now().time_since_epoch()).count();
+  double s = std::fmod(sinceEpoch + static_cast<double>(zoneOffset), 86400.0);
+  return s < 0 ? s + 86400.0 : s;
+}
+
+std::string trim(std::string s) {
+  auto notSpace = [](unsigned char c) { return c != ' ' && c != '\t'; };
+  s.erase(s.begin(), std::find_if(s.begin(), s.end(), notSpace));
+  s.erase(std::find_if(s.rbegin(), s.rend(), notSpace).base(), s.end());
+  return s;
+}
+
+}  // namespace
+
+long KeyIndexOfNote(long note) {
+  if (note < 21 || note > 108) return 0;
+  long a = (note - 9) / 12;
+  switch (note % 12) {
+    case 9: return 7 * a - 6;
+    case 11: return 7 * a - 5;
+    case 0: return 7 * a - 4;
+    case 2: return 7 * a - 3;
+    case 4: return 7 * a - 2;
+    case 5: return 7 * a - 1;
+    case 7: return 7 * a;
+    case 10: return -(7 * a - 6);
+    case 1: return -(7 * a - 4);
+    case 3: return -(7 * a - 3);
+    case 6: return -(7 * a - 1);
+    default: return -(7 * a);  // 8: G#
+  }
+}
+
+MidiOutput::MidiOutput(app::Session& session)
+    : timeOfDay(wallSecondsOfDay),
+      pause([](std::chrono::microseconds d) { std::this_thread::sleep_for(d); }),
+      session_(session) {
+  for (auto& line : sentLog_) line.reserve(96);
+  ResetNoteCounts();
+}
+
+// ---------------------------------------------------------------------------
+// Opening and closing
+
+std::string MidiOutput::DeviceEntry(int index) const {
+  // The same text the set-up dialog lists, so that names compare alike.
+  auto& devices = session_.platform.devices;
+  if (index < 0 || index >= devices.count()) return {};
+  char number[16];
+  std::snprintf(number, sizeof number, "%02d", index + 1);
+  return trim(std::string(number) + "    -    " + devices.name(index));
+}
+
+void MidiOutput::CloseAll() {
+  auto& devices = session_.platform.devices;
+  if (outFAOpen == 1 && outFA != 0) devices.close(outFA);
+  outFA = 0;
+  outFAOpen = 0;
+  for (long slot = synth::kFirstSlot; slot <= synth::kLastSlot; ++slot) {
+    if (staffOutOpen(slot) == 1 && staffOut(slot) != 0) devices.close(staffOut(slot));
+  }
+  // Shared slots hold copies of closed handles: clear them all, so that no
+  // message goes to a handle that is no longer open.
+  staffOut.fill(0);
+  staffOutOpen.fill(0);
+  currentOut = 0;
+  lostHandle_ = 0;
+}
+
+void MidiOutput::Ouverture() {
+  auto& app = session_.app;
+  auto& routing = session_.routing;
+  auto& devices = session_.platform.devices;
+  const long staffCount = session_.song.staffCount;
+
+  // Whatever is open is closed, whichever routing opened it.
+  CloseAll();
+  routing.deviceCount = devices.count();
+
+  if (app.twoSynthRouting) {
+    if (routing.deviceCount < 1) {
+      const auto& m = session_.messages;
+      session_.view().messageBox(m(381), m(382), app::Buttons::Ok);
+    } else {
+      if (app.deviceFA == -1) app.deviceFA = 0;
+      routing.deviceFAName = DeviceEntry(app.deviceFA);
+      midi::MidiHandle h = 0;
+      lastResult = devices.open(app.deviceFA, h);
+      if (lastResult == midi::kMidiOk && h != 0) {
+        outFA = h;
+        outFAOpen = 1;
+      }
+      if (app.staffDevice[0] == -1) app.staffDevice[0] = 0;
+      routing.staffDeviceName(0) = DeviceEntry(app.staffDevice[0]);
+      if (routing.staffDeviceName(0) == routing.deviceFAName) {
+        // One synthesizer plays both parts: there is no latency between them.
+        staffOut(0) = outFA;
+        session_.settings.synthLatencyMs = 0;
+      } else {
+        h = 0;
+        lastResult = devices.open(app.staffDevice[0], h);
+        if (lastResult == midi::kMidiOk && h != 0) {
+          staffOut(0) = h;
+          staffOutOpen(0) = 1;
+        }
+      }
+    }
+  } else {
+    const long last = std::min<long>(staffCount, synth::kLastSlot);
+    for (long i = 1; i <= last; ++i) {
+      const int device = app.staffDevice[static_cast<int>(i)];
+      routing.staffDeviceName(i) = DeviceEntry(device);
+      if (staffOut(i) != 0) continue;  // shares a device opened by an earlier slot
+      midi::MidiHandle h = 0;
+      lastResult = devices.open(device, h);
+      if (lastResult != midi::kMidiOk || h == 0) continue;
+      staffOut(i) = h;
+      staffOutOpen(i) = 1;
+      for (long j = i + 1; j <= std::min<long>(staffCount + 2, synth::kLastSlot); ++j) {
+        if (staffOut(j) == 0 && app.staffDevice[static_cast<int>(j)] == device) staffOut(j) = h;
+      }
+    }
+  }
+
+  JournalDeviceLines();
+  ResetNoteCounts();
+
+  // Initial programs.
+  if (session_.settings.organMode) {
+    // The Decap organ's fixed registers: Pan Flute and Recorder.
+    long s = 194, p = 75, z = 0;
+    EnvoyerMidi(s, p, z);
+    s = 195, p = 74, z = 0;
+    EnvoyerMidi(s, p, z);
+  }
+  if (app.twoSynthRouting) {
+    // The organ refuses program changes: its registers were just chosen.
+    if (!session_.settings.organMode) SendLayoutPrograms();
+  } else {
+    const auto& r = routing;
+    const long savedStaff = currentStaff;
+    const int lastStaff = app.overflowNotesOn ? synth::kMaxStaffNumber : 100;
+    for (int j = 1; j <= lastStaff; ++j) {
+      if (r.staffSide(j) < 1) continue;
+      // One program per pedal group: the staves of a group share a channel.
+      bool groupSeen = false;
+      for (int k = 1; k < j && !groupSeen; ++k) {
+        groupSeen = r.staffSide(k) >= 1 && r.pedalGroup(k) == r.pedalGroup(j);
+      }
+      if (groupSeen) continue;
+      const long slot = SlotOfStaff(j);
+      const int channel = r.staffChannel(j);
+      const long program = r.staffProgram(j) - 1;
+      if (slot < 0 || channel < 1 || channel > 16 || program < 0 || program > 127) continue;
+      currentStaff = slot;
+      long s = 191 + channel, p = program, z = 0;
+      EnvoyerMidi(s, p, z);
+    }
+    currentStaff = savedStaff;
+  }
+}
+
+void MidiOutput::FermerSynthe() { CloseAll(); }
+
+void MidiOutput::SendLayoutPrograms() {
+  const auto& st = session_.settings;
+  auto program = [this](long status, int value) {
+    if (value < 0 || value > 127) return;
+    long s = status, p = value, z = 0;
+    EnvoyerMidi(s, p, z);
+  };
+  switch (st.channelLayout) {
+    case kLayoutAllOn1: program(192, st.programAllOn1); break;
+    case kLayoutAllOn2: program(193, st.programAllOn2); break;
+    case kLayoutAccpt1:
+      program(192, st.programAccpt1);
+      program(193, st.programMelody2);
+      break;
+    case kLayoutAccpt2:
+      program(192, st.programMelody1);
+      program(193, st.programAccpt2);
+      break;
+    default: break;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Note counts
+
+void MidiOutput::ResetNoteCounts() {
+  // Per-staff routing counts per slot 0..staffCount; two-synthesizer routing
+  // uses slot 0 alone (channels 1 and 2).
+  countSlots_ = session_.app.twoSynthRouting
+                    ? 1
+                    : static_cast<int>(std::clamp<long>(session_.song.staffCount, 0, synth::kLastSlot)) + 1;
+  const std::size_t size = static_cast<std::size_t>(countSlots_) * 16 * 128;
+  noteOnCount_.assign(size, 0);
+  noteOnFlag_.assign(size, 0);
+}
+
+void MidiOutput::ClearNoteCounts() {
+  std::fill(noteOnCount_.begin(), noteOnCount_.end(), 0);
+  std::fill(noteOnFlag_.begin(), noteOnFlag_.end(), 0);
+}
+
+std::size_t MidiOutput::CountIndex(long slot, long channel, long note) const {
+  return (static_cast<std::size_t>(slot) * 16 + static_cast<std::size_t>(channel)) * 128 +
+         static_cast<std::size_t>(note);
+}
+
+int MidiOutput::noteOnCount(int slot, int channel, int note) const {
+  if (slot < 0 || slot >= countSlots_ || channel < 0 || channel > 15 || note < 0 || note > 127) return 0;
+  return noteOnCount_[CountIndex(slot, channel, note)];
+}
+
+bool MidiOutput::noteOnFlag(int slot, int channel, int note) const {
+  if (slot < 0 || slot >= countSlots_ || channel < 0 || channel > 15 || note < 0 || note > 127) return false;
+  return noteOnFlag_[CountIndex(slot, channel, note)] != 0;
+}
+
+void MidiOutput::CountSent(long status, long note) {
+  if (countingOff || note <= 1 || note > 127) return;
+  const long channel = status & 15;
+  long slot = 0;
+  if (session_.app.twoSynthRouting) {
+    if (channel > 1) return;  // only channels 1 and 2 are counted
+  } else {
+    slot = currentStaff;
+    if (slot < 0 || slot >= countSlots_) return;
+  }
+  const std::size_t i = CountIndex(slot, channel, note);
+  if (isNoteOn(status)) {
+    if (noteOnCount_[i] < 0xFFFF) ++noteOnCount_[i];
+    noteOnFlag_[i] = 1;
+  } else if (noteOnCount_[i] >= 1) {
+    --noteOnCount_[i];
+  }
+}
+
+void MidiOutput::UpdateSounding(long status, long note) {
+  if (note < 1 || note > 127) return;
+  const auto n = static_cast<std::size_t>(note);
+  const std::string* kind = nullptr;
+  const auto& song = session_.song;
+  if (song.currentLine >= 1 && song.currentLine < static_cast<long>(song.events.size())) {
+    kind = &song.at(song.currentLine).kind;
+  }
+  switch (status) {
+    case 144:
+      ++soundingChannel1[n];
+      if (kind && isOneOf(*kind, {"FA", "FA+", "FA-"})) ++soundingAccomp[n];
+      break;
+    case 145: ++soundingChannel2[n]; break;
+    case 128:
+      if (soundingChannel1[n] >= 1) --soundingChannel1[n];
+      if (kind && isOneOf(*kind, {"nFA", "nFA+", "nFA-"}) && soundingAccomp[n] >= 1) --soundingAccomp[n];
+      break;
+    case 129:
+      if (soundingChannel2[n] >= 1) --soundingChannel2[n];
+      break;
+    default: break;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Sending
+
+void MidiOutput::UpdatePedalIndicators(long controller, long value) {
+  auto& view = session_.view();
+  const bool down = value >= 64;
+  switch (controller) {
+    case kSustain:
+      sustainDown = down;
+      view.setBackColor("lblArriere", down ? kYellow : app::kColorButtonFace);
+      break;
+    case kSostenuto:
+      sostenutoDown = down;
+      view.setBackColor("lblAvant", down ? kCyan : app::kColorButtonFace);
+      break;
+    case kSoft:
+      softDown = down;
+      view.setBackColor("lblAvant", down ? kCyan : app::kColorButtonFace);
+      break;
+    default: break;
+  }
+}
+
+void MidiOutput::LightKey(long status, long note) {
+  const auto& keyboards = session_.shell.keyboards;
+  if (!keyboards.keyboardsShown || !keyboards.paintKey) return;
+  const bool organ = session_.settings.organMode;
+  int keyboard = 0;
+  if (status == 144 || status == 128 || (organ && (status == 146 || status == 130))) {
+    keyboard = 1;
+  } else if (status == 145 || status == 129 || (organ && (status == 147 || status == 131))) {
+    keyboard = 2;
+  } else {
+    return;
+  }
+  const long key = KeyIndexOfNote(note);
+  if (key == 0) return;
+  const bool white = key > 0;
+  const auto index = static_cast<std::size_t>(white ? key : -key);
+  double& stamp = keyStrikeTime[static_cast<std::size_t>(keyboard - 1)][white ? 0 : 1][index];
+  const double t = timeOfDay();
+  unsigned colour;
+  if (isNoteOn(status)) {
+    // A quick second strike shows in blue, so that repeated notes are seen.
+    if (t - std::abs(stamp) < kRestrikeSeconds && stamp < 0) {
+      colour = kBlue;
+      stamp = t;
+    } else {
+      colour = kMagenta;
+      stamp = -t;
+    }
+  } else {
+    stamp = stamp < 0 ? -t : t;
+    const bool reference =
+        white && ((keyboard == 1 && (note == 36 || note == 96)) || (keyboard == 2 && (note == 48 || note == 96)));
+    colour = reference ? kCyan : (white ? kWhite : kBlack);
+  }
+  keyboards.paintKey(keyboard, static_cast<int>(key), colour);
+}
+
+int MidiOutput::SendWithRetry(midi::MidiHandle handle, std::uint32_t packed) {
+  auto& devices = session_.platform.devices;
+  auto attempt = [&] {
+    const int r = devices.send(handle, packed);
+    // The recorder kept the message even though its file could not be
+    // written: sending it again would record it twice.
+    return r == midi::kMidiWriteFailed ? static_cast<int>(midi::kMidiOk) : r;
+  };
+  // A device that lost the previous message gets one try without waiting.
+  const bool lostBefore = handle == lostHandle_;
+  int result;
+  try {
+    result = attempt();
+    if (result != midi::kMidiOk && result != midi::kMidiNotReady && !lostBefore) {
+      pause(kErrorPause);
+      result = attempt();
+    }
+    for (int sends = 1; result == midi::kMidiNotReady && sends < kNotReadySends && !lostBefore; ++sends) {
+      pause(kNotReadyPause);
+      result = attempt();
+    }
+  } catch (...) {
+    // A device that throws is not asked again for this message.
+    if (!lostBefore) pause(kErrorPause);
+    result = midi::kMidiInvalidHandle;
+  }
+  if (result != midi::kMidiOk) {
+    lostHandle_ = handle;
+  } else if (lostBefore) {
+    lostHandle_ = 0;
+  }
+  return result;
+}
+
+void MidiOutput::EnvoyerMidi(long& message, long& data1, long& data2) {
+  const auto& app = session_.app;
+  const auto& settings = session_.settings;
+  long status = message;
+
+  // The placeholder note of the song format is never released.
+  if (isNoteOff(status) && data1 == kPlaceholderNote) return;
+
+  if (status >= 176 && status <= 191) {
+    UpdatePedalIndicators(data1, data2);
+    if (data1 == kSustain && settings.pseudoPedalOn) return;
+  }
+
+  // AllNoteOff releases the notes exactly as they were counted, which is
+  // after the octave shift and overflow transposition: shifting them again
+  // would release the wrong keys.
+  const bool transform = !countingOff;
+
+  // Overflow class: notes the organ's pipes cannot play.
+  enum class Overflow { None, A1, A2, B1, B2 } overflow = Overflow::None;
+  bool overflowOff = false;
+  if (transform && app.overflowNotesOn) {
+    if ((status == 144 || status == 128) && data1 < 36) overflow = Overflow::A1;
+    if ((status == 144 || status == 128) && data1 > 96) overflow = Overflow::B1;
+    if ((status == 145 || status == 129) && data1 < 48) overflow = Overflow::A2;
+    if ((status == 145 || status == 129) && data1 > 96) overflow = Overflow::B2;
+    overflowOff = status == 128 || status == 129;
+  }
+
+  if (isNote(status) && data1 > 127) return;
+
+  if (transform) {
+    const bool accompStatus = status == 144 || status == 128;
+    const bool melodyStatus = status == 145 || status == 129;
+    if (accompStatus || melodyStatus) {
+      int octave;
+      if (settings.channelLayout != kLayoutAllOn1) {
+        octave = accompStatus ? settings.accompOctave : settings.melodyOctave;
+      } else {
+        // Everything on channel 1: the line tells which part the note is.
+        const auto& song = session_.song;
+        const bool accompLine = song.currentLine >= 1 &&
+                                song.currentLine < static_cast<long>(song.events.size()) &&
+                                isAccompKind(song.at(song.currentLine).kind);
+        octave = accompLine ? settings.accompOctave : settings.melodyOctave;
+      }
+      data1 += 12L * octave;
+    }
+  }
+
+  LightKey(status, data1);
+
+  if (overflow != Overflow::None) {
+    const bool low = overflow == Overflow::A1 || overflow == Overflow::A2;
+    if (low) {
+      status = overflowOff ? 135 : 151;
+      const long extra = app.organBassFeet == 32 ? 12 : 0;
+      data1 += (overflow == Overflow::A1 ? 12 : 24) + extra;
+    } else {
+      status = overflowOff ? 136 : 152;
+      data1 -= app.organTrebleFeet == 2 ? 24 : 12;
+    }
+  }
+
+  // A shifted note that left the MIDI range cannot be played.
+  if (isNote(status) && (data1 < 0 || data1 > 127)) return;
+
+  // Device choice.
+  const long counted = status;  // counts are kept before the organ move
+  midi::MidiHandle out;
+  if (!app.twoSynthRouting) {
+    out = staffOut(currentStaff);
+  } else if (!settings.organMode) {
+    switch (status) {
+      case 129: case 145: case 177: case 193: case 137: case 153: out = staffOut(0); break;
+      default: out = outFA; break;
+    }
+  } else {
+    switch (status) {
+      case 128: case 144: case 176: case 192:
+      case 129: case 145: case 177: case 193:
+        status += 2;
+        out = outFA;
+        break;
+      case 136: case 137: case 152: case 153:
+        status += 1;
+        out = staffOut(0);
+        break;
+      default: out = outFA; break;
+    }
+  }
+  currentOut = out;
+
+  if (out != 0) {
+    lastResult = SendWithRetry(out, midi::packShortMessage(static_cast<int>(status), static_cast<int>(data1),
+                                                           static_cast<int>(data2)));
+    if (lastResult == midi::kMidiOk && isNote(counted)) CountSent(counted, data1);
+  }
+  UpdateSounding(counted, data1);
+  WriteJournal(status, data1, data2, out);
+}
+
+// ---------------------------------------------------------------------------
+// The note of the current line
+
+long MidiOutput::SlotOfStaff(long staff) const {
+  const auto& song = session_.song;
+  const long last = std::min<long>(song.staffCount + 2, static_cast<long>(song.staffList.size()) - 1);
+  for (long k = 1; k <= last; ++k) {
+    if (song.staffList[static_cast<std::size_t>(k)] == staff) return k;
+  }
+  return -1;
+}
+
+void MidiOutput::EmettreMidi() {
+  auto& song = session_.song;
+  const auto& settings = session_.settings;
+  const auto& app = session_.app;
+  const long line = song.currentLine;
+  if (line < 1 || line > song.eventCount || line >= static_cast<long>(song.events.size())) return;
+  const song::Event& e = song.at(line);
+  const bool audio = settings.playMode == "Audio";
+
+  // In audio play the recording sings the melody.
+  if (audio && (e.kind == "FM" || e.kind == "FM+")) return;
+
+  if (e.kind == "FR" || e.kind == "FS" || e.kind == "fs") {
+    if (song.currentSection < song.sectionCount) ++song.currentSection;
+    if (e.kind == "FR") {
+      song.shownSection = song.currentSection;
+      if (PointAJour) PointAJour();
+    }
+    return;
+  }
+
+  long note = e.note + settings.transposition;
+  if (referenceToneOn && referenceToneOn()) note = session_.view().listIndex("lstListe") + 53;
+
+  if (note >= 1) {
+    const bool silent = e.velocity < 1 || e.note == kPlaceholderNote || note == kPlaceholderNote;
+    auto mapFM = [&](long i) { return song.velocityMapFM[static_cast<std::size_t>(std::clamp<long>(i, 1, 127))]; };
+    auto mapFA = [&](long i) { return song.velocityMapFA[static_cast<std::size_t>(std::clamp<long>(i, 1, 127))]; };
+    auto melodyTwoChannels = [&]() -> long { return silent ? 0 : mapFM(std::min<long>(e.velocity + settings.velocityOffset, 127)); };
+    auto melodyOneChannel = [&]() -> long { return silent ? 0 : std::max<long>(0, mapFM(e.velocity) + settings.velocityOffset); };
+    auto accompaniment = [&]() -> long { return silent ? 0 : mapFA(e.velocity); };
+
+    long c = 0;
+    long v = 0;
+    long status = noteStatus;
+    const int layout = settings.channelLayout;
+    const bool accompOnly = settings.playMode == "Accpt" || audio;
+    if (!app.twoSynthRouting) {
+      v = accompaniment();
+      currentStaff = SlotOfStaff(e.staff);
+    } else if (layout == kLayoutAllOn1 || layout == kLayoutAllOn2) {
+      const long cOne = layout == kLayoutAllOn2 ? 1 : 0;
+      if (!accompOnly && session_.screen.screenState != 18) {
+        if (isOneChannelMelodyKind(e.kind)) {
+          c = cOne;
+          v = melodyOneChannel();
+        } else if (isAccompKind(e.kind)) {
+          c = cOne;
+          v = accompaniment();
+        }
+      } else {
+        // A plain fixed velocity; the placeholder stays silent.
+        v = silent ? 0 : 65;
+      }
+    } else {
+      // Two channels; a layout that is none of the four plays everything on channel 1.
+      const long cMelody = layout == kLayoutAccpt1 ? 1 : 0;
+      const long cAccomp = layout == kLayoutAccpt2 ? 1 : 0;
+      if (!accompOnly) {
+        if (isMelodyKind(e.kind)) {
+          c = cMelody;
+          v = melodyTwoChannels();
+        } else if (isAccompKind(e.kind)) {
+          c = cAccomp;
+          v = accompaniment();
+        }
+      } else {
+        c = cAccomp;
+        v = accompaniment();
+      }
+    }
+    // The trill accent strengthens notes that a soft touch would lose; a
+    // silent note stays silent.
+    if (app.accentTrillsOn && v > 0 && isOneOf(e.trillMark, {"D", "F", "A"})) v += e.trillValue;
+    if (v > 127) v = 50;
+    status += c;
+    long n = note;
+    EnvoyerMidi(status, n, v);
+  }
+
+  if (app.accentTrillsOn) {
+    if (e.softMark == "P") {
+      EnvoyerPedale(kSoft, 127);
+      trillSoftDown = true;
+    } else if (e.trillMark == "F") {
+      EnvoyerPedale(kSoft, 0);
+      trillSoftDown = false;
+    }
+  }
+}
+
+void MidiOutput::EnvoyerPedale(long controller, long value) {
+  const auto& app = session_.app;
+  long channel;
+  if (!app.twoSynthRouting) {
+    const auto& song = session_.song;
+    const long slot = app.pedalStaff;
+    if (slot < 1 || slot >= static_cast<long>(song.staffList.size())) return;
+    const long staff = song.staffList[static_cast<std::size_t>(slot)];
+    const int side = session_.routing.staffSide(staff);
+    if (side != synth::kSideLeft && side != synth::kSideRight) return;
+    channel = session_.routing.staffChannel(staff) - 1;
+    if (channel < 0 || channel > 15) return;
+    currentStaff = slot;
+  } else {
+    const int layout = session_.settings.channelLayout;
+    channel = (layout == kLayoutAccpt2 || layout == kLayoutAllOn2) ? 1 : 0;
+  }
+  long status = 176 + channel, c = controller, v = value;
+  EnvoyerMidi(status, c, v);
+}
+
+// ---------------------------------------------------------------------------
+// Silencing
+
+void MidiOutput::AllNoteOff() {
+  const bool perStaff = !session_.app.twoSynthRouting;
+  const long savedStaff = currentStaff;
+  const int channels = perStaff ? 16 : 2;
+  countingOff = true;
+
+  // Every counted note-on gets its note-off.
+  for (int slot = 0; slot < countSlots_; ++slot) {
+    if (perStaff) currentStaff = slot;
+    for (int channel = 0; channel < channels; ++channel) {
+      for (int note = 2; note <= 127; ++note) {
+        auto& count = noteOnCount_[CountIndex(slot, channel, note)];
+        for (; count > 0; --count) {
+          long s = 128 + channel, n = note, z = 0;
+          EnvoyerMidi(s, n, z);
+        }
+      }
+    }
+  }
+
+  // Every note ever switched on is released once more after a pause, for
+  // synthesizers that missed a note-off. One pause for the whole batch: a
+  // pause per note would freeze the window for seconds after a long song.
+  bool paused = false;
+  for (int slot = 0; slot < countSlots_; ++slot) {
+    if (perStaff) currentStaff = slot;
+    for (int channel = 0; channel < channels; ++channel) {
+      for (int note = 2; note <= 127; ++note) {
+        auto& flag = noteOnFlag_[CountIndex(slot, channel, note)];
+        if (flag == 0) continue;
+        if (!paused) {
+          pause(kSlowNoteOffPause);
+          paused = true;
+        }
+        long s = 128 + channel, n = note, z = 0;
+        EnvoyerMidi(s, n, z);
+        flag = 0;
+      }
+    }
+  }
+
+  // Pedals: released on channel 1 of the pedal staff's device, and on the
+  // pedal target too when that is another channel, so that no pedal stays
+  // down whichever channel pressed it.
+  const auto& song = session_.song;
+  long targetStatus = 176;
+  if (perStaff) {
+    const long slot = session_.app.pedalStaff;
+    if (slot >= 1 && slot < static_cast<long>(song.staffList.size())) {
+      targetStatus = 175 + session_.routing.staffChannel(song.staffList[static_cast<std::size_t>(slot)]);
+    }
+  } else {
+    const int layout = session_.settings.channelLayout;
+    if (layout == kLayoutAccpt2 || layout == kLayoutAllOn2) targetStatus = 177;
+  }
+  const struct {
+    bool down;
+    long controller;
+  } pedals[] = {{sustainDown, kSustain}, {sostenutoDown, kSostenuto}, {softDown, kSoft}};
+  for (const auto& pedal : pedals) {
+    if (!pedal.down) continue;
+    if (perStaff) currentStaff = session_.app.pedalStaff;
+    long s = 176, c = pedal.controller, z = 0;
+    EnvoyerMidi(s, c, z);
+    if (targetStatus != 176) EnvoyerPedale(pedal.controller, 0);
+  }
+  countingOff = false;
+  currentStaff = savedStaff;
+}
+
+// ---------------------------------------------------------------------------
+// Journal
+
+void MidiOutput::AppendJournal(const char* text, std::size_t length) {
+  if (++sentLogIndex_ > kJournalSize) {
+    sentLogWrapped_ = true;
+    sentLogIndex_ = std::min(journalHeader_, kJournalSize - 1) + 1;
+  }
+  sentLog_[static_cast<std::size_t>(sentLogIndex_)].assign(text, length);
+}
+
+void MidiOutput::WriteJournal(long status, long data1, long data2, midi::MidiHandle handle) {
+  char line[128];
+  const int n = std::snprintf(line, sizeof line, "% ld  % ld  % ld  % ld  % lld T=% .7g", session_.song.currentLine,
+                              status, data1, data2, static_cast<long long>(handle), timeOfDay());
+  if (n > 0) AppendJournal(line, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof line - 1));
+}
+
+void MidiOutput::Journal(std::string_view text) { AppendJournal(text.data(), text.size()); }
+
+void MidiOutput::JournalDeviceLines() {
+  sentLogIndex_ = 0;
+  sentLogWrapped_ = false;
+  journalHeader_ = 0;
+  char line[128];
+  int n = std::snprintf(line, sizeof line, "Descripteur FA = %lld", static_cast<long long>(outFA));
+  AppendJournal(line, static_cast<std::size_t>(n));
+  const long last = std::min<long>(session_.song.staffCount, synth::kLastSlot);
+  for (long i = 0; i <= last; ++i) {
+    n = std::snprintf(line, sizeof line, "N_MultiPiste = %ld  DescripteurFM() =  %lld", i,
+                      static_cast<long long>(staffOut(i)));
+    AppendJournal(line, static_cast<std::size_t>(n));
+  }
+  journalHeader_ = sentLogIndex_;
+}
+
+void MidiOutput::ClearJournal() {
+  for (auto& line : sentLog_) line.clear();
+  sentLogIndex_ = 0;
+  sentLogWrapped_ = false;
+  journalHeader_ = 0;
+}
+
+const std::string& MidiOutput::sentLog(int index) const {
+  static const std::string empty;
+  if (index < 1 || index > kJournalSize) return empty;
+  return sentLog_[static_cast<std::size_t>(index)];
+}
+
+// ---------------------------------------------------------------------------
+// Note names
+
+void MidiOutput::NoteString(long note, std::string& klank) {
+  if (note >= 128 || note < 0) return;
+  klank = NoteString(note);
+}
+
+std::string MidiOutput::NoteString(long note) {
+  if (note >= 128) return {};
+  static const char* const kNames[12] = {"C/Do", "C/Do", "D/Re", "D/Re", "E/Mi", "F/Fa",
+                                         "F/Fa", "G/Sol", "G/Sol", "A/La", "A/La", "B/Si"};
+  if (note < 0) return {};
+  const long p = note % 12;
+  std::string name = kNames[p];
+  if (p == 1 || p == 3 || p == 6 || p == 8 || p == 10) name += '#';
+  name += std::to_string(note / 12);
+  return name;
+}
 
 }  // namespace lyravo::playback

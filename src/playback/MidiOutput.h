@@ -2,7 +2,20 @@
 // Every MIDI message the program produces leaves through this object:
 // device opening and closing, the send pipeline, the note of the current
 // song line, silencing, and note names.
+//
+// Sending is called from the 4 ms play tick for every note of a chord, so
+// EnvoyerMidi allocates nothing: the note counts are sized when the devices
+// are opened and the journal lines are pre-reserved.
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/midi/MidiOutDevices.h"
+#include "synth/Routing.h"
 
 namespace lyravo::app {
 class Session;
@@ -25,12 +38,121 @@ class MidiOutput {
   // Silence every sounding note and release the pedals that are down.
   void AllNoteOff();
   void FermerSynthe();
+  // Name of a note: "C/Do5" for 60, "C/Do#5" for 61; empty from 128 on.
   static std::string NoteString(long note);
+  // The same into klank, which is left as it was for a note from 128 on.
+  static void NoteString(long note, std::string& klank);
+
+  // Sends a pedal controller (64 sustain, 66 sostenuto, 67 soft) to the
+  // pedal target: the piano staff in per-staff routing, else the channel of
+  // the accompaniment.
+  void EnvoyerPedale(long controller, long value);
+  // The programs of the current channel layout (192 on channel 1, 193 on
+  // channel 2) from the song's program slots.
+  void SendLayoutPrograms();
+  // Forgets every counted note-on (a new start of play).
+  void ClearNoteCounts();
+
+  // Journal of the last messages sent, entries 1..kJournalSize. Other parts
+  // add their own lines (measure labels) with Journal().
+  static constexpr int kJournalSize = 300;
+  void Journal(std::string_view text);
+  void ClearJournal();
+  const std::string& sentLog(int index) const;
+  int sentLogIndex() const { return sentLogIndex_; }
+  bool sentLogWrapped() const { return sentLogWrapped_; }
+
+  // Outstanding note-ons of a slot (0 in two-synthesizer routing), channel
+  // 0..15 and note 0..127; 0 outside the current shape.
+  int noteOnCount(int slot, int channel, int note) const;
+  bool noteOnFlag(int slot, int channel, int note) const;
 
   long noteStatus = 144;
 
+  // Device state.
+  midi::MidiHandle outFA = 0;
+  int outFAOpen = 0;
+  synth::SlotArray<midi::MidiHandle> staffOut;
+  synth::SlotArray<int> staffOutOpen;
+  midi::MidiHandle currentOut = 0;
+  long currentStaff = 0;
+  long lastResult = 0;
+
+  // Pedal state as last sent.
+  bool sustainDown = false;
+  bool sostenutoDown = false;
+  bool softDown = false;
+  // The soft pedal was pressed by the trill accent of a line.
+  bool trillSoftDown = false;
+  bool countingOff = false;
+
+  // Note-ons outstanding on channel 1, channel 2, and those of channel 1
+  // that came from accompaniment lines; indexed by note 1..127.
+  std::array<long, 128> soundingChannel1{};
+  std::array<long, 128> soundingChannel2{};
+  std::array<long, 128> soundingAccomp{};
+
+  // Time of the last event on each displayed key, in seconds of the day; the
+  // sign holds the colour state. [keyboard 0..1][white 0, black 1][key 0..52].
+  std::array<std::array<std::array<double, 53>, 2>, 2> keyStrikeTime{};
+
+  // Hooks, replaceable by tests and by the parts that own what they reach.
+  // Seconds since local midnight (journal stamps and key strikes).
+  std::function<double()> timeOfDay;
+  // Blocks the thread for a short while (device retries, slow note-offs).
+  std::function<void(std::chrono::microseconds)> pause;
+  // Position display refresh, called when a phrase marker is passed.
+  std::function<void()> PointAJour;
+  // Whether the reference tone of the transposition panel is sounding: the
+  // line's note is then replaced by the one chosen in lstListe.
+  std::function<bool()> referenceToneOn;
+
+  // Waits standing for the busy loops of the original timing: a device that
+  // is not ready, any other device error, and the slow extra note-offs.
+  static constexpr std::chrono::microseconds kNotReadyPause{1000};
+  static constexpr std::chrono::microseconds kErrorPause{10000};
+  static constexpr std::chrono::microseconds kSlowNoteOffPause{50000};
+  // A message to a device that is not ready is tried this many times.
+  static constexpr int kNotReadySends = 12;
+
  private:
+  void CloseAll();
+  std::string DeviceEntry(int index) const;
+  void JournalDeviceLines();
+  void ResetNoteCounts();
+  int SendWithRetry(midi::MidiHandle handle, std::uint32_t packed);
+  void CountSent(long status, long note);
+  void UpdateSounding(long status, long note);
+  void LightKey(long status, long note);
+  void WriteJournal(long status, long data1, long data2, midi::MidiHandle handle);
+  void AppendJournal(const char* text, std::size_t length);
+  void UpdatePedalIndicators(long controller, long value);
+  long SlotOfStaff(long staff) const;
+  std::size_t CountIndex(long slot, long channel, long note) const;
+
   app::Session& session_;
+
+  // Note-on counts and flags, slots x 16 channels x 128 notes.
+  int countSlots_ = 1;
+  std::vector<std::uint16_t> noteOnCount_;
+  std::vector<std::uint8_t> noteOnFlag_;
+
+  // Journal ring, entries 1..kJournalSize (0 unused). The first
+  // journalHeader_ entries hold the device lines written at opening and are
+  // kept when the ring wraps.
+  std::array<std::string, kJournalSize + 1> sentLog_;
+  int sentLogIndex_ = 0;
+  bool sentLogWrapped_ = false;
+  int journalHeader_ = 0;
+
+  // A device whose last message was lost after every retry: the next
+  // message to it is tried once without waiting, so that a dead device
+  // cannot freeze play with a wait per message.
+  midi::MidiHandle lostHandle_ = 0;
 };
+
+// Key index of a note on the drawn 88-key keyboards: > 0 white key (1 = A0,
+// 52 = C8), < 0 black key (minus the white key just below), 0 no key.
+long KeyIndexOfNote(long note);
 
 }  // namespace lyravo::playback
