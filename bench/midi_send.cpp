@@ -1,0 +1,106 @@
+// Cost of one message through EnvoyerMidi to a device that accepts and
+// discards everything: the whole pipeline (shifts, device choice, counts,
+// sounding lists, journal line with the time of day) without the device
+// itself. Goal: under 1 microsecond per message.
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/Session.h"
+#include "platform/audio/WavePlayer.h"
+#include "platform/timer/virtual/VirtualTimer.h"
+#include "playback/MidiOutput.h"
+
+namespace {
+
+using namespace lyravo;
+
+class NullDevices : public midi::MidiOutDevices {
+ public:
+  int count() const override { return 2; }
+  std::string name(int index) const override { return index == 0 ? "Null A" : "Null B"; }
+  int open(int index, midi::MidiHandle& handle) override {
+    handle = index + 1;
+    return midi::kMidiOk;
+  }
+  int send(midi::MidiHandle, std::uint32_t packed) override {
+    sink += packed;
+    return midi::kMidiOk;
+  }
+  int close(midi::MidiHandle) override { return midi::kMidiOk; }
+  std::uint64_t sink = 0;
+};
+
+class NullWave : public audio::WavePlayer {
+ public:
+  void setDeviceType(const std::string&) override {}
+  void setFileName(const std::string&) override {}
+  void setFrom(long) override {}
+  bool command(const std::string&) override { return false; }
+  int mode() const override { return audio::kModeNotOpen; }
+  long positionMs() const override { return 0; }
+};
+
+template <typename F>
+double nsPerCall(int calls, F&& f) {
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < calls; ++i) f(i);
+  auto end = std::chrono::steady_clock::now();
+  return std::chrono::duration<double, std::nano>(end - start).count() / calls;
+}
+
+}  // namespace
+
+int main() {
+  NullDevices devices;
+  timer::VirtualTimer timer;
+  NullWave wave;
+  app::View view;
+  app::Session session{app::Platform{devices, timer, wave, view}};
+  auto& out = session.midi();
+  session.settings.channelLayout = 23;
+  session.settings.accompOctave = 1;
+  session.song.events.resize(2);
+  session.song.events[1].kind = "FA";
+  session.song.events[1].note = 60;
+  session.song.events[1].velocity = 80;
+  session.song.eventCount = 1;
+  session.song.currentLine = 1;
+  for (int i = 1; i < 128; ++i) session.song.velocityMapFA[static_cast<std::size_t>(i)] = i;
+  out.Ouverture();
+
+  constexpr int kCalls = 2'000'000;
+  // Warm up caches and the journal strings.
+  for (int i = 0; i < 10'000; ++i) {
+    long s = 144, n = 40 + i % 40, v = 90;
+    out.EnvoyerMidi(s, n, v);
+    s = 128, n = 40 + i % 40, v = 0;
+    out.EnvoyerMidi(s, n, v);
+  }
+
+  std::printf("EnvoyerMidi to a null device, %d messages per figure\n", kCalls);
+  for (int round = 0; round < 3; ++round) {
+    const double on = nsPerCall(kCalls, [&](int i) {
+      long s = 144, n = 40 + i % 40, v = 90;
+      out.EnvoyerMidi(s, n, v);
+    });
+    const double off = nsPerCall(kCalls, [&](int i) {
+      long s = 128, n = 40 + i % 40, v = 0;
+      out.EnvoyerMidi(s, n, v);
+    });
+    const double melody = nsPerCall(kCalls, [&](int i) {
+      long s = (i & 1) ? 129 : 145, n = 60 + i % 12, v = 70;
+      out.EnvoyerMidi(s, n, v);
+    });
+    const double emit = nsPerCall(kCalls, [&](int i) {
+      out.noteStatus = (i & 1) ? 128 : 144;
+      out.EmettreMidi();
+    });
+    std::printf("round %d: note-on %6.1f ns  note-off %6.1f ns  melody on/off %6.1f ns  EmettreMidi %6.1f ns\n",
+                round + 1, on, off, melody, emit);
+  }
+  std::printf("goal: under 1000 ns per message (checksum %llu)\n",
+              static_cast<unsigned long long>(devices.sink & 0xFF));
+  return 0;
+}
