@@ -1,0 +1,130 @@
+#include "platform/audio/qt/QtWavePlayer.h"
+
+#include <QAudioOutput>
+#include <QMediaPlayer>
+#include <QUrl>
+
+#include "platform/audio/WaveCommands.h"
+
+namespace lyravo::audio {
+
+QtWavePlayer::QtWavePlayer(QObject* parent) : QObject(parent) {}
+
+QtWavePlayer::~QtWavePlayer() = default;  // player and output are our children
+
+// The media framework is started only when a recording is first opened: most
+// songs never play one, and starting it costs time.
+void QtWavePlayer::ensurePlayer() {
+  if (player_ != nullptr) return;
+  player_ = new QMediaPlayer(this);
+  output_ = new QAudioOutput(this);
+  player_->setAudioOutput(output_);
+  connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+    if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia) applyPendingSeek();
+    if (status == QMediaPlayer::EndOfMedia && playing_) {
+      playing_ = false;
+      stoppedPositionMs_ = static_cast<long>(player_->duration());
+    }
+    if (status == QMediaPlayer::InvalidMedia) {
+      playing_ = false;
+      open_ = false;  // not a recording we can play: the device is not ready
+    }
+  });
+  connect(player_, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString& text) {
+    lastError_ = text.toStdString();
+    if (playing_) stoppedPositionMs_ = livePositionMs();
+    playing_ = false;
+  });
+}
+
+void QtWavePlayer::setFrom(long ms) {
+  from_ = ms < 0 ? 0 : ms;
+  hasFrom_ = true;
+}
+
+bool QtWavePlayer::command(const std::string& cmd) {
+  switch (parseWaveCommand(cmd)) {
+    case WaveCommand::kOpen:
+      return open();
+    case WaveCommand::kPlay:
+      return play();
+    case WaveCommand::kStop:
+      return stop();
+    case WaveCommand::kClose:
+      close();
+      return true;
+    case WaveCommand::kUnknown:
+      break;
+  }
+  return false;
+}
+
+bool QtWavePlayer::open() {
+  if (!isWaveDevice(deviceType_) || !readableFile(fileName_)) return false;
+  ensurePlayer();
+  if (open_) close();
+  lastError_.clear();
+  player_->setSource(QUrl::fromLocalFile(QString::fromStdString(fileName_)));
+  open_ = true;
+  playing_ = false;
+  stoppedPositionMs_ = 0;
+  pendingSeekMs_ = -1;
+  return true;
+}
+
+bool QtWavePlayer::play() {
+  if (!open_) return false;
+  if (hasFrom_) {
+    hasFrom_ = false;
+    pendingSeekMs_ = from_;
+    stoppedPositionMs_ = from_;
+    const auto status = player_->mediaStatus();
+    if (status != QMediaPlayer::NoMedia && status != QMediaPlayer::LoadingMedia) applyPendingSeek();
+  }
+  player_->play();
+  playing_ = true;
+  return true;
+}
+
+void QtWavePlayer::applyPendingSeek() {
+  if (pendingSeekMs_ < 0 || player_ == nullptr) return;
+  player_->setPosition(pendingSeekMs_);
+  pendingSeekMs_ = -1;
+}
+
+bool QtWavePlayer::stop() {
+  if (!open_) return false;
+  if (playing_) stoppedPositionMs_ = livePositionMs();
+  player_->pause();
+  playing_ = false;
+  return true;
+}
+
+void QtWavePlayer::close() {
+  if (player_ != nullptr) {
+    player_->stop();
+    player_->setSource(QUrl());
+  }
+  open_ = false;
+  playing_ = false;
+  pendingSeekMs_ = -1;
+  stoppedPositionMs_ = 0;
+}
+
+long QtWavePlayer::livePositionMs() const {
+  // Until the file has loaded, the position is where "From" asked to start.
+  if (pendingSeekMs_ >= 0) return pendingSeekMs_;
+  return static_cast<long>(player_->position());
+}
+
+int QtWavePlayer::mode() const {
+  if (!open_) return kModeNotOpen;
+  return playing_ ? kModePlaying : kModeStopped;
+}
+
+long QtWavePlayer::positionMs() const {
+  if (!open_) return 0;
+  return playing_ ? livePositionMs() : stoppedPositionMs_;
+}
+
+}  // namespace lyravo::audio

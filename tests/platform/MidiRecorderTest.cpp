@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "PlatformTestSupport.h"
+#include "platform/midi/recorder/MidiRecorderBackend.h"
+#include "platform/midi/smf/SmfFile.h"
+
+using namespace lyravo::midi;
+using lyravo::smf::readSmf;
+using lyravo::testing::TempDir;
+
+namespace {
+
+struct Expected {
+  long ms;
+  int status, data1, data2;
+};
+
+// The channel messages of the only track, with their times.
+std::vector<Expected> channelMessages(const lyravo::smf::SmfReadResult& r) {
+  std::vector<Expected> out;
+  if (r.file.tracks.empty()) return out;
+  for (const auto& e : r.file.tracks[0].events)
+    if (e.isChannelMessage()) out.push_back({std::lround(e.ms), e.status, e.data1(), e.data2()});
+  return out;
+}
+
+bool operator==(const Expected& a, const Expected& b) {
+  return a.ms == b.ms && a.status == b.status && a.data1 == b.data1 && a.data2 == b.data2;
+}
+
+void PrintTo(const Expected& e, std::ostream* os) {
+  *os << "{" << e.ms << "ms " << std::hex << e.status << std::dec << " " << e.data1 << " " << e.data2 << "}";
+}
+
+}  // namespace
+
+TEST(MidiRecorder, FileReadsBackWithEveryMessageAndItsTime) {
+  TempDir dir;
+  long now = 5000;  // the recording starts at the first open, whatever the clock says
+  MidiRecorderBackend rec;
+  rec.setClock([&] { return now; });
+  rec.setOutputPath(dir.file("take.mid"));
+
+  MidiHandle h = 0;
+  ASSERT_EQ(rec.open(0, h), kMidiOk);
+  const std::vector<Expected> sent = {
+      {0, 0xC0, 19, 0},       // program change: one data byte
+      {0, 0x90, 60, 100},     // two messages at the same time
+      {0, 0x90, 64, 90},
+      {250, 0xB0, 64, 127},   // sustain pedal
+      {1000, 0x80, 60, 0},
+      {1000, 0x90, 64, 0},    // note off as velocity 0
+      {70000, 0xE0, 0, 64},   // a delta time that needs a three-byte quantity
+  };
+  for (const auto& m : sent) {
+    now = 5000 + m.ms;
+    ASSERT_EQ(rec.send(h, packShortMessage(m.status, m.data1, m.data2)), kMidiOk);
+  }
+  ASSERT_EQ(rec.close(h), kMidiOk);
+  EXPECT_EQ(rec.lastFile(), dir.file("take.mid"));
+
+  const auto r = readSmf(dir.file("take.mid"));
+  ASSERT_TRUE(r.ok()) << r.message;
+  EXPECT_EQ(r.file.format, 0);
+  ASSERT_EQ(r.file.tracks.size(), 1u);
+  EXPECT_EQ(channelMessages(r), sent);
+  EXPECT_EQ(r.file.tracks[0].events.back().metaType, 0x2F) << "track must end with End of Track";
+}
+
+TEST(MidiRecorder, SharedBetweenTwoOpensAndWrittenAtTheLastClose) {
+  TempDir dir;
+  long now = 0;
+  MidiRecorderBackend rec;
+  rec.setClock([&] { return now; });
+  rec.setOutputPath(dir.file("duo.mid"));
+  MidiHandle accomp = 0, melody = 0;
+  ASSERT_EQ(rec.open(0, accomp), kMidiOk);
+  ASSERT_EQ(rec.open(0, melody), kMidiOk);
+  now = 10;
+  rec.send(accomp, packShortMessage(0x91, 48, 80));
+  now = 20;
+  rec.send(melody, packShortMessage(0x90, 72, 80));
+  ASSERT_EQ(rec.close(melody), kMidiOk);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("duo.mid"))) << "written while a handle is still open";
+  now = 30;
+  rec.send(accomp, packShortMessage(0x81, 48, 0));
+  ASSERT_EQ(rec.close(accomp), kMidiOk);
+
+  const auto r = readSmf(dir.file("duo.mid"));
+  ASSERT_TRUE(r.ok()) << r.message;
+  EXPECT_EQ(channelMessages(r), (std::vector<Expected>{{10, 0x91, 48, 80}, {20, 0x90, 72, 80}, {30, 0x81, 48, 0}}));
+  EXPECT_EQ(rec.send(accomp, packShortMessage(0x90, 1, 1)), kMidiInvalidHandle) << "send after close";
+  EXPECT_EQ(rec.close(accomp), kMidiInvalidHandle) << "double close";
+}
+
+TEST(MidiRecorder, UnwritableFileIsReportedAndNothingIsLost) {
+  TempDir dir;
+  std::ofstream(dir.file("not-a-folder")) << "x";
+  MidiRecorderBackend rec;
+  rec.setOutputPath(dir.file("not-a-folder/take.mid"));
+  MidiHandle h = 0;
+  ASSERT_EQ(rec.open(0, h), kMidiOk);
+  rec.send(h, packShortMessage(0x90, 60, 100));
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(rec.close(h), kMidiWriteFailed);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("could not be written"), std::string::npos);
+  EXPECT_EQ(rec.pending().size(), 1u);
+
+  // The musician fixes the path; the next session's close saves the earlier take too.
+  rec.setOutputPath(dir.file("take.mid"));
+  ASSERT_EQ(rec.open(0, h), kMidiOk);
+  rec.send(h, packShortMessage(0x80, 60, 0));
+  ASSERT_EQ(rec.close(h), kMidiOk);
+  const auto r = readSmf(dir.file("take.mid"));
+  ASSERT_TRUE(r.ok()) << r.message;
+  EXPECT_EQ(channelMessages(r).size(), 2u);
+}
+
+TEST(MidiRecorder, DefaultFilesNeverOverwriteAnEarlierRecording) {
+  TempDir dir;
+  const char* oldHome = std::getenv("HOME");
+  const std::string savedHome = oldHome != nullptr ? oldHome : "";
+  ::setenv("HOME", dir.path().c_str(), 1);
+  MidiRecorderBackend rec;
+  std::vector<std::string> files;
+  for (int i = 0; i < 2; ++i) {  // both within the same second, most likely
+    MidiHandle h = 0;
+    ASSERT_EQ(rec.open(0, h), kMidiOk);
+    rec.send(h, packShortMessage(0x90, 60 + i, 100));
+    ASSERT_EQ(rec.close(h), kMidiOk);
+    files.push_back(rec.lastFile());
+  }
+  ::setenv("HOME", savedHome.c_str(), 1);
+  EXPECT_NE(files[0], files[1]);
+  for (const auto& f : files) {
+    EXPECT_EQ(std::filesystem::path(f).parent_path(), std::filesystem::path(dir.path()) / "Lyravo" / "recordings");
+    EXPECT_TRUE(readSmf(f).ok()) << f;
+  }
+}

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
+
+#include "PlatformTestSupport.h"
+#include "platform/timer/qt/QtHiTimer.h"
+
+using lyravo::timer::QtHiTimer;
+
+// Functional checks only (no lateness figures: those are lyravo-tool
+// bench-timer's business): ticks arrive on the main thread, every period is
+// accounted for, and a timer disabled from inside its own tick stops.
+TEST(QtHiTimer, TicksOnTheMainThreadAccountForEveryPeriodAndStopWhenDisabled) {
+  auto& app = lyravo::testing::qtApp();
+  QtHiTimer timer;
+  timer.setPeriodMs(4);
+  int ticks = 0;
+  long long periods = 0;
+  bool offThread = false;
+  timer.setTickHandler([&](int extra) {
+    offThread = offThread || QThread::currentThread() != app.thread();
+    ++ticks;
+    periods += 1 + extra;
+    if (ticks == 10) timer.setEnabled(false);
+  });
+  EXPECT_FALSE(timer.enabled());
+  timer.setEnabled(true);
+  QElapsedTimer guard;
+  guard.start();
+  while (timer.enabled() && guard.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  ASSERT_FALSE(timer.enabled()) << "fewer than 10 ticks in 5 s";
+  EXPECT_FALSE(offThread);
+  EXPECT_EQ(periods, timer.counter().periodsCounted());
+
+  // Disabled: no tick at all, however long the loop runs.
+  guard.restart();
+  while (guard.elapsed() < 50) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(ticks, 10);
+}
+
+TEST(QtHiTimer, APeriodSetWhileRunningAppliesToTheFollowingTicks) {
+  lyravo::testing::qtApp();
+  QtHiTimer timer;
+  timer.setPeriodMs(4);
+  int ticks = 0;
+  timer.setTickHandler([&](int) {
+    if (++ticks == 2) timer.setPeriodMs(30);
+    if (ticks == 4) timer.setEnabled(false);
+  });
+  timer.setEnabled(true);
+  QElapsedTimer guard;
+  guard.start();
+  while (timer.enabled() && guard.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  ASSERT_EQ(ticks, 4);
+  EXPECT_EQ(timer.periodMs(), 30);
+  EXPECT_EQ(timer.counter().period(), std::chrono::milliseconds(30));
+  EXPECT_GE(timer.counter().periodsCounted(), 2) << "two ticks since the period changed";
+}

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "PlatformTestSupport.h"
+#include "platform/midi/SoundSystem.h"
+#include "platform/midi/SystemMidiDevices.h"
+#include "platform/midi/fluidsynth/FluidSynthBackend.h"
+#include "platform/midi/fluidsynth/SoundFont.h"
+#include "platform/midi/recorder/MidiRecorderBackend.h"
+#include "platform/midi/smf/SmfFile.h"
+
+using namespace lyravo::midi;
+using lyravo::testing::TempDir;
+
+namespace {
+int linesIn(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+}  // namespace
+
+TEST(FluidSynthBackend, AcceptsNotesAndSaysOnceWhenItIsSilent) {
+  if (findSoundFont().empty()) GTEST_SKIP() << "no soundfont in /usr/share/sounds/sf2";
+  FluidSynthBackend synth;
+  EXPECT_FALSE(synth.started()) << "FluidSynth must start on first open, not before";
+  ::testing::internal::CaptureStderr();
+  MidiHandle a = 0, b = 0;
+  ASSERT_EQ(synth.open(0, a), kMidiOk);
+  ASSERT_EQ(synth.open(0, b), kMidiOk) << "accompaniment and melody may share the synthesizer";
+  ASSERT_EQ(synth.send(a, packShortMessage(0x90, 60, 100)), kMidiOk);
+  ASSERT_EQ(synth.send(b, packShortMessage(0x91, 72, 100)), kMidiOk);
+  EXPECT_GE(synth.activeVoices(), 2);
+  EXPECT_EQ(synth.close(a), kMidiOk);
+  EXPECT_EQ(synth.close(b), kMidiOk);
+  ASSERT_EQ(synth.open(0, a), kMidiOk);  // re-opened at the next start of play
+  EXPECT_EQ(synth.close(a), kMidiOk);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  if (synth.silent()) {
+    EXPECT_EQ(linesIn(err), 1) << err;
+    EXPECT_NE(err.find("silent"), std::string::npos) << err;
+  } else {
+    EXPECT_EQ(err, "") << "playing through " << synth.audioDriverName();
+  }
+  EXPECT_FALSE(lyravo::sound::jackServerRunning()) << "a JACK server was started behind our back";
+  EXPECT_EQ(synth.send(a, packShortMessage(0x90, 60, 100)), kMidiInvalidHandle) << "send after close";
+}
+
+TEST(FluidSynthBackend, MissingSoundFontFailsOpenWithOneLine) {
+  TempDir dir;
+  FluidSynthBackend synth(FluidSynthBackend::Options{dir.file("none.sf2"), false});
+  ::testing::internal::CaptureStderr();
+  MidiHandle h = 7;
+  EXPECT_EQ(synth.open(0, h), kMidiOpenFailed);
+  EXPECT_EQ(h, 0);
+  EXPECT_EQ(synth.open(0, h), kMidiOpenFailed) << "a second press fails the same way, without a new line";
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(linesIn(err), 1) << err;
+  EXPECT_NE(err.find("none.sf2"), std::string::npos) << err;
+}
+
+TEST(SystemMidiDevices, SynthesizerFirstRecorderLastAndBadCallsRefused) {
+  SystemMidiDevices devices;
+  const int n = devices.count();
+  ASSERT_GE(n, 2);
+  EXPECT_EQ(devices.name(0), "Built-in synthesizer (FluidSynth)");
+  EXPECT_EQ(devices.name(n - 1), "MIDI recorder (file)");
+  EXPECT_EQ(devices.name(n), "");
+  EXPECT_EQ(devices.name(-1), "");
+  EXPECT_FALSE(devices.synthesizer().started()) << "listing devices must not start FluidSynth";
+
+  MidiHandle h = 9;
+  EXPECT_EQ(devices.open(n, h), kMidiBadDevice);
+  EXPECT_EQ(h, 0);
+  EXPECT_EQ(devices.open(-1, h), kMidiBadDevice);
+  EXPECT_EQ(devices.send(0, packShortMessage(0x90, 60, 100)), kMidiInvalidHandle);
+  EXPECT_EQ(devices.send(12345, packShortMessage(0x90, 60, 100)), kMidiInvalidHandle);
+  EXPECT_EQ(devices.close(0), kMidiInvalidHandle);
+}
+
+TEST(SystemMidiDevices, RecorderThroughTheListWritesItsFile) {
+  TempDir dir;
+  SystemMidiDevices devices;
+  long now = 0;
+  devices.recorder().setClock([&] { return now; });
+  devices.recorder().setOutputPath(dir.file("list.mid"));
+  MidiHandle h = 0;
+  ASSERT_EQ(devices.open(devices.count() - 1, h), kMidiOk);
+  now = 40;
+  ASSERT_EQ(devices.send(h, packShortMessage(0x90, 60, 100)), kMidiOk);
+  ASSERT_EQ(devices.close(h), kMidiOk);
+  EXPECT_EQ(devices.close(h), kMidiInvalidHandle) << "handle must be dead after close";
+  const auto r = lyravo::smf::readSmf(dir.file("list.mid"));
+  ASSERT_TRUE(r.ok()) << r.message;
+  ASSERT_EQ(r.file.tracks.size(), 1u);
+  int notes = 0;
+  for (const auto& e : r.file.tracks[0].events)
+    if (e.isChannelMessage()) {
+      ++notes;
+      EXPECT_EQ(e.tick, 40);
+    }
+  EXPECT_EQ(notes, 1);
+}
+
+TEST(SystemMidiDevices, RecordingStillOpenIsSavedWhenTheListGoesAway) {
+  TempDir dir;
+  {
+    SystemMidiDevices devices;
+    devices.recorder().setOutputPath(dir.file("kept.mid"));
+    MidiHandle h = 0;
+    ASSERT_EQ(devices.open(devices.count() - 1, h), kMidiOk);
+    devices.send(h, packShortMessage(0x90, 60, 100));
+  }
+  EXPECT_TRUE(lyravo::smf::readSmf(dir.file("kept.mid")).ok());
+}
