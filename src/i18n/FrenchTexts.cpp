@@ -200,6 +200,8 @@ constexpr NumberedText kTexts[] = {
     {188, "Touche F7 = Nombre de notes répétées"},
     {189, "Actuellement : "},
     {190, "Touche F7 + Maj = n ième |"},
+    {191, "Touche F8 = basculer autoskip/bipedal"},
+    {192, "Touche F11(+Maj)=temps de réaction=  "},
     {193, "   ms    (entre 50 et 600 ms)"},
     {194, "Touche F12 = écrire $"},
     {195,
@@ -245,6 +247,17 @@ constexpr NumberedText kTexts[] = {
     {230, "&Stop"},
     {231, "Phrase "},
     {232, "Do = C"},
+    {233, "Do# = C#"},
+    {234, "Re = D"},
+    {235, "Re# = D#"},
+    {236, "Mi = E"},
+    {237, "Fa = F"},
+    {238, "Fa# = F#"},
+    {239, "Sol = G"},
+    {240, "Si = B"},
+    {241, "La# = A#"},
+    {242, "La = A"},
+    {243, "Sol# = G#"},
     {244, "End"},
     {245, "Ouvrir *.q@n   *.mid"},
     {246, "Enregistre&r"},
@@ -333,6 +346,7 @@ constexpr NumberedText kTexts[] = {
      "Jouez ce passage long avec la pédale."},
     {310, "Lyravo"},
     {312, "Durée dans"},
+    {313, "passage long"},
     {314, "&Afficher les Fichiers"},
     {315, "Par &Défaut"},
     {319, "Actuellement: Notes répétées = "},
@@ -444,6 +458,7 @@ constexpr NumberedText kTexts[] = {
      "Les deux instruments peuvent aussi se trouver dans deux synthétiseurs séparés. "
      "Ces deux synthétiseurs peuvent se trouver dans un même ordinateur ou dans des "
      "ordinateurs différents."},
+    {423, "Choix du ou des synthétiseurs"},
     {424,
      "Si plusieurs synthétiseurs existent dans un même ordinateur ou si les "
      "synthétiseurs se trouvent dans deux ordinateurs différents reliés par deux "
@@ -660,6 +675,7 @@ constexpr NumberedText kTexts[] = {
      "droits), le piano n'en souffrira pas. \r\n"
      "\r\n"
      "Voulez-vous enfoncer la pédale soft depuis le début du morceau jusqu'à la fin ?"},
+    {989, "Usure du piano"},
     {990,
      "Lyravo peut envoyer des commandes au piano pour enfoncer les pédales de "
      "celui-ci. \r\n"
@@ -679,6 +695,7 @@ constexpr NumberedText kTexts[] = {
      "Avec cette méthode, les pédales ne peuvent être modifiées dans Lyravo. \r\n"
      "\r\n"
      "Ci-après quelques autres façons de faire. "},
+    {991, "Plusieurs méthodes pour enfoncer la  pédale forte (sustain)"},
     {992, "Arrêter l'essai"},
     {993,
      "Méthode avec indications locales (à la main) : \r\n"
@@ -700,6 +717,7 @@ constexpr NumberedText kTexts[] = {
      "En résumé : partie droite du clavier = enfoncer la pédale sustain \r\n"
      "                    partie gauche = relever la pédale sustain existante (déjà "
      "enfoncée)"},
+    {994, "Pedale forte : Deuxième méthode"},
     {995,
      "Deux méthodes systématiques : \r\n"
      "\r\n"
@@ -753,6 +771,7 @@ constexpr NumberedText kTexts[] = {
      "\r\n"
      "Pour supprimer la pédale Soft, \r\n"
      "cliquez sur NON. "},
+    {1011, "Suppresssion des pédales soft ou sustain"},
     {1012, "Notes_répétées"},
     {1013, "Pédale_forte"},
     {1014, "Pédale_Soft"},
@@ -780,6 +799,7 @@ constexpr NumberedText kTexts[] = {
     {1054,
      "Si vous utilisez un piano électronique, glissez le curseur sur la valeur 0.\r\n"
      "et cliquez sur Appliquer"},
+    {1055, "Retard de la pédale sustain"},
     {1057,
      "Attention ! \r\n"
      "\r\n"
@@ -814,6 +834,7 @@ constexpr NumberedText kTexts[] = {
     {1063, "Le fichier midi *.mid se trouve dans "},
     {1064, "Ouvrir *.mid"},
     {1068, "Trilles"},
+    {1073, "Accentuer les trilles ou les notes répétées rapidement"},
     {1074,
      "Lorsqu'un vrai piano joue pianissimo une trille très rapide ou des accords "
      "répétés très rapidement, on voit les touches bouger, mais on n'entend rien. On "
@@ -941,6 +962,7 @@ constexpr NumberedText kTexts[] = {
     {1117, "Pas de pédale forte après l'endroit où vous avez tapé F3"},
     {1118, "Ped = enfoncement de la pédale forte (sustain)"},
     {1119, "Ped* = relèvement de la pédale forte (sustain)"},
+    {1121, "Comment fonctionne le MIDI"},
     {1122,
      "Le système MIDI permet de faire communiquer plusieurs instruments de musique "
      "électroniques. Pour savoir si un signal MIDI reçu par un instrument le "
@@ -1054,6 +1076,8 @@ constexpr NumberedText kTexts[] = {
      "\r\n"
      "Pour ne plus voir les claviers virtuels, cliquez à nouveau sur le menu "
      "Afficher_Claviers."},
+    {1170, "Aide orgue - menu Afficher_Claviers"},
+    {1171, "Aide orgue - Notes_débordantes"},
     {1172,
      "Les morceaux pour le piano jouent souvent des notes plus graves ou plus aigues "
      "que les 5 octaves de l'orgue à tuyaux Decap. \r\n"
@@ -1084,12 +1108,14 @@ constexpr NumberedText kTexts[] = {
      "\r\n"
      "OUI = c'est un jeu de 16'\r\n"
      "NON = c'est un jeu de 32'"},
+    {1181, "Choix du registre des basses"},
     {1182,
      "L'orgue électronique doit aussi avoir \r\n"
      "un jeu de 4' ou 2' sur Canal9 \r\n"
      "\r\n"
      "OUI = c'est un jeu de 4'\r\n"
      "NON = c'est un jeu de 2'"},
+    {1183, "Choix du registre des aiguës"},
     {1184, "Orgue à tuyaux - Canal 1 et Canal 2"},
     {1185, "Orgue électronique  - Canal 8 et Canal 9"},
     {1186, "SuiteDeChansons *.q@n"},
@@ -1217,6 +1243,7 @@ constexpr NumberedText kTexts[] = {
      "instant, cliquez OK. Recommencez en cliquant sur chaque portée (le texte "
      "'portée'). Si deux portées sont jouées sur le même canal dans la même interface "
      "Midi-USB, elles prennent toutes deux automatiquement la même latence. "},
+    {1224, "Notes débordantes"},
     {1225, "Le canal d'une note débordante doit être 8 ou 9 "},
     {1226, "Voulez-vous malgré tout continuer ? "},
     {1230, "Chargement en cours"},
@@ -1339,8 +1366,10 @@ constexpr NumberedText kTexts[] = {
      "NON = j'utilise un piano à queue ou électronique\r\n"
      "\r\n"
      "Pour supprimer ce réglage, cliquez NON"},
+    {1259, "Quel genre de piano ?"},
     {1262, "Dans le menu "},
     {1263, " vous avez choisi comme valeur "},
+    {1264, ". La valeur que vous venez d'encoder doit être inférieure."},
     {1265, ". La valeur que vous venez d'encoder doit être supérieure."},
     {1266, "Non disponible"},
     {1267,
@@ -1358,6 +1387,7 @@ constexpr NumberedText kTexts[] = {
     {1274, "NON = j'utilise un piano électronique"},
     {1275, "Piano à marteaux/électronique"},
     {1280, "Un ou plusieurs devices se sont vu attribuer des canaux différents : interdit"},
+    {1281, "Périphérique et Canal"},
 };
 
 }  // namespace

@@ -1,15 +1,25 @@
 // French texts written for message numbers that had no text yet but that a
-// screen needs. Add new rows here, under a comment naming the screen or
-// module that shows them, rather than in FrenchTexts.cpp: a test checks that
-// no number is given a text twice. Keep Dutch and English in step in
-// data/lang/source/ (nl.txt, en.txt) and regenerate the language files with
-// tools/make-language-files.
+// screen needs. Add new rows here, in number order, under a comment naming
+// the screen or module that shows them, rather than in FrenchTexts.cpp: a
+// test checks that no number is given a text twice. Keep Dutch and English
+// in step in data/lang/source/ (nl.txt, en.txt) and regenerate the language
+// files with tools/make-language-files.
 #include "i18n/FrenchTexts.h"
 
 namespace lyravo::i18n {
 namespace {
 
 constexpr NumberedText kAdded[] = {
+    // Opening a song that has no saved interpretation (shown titled 310).
+    {287,
+     "Aucune interprétation antérieure n'existe pour cette chanson.\r\n"
+     "\r\n"
+     "La chanson sera jouée avec ses propres réglages. Vous pouvez changer le "
+     "tempo, le mode, la transposition, les vélocités et les instruments avec "
+     "les boutons de droite, puis enregistrer votre interprétation avec le "
+     "bouton Enregistrer.\r\n"
+     "\r\n"
+     "Pour jouer : barre d'espace ou pédale."},
     // Help menu: what to check when the space bar brings no sound.
     {433,
      "Si rien ne se fait entendre quand vous poussez sur la barre d'espace, "
@@ -46,6 +56,16 @@ constexpr NumberedText kAdded[] = {
      "Si vous voulez ajouter autre chose au nom (par exemple la tonalité), "
      "placez-le entre ces caractères et le point de l'extension : "
      "Ave Maria$z1 Fa majeur.jpg"},
+    // Automatic sustain pedal: prompt for the strokes per measure.
+    {1192,
+     "Combien de coups de pédale forte par mesure ?\r\n"
+     "(La pédale reste toujours enfoncée au moins une seconde environ.)"},
+    // Upright piano: prompt and title of the manual correction value, which
+    // must stay below the value of the Séparer_notes menu.
+    {1260,
+     "Tapez la valeur de correction pour le piano droit (de 1 à 70).\r\n"
+     "Elle doit être inférieure à la valeur du menu Séparer_notes."},
+    {1261, "Piano droit : correction manuelle"},
 };
 
 }  // namespace

@@ -46,11 +46,13 @@ INSTANTIATE_TEST_SUITE_P(
         FrenchCase{223,
                    "Passage long ou point d'orgue.\r\nPoussez barre d'espace ou bouton droit de la "
                    "souris\r\npour continuer à la fin de la pause"},
+        FrenchCase{192, "Touche F11(+Maj)=temps de réaction=  "},
         FrenchCase{331, "  Tempo\r\n   général"},
         FrenchCase{448, "Cacher partition ('$')"},
         FrenchCase{457,
                    "Il existe plusieurs partitions de la chanson, probablement dans des tons différents. "
                    "\r\nVeuillez taper le numéro de la version que vous désirez + Enter\r\n\r\n"},
+        FrenchCase{991, "Plusieurs méthodes pour enfoncer la  pédale forte (sustain)"},
         FrenchCase{1016, "Vous ne pouvez ouvrir qu'un dossier   contenu dans   C:\\users "},
         FrenchCase{1193, "\r\n\r\nTemps de pédale actuel = 0 . Convient pour les pianos électroniques."},
         FrenchCase{1214, "  ---- Pas d'intrument choisi ----"},
@@ -65,7 +67,7 @@ TEST(FrenchTableBuild, SetsFrenchAndFillsTheAddedHelpTexts) {
   table.language = kDutch;
   ChargerTaal(table);
   EXPECT_EQ(table.language, kFrench);
-  for (int n : {433, 443, 444}) EXPECT_FALSE(table(n).empty()) << "message " << n;
+  for (int n : {287, 433, 443, 444, 1192, 1260, 1261}) EXPECT_FALSE(table(n).empty()) << "message " << n;
   EXPECT_NE(table(444).find("$z"), std::string::npos);
 }
 
