@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/Session.h"
+#include "playback/Scheduler.h"
 
 namespace lyravo::playback {
 
@@ -21,6 +22,9 @@ constexpr int kLayoutAllOn2 = 1166;
 constexpr long kSustain = 64;
 constexpr long kSostenuto = 66;
 constexpr long kSoft = 67;
+
+// Scheduler step state of the transposition panel's reference tone.
+constexpr int kReferenceToneStep = 11;
 
 // The silent placeholder note of the song format.
 constexpr long kPlaceholderNote = 1;
@@ -559,7 +563,11 @@ void MidiOutput::EmettreMidi() {
   }
 
   long note = e.note + settings.transposition;
-  if (referenceToneOn && referenceToneOn()) note = session_.view().listIndex("lstListe") + 53;
+  // While the transposition panel sounds its reference tone (step state 11),
+  // the note is the one chosen in its list: middle C for the value 0.
+  if (session_.scheduler().stepState == kReferenceToneStep) {
+    note = session_.view().listIndex("lstListe") + 53;
+  }
 
   if (note >= 1) {
     const bool silent = e.velocity < 1 || e.note == kPlaceholderNote || note == kPlaceholderNote;

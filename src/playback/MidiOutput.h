@@ -103,9 +103,6 @@ class MidiOutput {
   std::function<void(std::chrono::microseconds)> pause;
   // Position display refresh, called when a phrase marker is passed.
   std::function<void()> PointAJour;
-  // Whether the reference tone of the transposition panel is sounding: the
-  // line's note is then replaced by the one chosen in lstListe.
-  std::function<bool()> referenceToneOn;
 
   // Waits standing for the busy loops of the original timing: a device that
   // is not ready, any other device error, and the slow extra note-offs.

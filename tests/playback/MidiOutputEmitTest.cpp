@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "MidiOutputSupport.h"
+#include "playback/Scheduler.h"
 
 namespace lyravo::test {
 namespace {
@@ -101,7 +102,7 @@ TEST(EmettreMidi, TranspositionAndReferenceTone) {
   // While the transposition panel sounds its reference tone, the note is
   // the one chosen in the list (middle C for the value 0, index 7).
   f.view.listIndexes["lstListe"] = 7;
-  f.out.referenceToneOn = [] { return true; };
+  f.session.scheduler().stepState = 11;
   f.out.EmettreMidi();
 
   ASSERT_EQ(f.sent().size(), 2u);
