@@ -110,5 +110,19 @@ TEST_F(RoundTrip, MissingSourceLeavesItsFileAlone) {
   EXPECT_FALSE(fs::exists(dir_ / "qnpcTaal.uk"));
 }
 
+// Editing a translation source without regenerating would ship stale texts.
+TEST_F(RoundTrip, ShippedFilesAreGeneratedFromTheCurrentSources) {
+  const std::string data = LYRAVO_DATA_DIR "/lang";
+  const std::string command = "python3 '" + kScript + "' --source '" + data + "/source' --out '" +
+                              dir_.string() + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  for (const char* name : {"qnpcTaal.nl", "qnpcTaal.uk"}) {
+    std::ifstream in(data + "/" + name, std::ios::binary);
+    const std::string shipped{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_TRUE(shipped == fileBytes(name))
+        << name << " is out of date: run tools/make-language-files and commit the result";
+  }
+}
+
 }  // namespace
 }  // namespace lyravo::i18n
