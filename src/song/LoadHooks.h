@@ -64,6 +64,8 @@ struct LoadHooks {
 
   // The tempo editor opened from the tempo choice panel.
   Hook openTempoEditor;
+  // cmdTempo in note-by-note mode (screen state 5) closes that mode.
+  Hook closeNoteByNote;
   // A synthetic pedal press that starts the next song of a suite.
   Hook suiteStart;
 };

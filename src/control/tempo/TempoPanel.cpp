@@ -1,0 +1,142 @@
+#include "control/tempo/TempoPanel.h"
+
+#include <string>
+
+#include "app/Session.h"
+#include "control/tempo/Tempo.h"
+
+namespace lyravo::control::tempo {
+
+namespace {
+
+constexpr int kStateChoice = 6;
+constexpr int kStateList = 16;
+constexpr int kHighestTempo = 400;  // item 0 of the list; the last item is 1
+constexpr unsigned kRed = app::rgb(255, 0, 0);
+
+std::string lines(const app::Session& s, std::initializer_list<int> numbers) {
+  std::string text;
+  for (int n : numbers) {
+    if (!text.empty()) text += "\r\n";
+    text += s.messages(n);
+  }
+  return text;
+}
+
+}  // namespace
+
+TempoPanel::TempoPanel(app::Session& session) : session_(session) {
+  session_.screens.add(kStateChoice, this);
+  session_.screens.add(kStateList, this);
+  session_.events.on("cmdTempo", app::ControlEvent::Click, [this](app::EventArgs&) {
+    if (session_.screen.screenState == 5) song::call(session_.loadHooks.closeNoteByNote, session_);
+    else open();
+  });
+  session_.events.on("lstChoix", app::ControlEvent::KeyPress, [this](app::EventArgs& a) {
+    if (session_.screen.screenState == kStateList && listKey(static_cast<char>(a.keyCode))) a.handled = true;
+  });
+}
+
+TempoPanel::~TempoPanel() {
+  session_.screens.remove(this);
+  session_.events.off("cmdTempo", app::ControlEvent::Click);
+  session_.events.off("lstChoix", app::ControlEvent::KeyPress);
+}
+
+void TempoPanel::open() {
+  auto& s = session_;
+  auto& v = s.view();
+  auto& hooks = s.loadHooks;
+  song::call(hooks.Cacher, s);
+  song::call(hooks.DisableMenu, s);
+  song::call(hooks.DisableFrame4, s);
+  v.setVisible("Frame2", false);
+  v.setForeColor("Frame1", kRed);
+  v.setText("Frame1", s.messages(90));
+  v.setText("Frame2", s.messages(91));
+  for (const char* opt : {"optDuo", "optAccpt"}) {
+    v.setFontSize(opt, 8);
+    v.setVisible(opt, true);
+  }
+  v.setText("optDuo", s.messages(92));
+  v.setText("optAccpt", s.messages(58));
+  v.setChecked("optDuo", true);
+  v.setChecked("optAccpt", false);
+  v.setVisible("lblTessiture", true);
+  v.setText("lblTessiture", "");
+  v.setFontSize("lblTessiture", 10);
+  v.setFontSize("lblTempo", 8);
+  v.setAlignment("lblTempo", app::Align::Left);
+  v.setText("lblTempo", lines(s, {93, 94, 95}));
+  v.setDefaultButton("cmdOK");
+  v.setText("cmdOK1", s.messages(6));
+  v.setCancelButton("cmdOK1");
+  v.setEnabled("mnuLangue", false);
+  s.screen.screenState = kStateChoice;
+}
+
+void TempoPanel::showTempoList() {
+  auto& s = session_;
+  auto& v = s.view();
+  v.setVisible("optDuo", false);
+  v.setVisible("optAccpt", false);
+  v.setText("lblTessiture", lines(s, {51}));
+  v.setFontSize("lblTessiture", 8);
+  v.setText("Frame1", s.messages(52));
+  v.setText("Frame2", s.messages(53));
+  v.clearList("lstChoix");
+  for (int t = kHighestTempo; t >= 1; --t) v.addListItem("lstChoix", std::to_string(t));
+  long tempo = s.settings.songTempo;
+  if (tempo < 1) tempo = 1;
+  if (tempo > kHighestTempo) tempo = kHighestTempo;
+  v.setListIndex("lstChoix", static_cast<int>(kHighestTempo - tempo));
+  v.setText("lblTempo", lines(s, {54, 55, 56, 57}));
+  v.setDefaultButton("cmdOK");
+  v.setText("cmdOK1", s.messages(6));
+  v.setCancelButton("cmdOK1");
+  s.screen.screenState = kStateList;
+}
+
+void TempoPanel::cmdOK() {
+  auto& s = session_;
+  if (s.screen.screenState == kStateChoice) {
+    if (s.view().isChecked("optAccpt")) song::call(s.loadHooks.openTempoEditor, s);
+    else showTempoList();
+    return;
+  }
+  if (s.screen.screenState == kStateList) {
+    const int index = s.view().listIndex("lstChoix");
+    if (index < 0 || index >= kHighestTempo) return;  // nothing chosen: the list stays
+    s.screen.screenState = 14;
+    AppliquerTempoGeneral(s, kHighestTempo - index);
+  }
+}
+
+void TempoPanel::cmdOK1() {
+  auto& s = session_;
+  auto& hooks = s.loadHooks;
+  song::call(hooks.Cacher, s);
+  song::call(hooks.Photo, s);
+  song::call(hooks.EnableFrame2, s);
+  song::call(hooks.EnableFrame4, s);
+  song::call(hooks.EnableMenu, s);
+  s.view().setFocus("cmdPlay");
+}
+
+bool TempoPanel::listKey(char key) {
+  auto& v = session_.view();
+  int index = v.listIndex("lstChoix");
+  if (key == '+') {
+    // One tempo lower, never down to the last item (tempo 1).
+    if (index < kHighestTempo - 2) ++index;
+  } else if (key == '-') {
+    if (index > 0) --index;
+  } else {
+    return false;
+  }
+  v.setListIndex("lstChoix", index);
+  v.setListTopIndex("lstChoix", index);
+  return true;
+}
+
+}  // namespace lyravo::control::tempo

@@ -1,0 +1,142 @@
+// lyravo-tool dump [--stage raw|expanded|loaded] [--tempo N] FILE: prints a
+// song as the loader leaves it, as tab-separated text, so that a song file
+// (or a change to the loader) can be checked line by line.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "Command.h"
+#include "app/Session.h"
+#include "control/tempo/Tempo.h"
+#include "i18n/Language.h"
+#include "platform/audio/NullWavePlayer.h"
+#include "platform/midi/memory/MemoryMidiDevices.h"
+#include "platform/timer/virtual/VirtualTimer.h"
+#include "song/LoadPipeline.h"
+
+namespace lyravo::tool {
+namespace {
+
+constexpr const char* kUsage = "dump [--stage raw|expanded|loaded] [--tempo N] FILE";
+
+int usageError(const std::string& why) {
+  std::cerr << "lyravo-tool dump: " << why << "\nusage: lyravo-tool " << kUsage << '\n';
+  return 2;
+}
+
+// A field never holds a tab or a line break, whatever the file had.
+std::string field(const std::string& text) {
+  std::string out = text;
+  for (char& c : out) {
+    if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+  }
+  return out;
+}
+
+bool parseTempo(const std::string& text, long& tempo) {
+  if (text.empty() || text.size() > 6) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  tempo = std::stol(text);
+  return tempo >= 1;
+}
+
+void printRaw(const song::Song& s, std::ostream& out) {
+  out << "rawLineCount\t" << s.rawLineCount << '\n';
+  for (int i = 1; i <= s.playOrderCount; ++i) {
+    out << "playOrder\t" << i << '\t' << s.playOrder[i] << '\t' << field(s.playOrderLabel[i]) << '\n';
+  }
+  for (long i = 1; i <= s.rawLineCount; ++i) {
+    const auto& r = s.raw[static_cast<std::size_t>(i)];
+    out << "raw\t" << i << '\t' << r.staff << '\t' << field(r.kind) << '\t' << r.note << '\t' << r.velocity
+        << '\t' << r.delay << '\t' << field(r.measureNumber) << '\n';
+  }
+}
+
+void printEvents(const app::Session& session, bool loaded, std::ostream& out) {
+  const song::Song& s = session.song;
+  out << "eventCount\t" << s.eventCount << '\n';
+  out << "measuresAbsent\t" << (s.measuresAbsent ? 1 : 0) << '\n';
+  out << "songTempo\t" << session.settings.songTempo << '\n';
+  out << "totalSeconds\t" << control::tempo::secondsUpTo(s, s.eventCount) << '\n';
+  if (loaded) {
+    out << "staffList\t";
+    for (std::size_t k = 1; k < s.staffList.size(); ++k) out << (k > 1 ? " " : "") << s.staffList[k];
+    out << '\n';
+    out << "currentLine\t" << s.currentLine << '\n';
+    out << "lastMelodyLine\t" << s.lastMelodyLine << '\n';
+  }
+  for (int k = 1; k <= s.sectionCount; ++k) {
+    out << "section\t" << k << '\t' << s.sectionStart[k] << '\t' << s.sectionOrdinal[k] << '\n';
+  }
+  for (long i = 1; i <= s.eventCount; ++i) {
+    const song::Event& e = s.at(i);
+    out << "event\t" << i << '\t' << e.staff << '\t' << field(e.kind) << '\t' << e.note << '\t' << e.velocity
+        << '\t' << e.delay << '\t' << e.delayMs << '\t' << field(e.measureLabel) << '\t' << e.phraseOfLine
+        << '\t' << e.localTempo << '\t' << e.longStartMark << '\t' << e.longEndMark << '\t'
+        << field(e.pedalAction) << '\n';
+  }
+}
+
+int run(const std::vector<std::string>& args) {
+  std::string stage = "expanded";
+  long tempo = 120;
+  bool tempoGiven = false;
+  std::string file;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--stage" && i + 1 < args.size()) {
+      stage = args[++i];
+      if (stage != "raw" && stage != "expanded" && stage != "loaded") return usageError("unknown stage '" + stage + "'");
+    } else if (a == "--tempo" && i + 1 < args.size()) {
+      if (!parseTempo(args[++i], tempo)) return usageError("tempo must be a whole number from 1");
+      tempoGiven = true;
+    } else if (!a.empty() && a[0] == '-' && a != "-") {
+      return usageError("unknown option '" + a + "'");
+    } else if (file.empty()) {
+      file = a;
+    } else {
+      return usageError("one file only");
+    }
+  }
+  if (file.empty()) return usageError("no song file given");
+
+  // No window: a view that shows nothing, devices in memory, a virtual clock.
+  midi::MemoryMidiDevices devices;
+  timer::VirtualTimer timer;
+  audio::NullWavePlayer wave;
+  app::View view;
+  app::Session session(app::Platform{devices, timer, wave, view});
+  i18n::ChargerTaal(session.messages);
+  session.screen.screenState = 4;
+
+  const song::LoadStage loadStage = stage == "raw"        ? song::LoadStage::Raw
+                                    : stage == "expanded" ? song::LoadStage::Expanded
+                                                          : song::LoadStage::Loaded;
+  const song::LoadResult r = song::loadSongFile(session, file, loadStage);
+  if (!r.ok()) {
+    std::string text = r.message.empty() ? session.messages(74) : r.message;
+    if (text.empty()) text = r.reason;
+    std::cerr << text << '\n';
+    return 1;
+  }
+  if (loadStage == song::LoadStage::Expanded) {
+    session.settings.songTempo = tempo;
+    control::tempo::computeActualDelays(session.song, tempo, session.settings.reactionTimeMs);
+  } else if (loadStage == song::LoadStage::Loaded && tempoGiven) {
+    control::tempo::AppliquerTempoGeneral(session, tempo);
+  }
+
+  std::ostream& out = std::cout;
+  out << "lyravo-dump\t1\t" << stage << '\n';
+  if (loadStage == song::LoadStage::Raw) printRaw(session.song, out);
+  else printEvents(session, loadStage == song::LoadStage::Loaded, out);
+  out.flush();
+  return out ? 0 : 1;
+}
+
+const RegisterCommand kRegister("dump", kUsage, run);
+
+}  // namespace
+}  // namespace lyravo::tool
