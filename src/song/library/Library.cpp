@@ -288,7 +288,13 @@ void Library::prepareFolderChoice(int screenState) {
   fs::path start = drives_.front().root;
   std::error_code ec;
   if (!s_.app.songFolder.empty() && fs::is_directory(s_.app.songFolder, ec)) start = s_.app.songFolder;
-  if (!openFolder(start, false)) openFolder(drives_.front().root, false);
+  if (!openFolder(start, false)) {
+    // Nowhere may be opened (no home folder): the list still shows the
+    // drive, and OK says again why nothing opens.
+    folders_.open(drives_.front().root, drives_.front().root);
+    showFolderList();
+    v.setListIndex("drvDriveList", 0);
+  }
   v.setFocus("dirDirList");
 }
 
