@@ -265,7 +265,7 @@ long repairEmptyMeasures(Song& song) {
       const long a = measures > 0 ? std::lround(std::nearbyint(static_cast<double>(total) / measures)) : 0;
       long last = 0;
       for (long j = m - 1; j > first; --j) {
-        if (song.at(j).delay > 0) {
+        if (song.at(j).kind != "FMes" && song.at(j).delay > 0) {
           last = j;
           break;
         }

@@ -21,7 +21,9 @@ inline void call(const Hook& hook, app::Session& session) {
 }
 
 struct LoadHooks {
-  // Window panels and captions.
+  // Window panels and captions. The loader and the tempo panel call the
+  // panel procedures of app/Panels.h directly; these slots stay for callers
+  // that want to be told.
   Hook Cacher, Photo;
   Hook EnableFrame2, EnableFrame4, EnableMenu;
   Hook DisableFrame2, DisableFrame4, DisableMenu;

@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/Panels.h"
+#include "app/Pictures.h"
+#include "app/Captions.h"
+#include "playback/Position.h"
 #include "app/Session.h"
 #include "control/tempo/Tempo.h"
 #include "song/Expand.h"
@@ -94,7 +98,7 @@ LoadResult fail(app::Session& s, const SongReadResult& read) {
 void prepare(app::Session& s, const std::string& path) {
   Song& song = s.song;
   auto& v = s.view();
-  call(s.loadHooks.Photo, s);
+  app::Photo(s);
   song.staffComposition.clear();
   v.setText("frmMain", "");
   song.pedalPrepared = false;
@@ -126,8 +130,8 @@ void showSong(app::Session& s) {
   }
   v.setVisible("mnuOuvrirSco", true);
   if (!reloading) {
-    call(s.loadHooks.EnableFrame2, s);
-    call(s.loadHooks.EnableFrame4, s);
+    app::EnableFrame2(s);
+    app::EnableFrame4(s);
   }
   for (const char* c : {"lblMvt", "mnuCarte", "lblPoint", "mnuMecanic", "mnuApprendre"}) v.setEnabled(c, true);
   v.setText("lblPoint", s.messages(kMsgPhrase1));
@@ -136,8 +140,8 @@ void showSong(app::Session& s) {
   v.setText("lblTranspo", std::to_string(s.settings.transposition));
   v.setDefaultButton("");
   if (!reloading) {
-    call(s.loadHooks.Cacher, s);
-    call(s.loadHooks.Photo, s);
+    app::Cacher(s);
+    app::Photo(s);
   }
   v.setText("lblExecution", song.title + "\r\n" + song.author + " --- " + song.fileName);
 }
@@ -151,9 +155,9 @@ void takeStaves(app::Session& s, bool checkCount) {
   const long count = computeStaffList(song);
   v.setFontSize("lblLong", 24);
   v.setText("lblLong", s.messages(kMsgLoading));
-  call(s.loadHooks.DisableFrame2, s);
-  call(s.loadHooks.DisableFrame4, s);
-  call(s.loadHooks.DisableMenu, s);
+  app::DisableFrame2(s);
+  app::DisableFrame4(s);
+  app::DisableMenu(s);
   if (checkCount && !s.app.suiteMode && oldCount != 0 && count != oldCount) {
     v.messageBox(s.messages(kMsgStaffCountChanged), "", app::Buttons::Ok);
     call(s.loadHooks.resetStaffRouting, s);
@@ -223,9 +227,9 @@ void afterExpansion(app::Session& s) {
   v.setEnabled("mnuPedAuto", true);
   if (song.loadedBefore) s.settings.songSettingsDirty = false;
   song.loadedBefore = true;
-  call(hooks.Traduire, s);
+  app::Traduire(s);
   setStartPosition(song);
-  call(hooks.PointAJour, s);
+  playback::PointAJour(s);
   if (hasAudioCompanion(song.songName)) s.platform.wave.setFileName(song.songName + ".wav");
   call(hooks.pedalAfterLoad, s);
   finishOpening(s);
@@ -303,7 +307,7 @@ LoadResult openMidiFile(app::Session& s) {
     s.screen.screenState = 4;
     return fail(s, r);
   }
-  call(hooks.Traduire, s);
+  app::Traduire(s);
   long n = 0;
   for (long i = 1; i <= song.eventCount; ++i) {
     if (isMeasureStart(song.at(i).kind)) {
@@ -313,9 +317,9 @@ LoadResult openMidiFile(app::Session& s) {
   }
   CalculerTableauFR(song);
   setStartPosition(song);
-  call(hooks.EnableFrame2, s);
-  call(hooks.EnableFrame4, s);
-  call(hooks.EnableMenu, s);
+  app::EnableFrame2(s);
+  app::EnableFrame4(s);
+  app::EnableMenu(s);
   takeStaves(s, false);
   tameLoudAccompaniment(song);
   v.setRange("Slider1", 0, 127);
@@ -336,7 +340,7 @@ LoadResult openMidiFile(app::Session& s) {
   if (!song.reloading) call(hooks.fillRouting, s);
   call(hooks.CalculerAccentTrille, s);
   song.interpretationLetters = listInterpretationLetters(song.songName);
-  call(hooks.PointAJour, s);
+  playback::PointAJour(s);
   if (st.playMode != "Portée") st.channelLayout = 22;
   v.setEnabled("mnuPedAuto", false);
   call(hooks.PedSustainMid, s);
@@ -423,9 +427,9 @@ void SuiteCmdOK1OuvrirSongQen(app::Session& s) {
     if (!kb.keyboardsBuilt && kb.AfficherClaviers) kb.AfficherClaviers();
   }
   if (!song.reloading) {
-    call(hooks.EnableFrame2, s);
-    call(hooks.EnableFrame4, s);
-    call(hooks.EnableMenu, s);
+    app::EnableFrame2(s);
+    app::EnableFrame4(s);
+    app::EnableMenu(s);
   }
   v.setFontSize("lblPoint", 15);
   v.setText("lblPoint", s.messages(kMsgPushSpace));

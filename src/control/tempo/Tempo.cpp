@@ -4,6 +4,8 @@
 #include <cmath>
 #include <ctime>
 
+#include "app/Panels.h"
+#include "app/Pictures.h"
 #include "app/Session.h"
 #include "song/LoadHooks.h"
 #include "song/SongTable.h"
@@ -220,10 +222,10 @@ void AppliquerTempoGeneral(app::Session& session, long tempo) {
     song::call(hooks.AjusterDureePed, session);
   }
   session.view().setText("lblTempo", std::to_string(tempo));
-  song::call(hooks.Cacher, session);
-  song::call(hooks.EnableFrame4, session);
-  song::call(hooks.EnableMenu, session);
-  song::call(hooks.Photo, session);
+  app::Cacher(session);
+  app::EnableFrame4(session);
+  app::EnableMenu(session);
+  app::Photo(session);
   session.view().setFocus("cmdPlay");
   session.settings.songSettingsDirty = true;
 }

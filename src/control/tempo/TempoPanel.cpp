@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "app/Panels.h"
+#include "app/Pictures.h"
 #include "app/Session.h"
 #include "control/tempo/Tempo.h"
 
@@ -47,9 +49,9 @@ void TempoPanel::open() {
   auto& s = session_;
   auto& v = s.view();
   auto& hooks = s.loadHooks;
-  song::call(hooks.Cacher, s);
-  song::call(hooks.DisableMenu, s);
-  song::call(hooks.DisableFrame4, s);
+  app::Cacher(s);
+  app::DisableMenu(s);
+  app::DisableFrame4(s);
   v.setVisible("Frame2", false);
   v.setForeColor("Frame1", kRed);
   v.setText("Frame1", s.messages(90));
@@ -115,11 +117,11 @@ void TempoPanel::cmdOK() {
 void TempoPanel::cmdOK1() {
   auto& s = session_;
   auto& hooks = s.loadHooks;
-  song::call(hooks.Cacher, s);
-  song::call(hooks.Photo, s);
-  song::call(hooks.EnableFrame2, s);
-  song::call(hooks.EnableFrame4, s);
-  song::call(hooks.EnableMenu, s);
+  app::Cacher(s);
+  app::Photo(s);
+  app::EnableFrame2(s);
+  app::EnableFrame4(s);
+  app::EnableMenu(s);
   s.view().setFocus("cmdPlay");
 }
 
