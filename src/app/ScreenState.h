@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace lyravo::app {
 
@@ -15,6 +16,26 @@ struct ScreenState {
   bool spaceHandled = false;
   // A mouse release during the violin set-up: the next Play click is ignored.
   bool swallowPlayClick = false;
+  // Modifier mask of the last key release (Shift 1, Ctrl 2, Alt 4), for
+  // handlers that run later in the same command.
+  int lastShift = 0;
+  // One-shot permission for a Space or pedal press in the audio guided run
+  // and the violin set-up; set by the loader and that set-up.
+  bool pedalArmed = false;
+  // Ctrl is held on the Play button, or Shift was released once on it:
+  // the keyboard pictures then sound notes while the song is stopped.
+  bool ctrlDown = false;
+  bool shiftReleasedOnce = false;
+  // The last Space press went to the Play button, so its release will
+  // click it (the click is then the same command and must be ignored).
+  bool spacePressOnPlay = false;
+  // The floor mouse: time of the last right-button press and how long it
+  // was held, in seconds since midnight.
+  double mouseDownTime = 0.0;
+  double mouseHoldTime = 0.0;
+  // A MIDI message typed on the Play button ("177 cc 5 g 127"), sent once
+  // at the next start of play.
+  std::string pendingTestMessage;
 };
 
 }  // namespace lyravo::app

@@ -10,6 +10,7 @@
 #include "app/Screens.h"
 #include "app/ShellState.h"
 #include "app/View.h"
+#include "control/keys/KeyHooks.h"
 #include "i18n/MessageTable.h"
 #include "platform/audio/WavePlayer.h"
 #include "platform/midi/MidiOutDevices.h"
@@ -55,6 +56,7 @@ class Session {
   ShellState shell;      // picture panel, keyboard flags, window scale
   song::library::Catalogue catalogue;  // the song lists of the folder last opened
   song::LoadHooks loadHooks;  // steps of opening a song that other parts own
+  control::keys::KeyHooks keyHooks;  // commands the musician's keys reach in other parts
 
   playback::MidiOutput& midi() { return *midi_; }
   playback::Scheduler& scheduler() { return *scheduler_; }

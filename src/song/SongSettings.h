@@ -31,6 +31,9 @@ struct SongSettings {
   int velocityOffset = 15;
   // The pseudo-pedal adaptation is in force: sustain messages are not sent.
   bool pseudoPedalOn = false;
+  // Audio play mode of the recorded accompaniment or solo: 0 none; 2 the
+  // audio accompaniment; 4 the guided run in which each press is armed.
+  int audioMode = 0;
 };
 
 }  // namespace lyravo::song
