@@ -1,11 +1,11 @@
 // lyravo-tool bench-timer: how punctual the play timer is on this machine.
-// Runs the program's timer on a Qt event loop for a while, then a bare
-// sleep_until loop for as long, and prints the tick lateness of both (p50,
+// Runs the program's timer on a Qt event loop and a bare sleep_until loop
+// for the same time (taking turns), and prints the tick lateness of both (p50,
 // p99, max), the ratio of the two p99s, and whether every period was
 // accounted for (ticks + reported missed periods == elapsed / period).
 // Figures only: nothing here fails on them.
 #include <QCoreApplication>
-#include <QTimer>
+#include <QEventLoop>
 
 #include <algorithm>
 #include <chrono>
@@ -24,11 +24,15 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::duration;
 using std::chrono::milliseconds;
 
+// Lateness of a tick: from the deadline it was waiting for to the moment it
+// runs. After a stall that is the whole stall, not just the part since the
+// last missed period.
 struct Run {
   std::vector<double> latenessMs;
   std::int64_t ticks = 0;
   std::int64_t missed = 0;
-  std::int64_t elapsedPeriods = 0;  // at the last tick, from the clock
+  std::int64_t elapsedPeriods = 0;  // summed over the blocks, from the clock at each block's last tick
+  bool exact = true;                // ticks + missed == elapsed / period in every block
 };
 
 double percentile(std::vector<double> v, double p) {
@@ -38,38 +42,40 @@ double percentile(std::vector<double> v, double p) {
   return v[std::min(i, v.size() - 1)];
 }
 
-Run runQtTimer(int periodMs, double seconds) {
-  int argc = 1;
-  char name[] = "lyravo-tool";
-  char* argv[] = {name, nullptr};
-  QCoreApplication app(argc, argv);
+// One block of the program's timer on the running Qt event loop.
+void qtBlock(int periodMs, double seconds, Run& run) {
   lyravo::timer::QtHiTimer timer;
-  Run run;
-  run.latenessMs.reserve(static_cast<std::size_t>(seconds * 1000 / periodMs) + 16);
   const auto period = milliseconds(periodMs);
+  std::int64_t ticks = 0, missed = 0, elapsed = 0;
+  Clock::time_point end;
+  QEventLoop loop;
   timer.setPeriodMs(periodMs);
   timer.setTickHandler([&](int extra) {
     const auto now = Clock::now();
     const auto& c = timer.counter();
-    run.latenessMs.push_back(duration<double, std::milli>(now - c.lastDeadline()).count());
-    ++run.ticks;
-    run.missed += extra;
-    run.elapsedPeriods = (now - c.startTime()) / period;
+    run.latenessMs.push_back(duration<double, std::milli>(now - (c.lastDeadline() - extra * period)).count());
+    ++ticks;
+    missed += extra;
+    elapsed = (now - c.startTime()) / period;
+    if (c.nextDeadline() > end) {
+      timer.setEnabled(false);
+      loop.quit();
+    }
   });
   timer.setEnabled(true);
-  QTimer::singleShot(static_cast<int>(seconds * 1000), &app, [&] {
-    timer.setEnabled(false);
-    app.quit();
-  });
-  app.exec();
-  return run;
+  end = timer.counter().startTime() + std::chrono::duration_cast<Clock::duration>(duration<double>(seconds));
+  loop.exec();
+  run.ticks += ticks;
+  run.missed += missed;
+  run.elapsedPeriods += elapsed;
+  run.exact = run.exact && ticks + missed == elapsed;
 }
 
-Run runSleepLoop(int periodMs, double seconds) {
+// One block of a bare loop sleeping until the same absolute deadlines.
+void sleepBlock(int periodMs, double seconds, Run& run) {
   lyravo::timer::TickCounter counter;
-  Run run;
-  run.latenessMs.reserve(static_cast<std::size_t>(seconds * 1000 / periodMs) + 16);
   const auto period = milliseconds(periodMs);
+  std::int64_t ticks = 0, missed = 0, elapsed = 0;
   counter.start(period);
   const auto end = counter.startTime() + std::chrono::duration_cast<Clock::duration>(duration<double>(seconds));
   while (counter.nextDeadline() <= end) {
@@ -77,19 +83,22 @@ Run runSleepLoop(int periodMs, double seconds) {
     const auto extra = counter.onTick();
     if (extra < 0) continue;
     const auto now = Clock::now();
-    run.latenessMs.push_back(duration<double, std::milli>(now - counter.lastDeadline()).count());
-    ++run.ticks;
-    run.missed += extra;
-    run.elapsedPeriods = (now - counter.startTime()) / period;
+    run.latenessMs.push_back(duration<double, std::milli>(now - (counter.lastDeadline() - extra * period)).count());
+    ++ticks;
+    missed += extra;
+    elapsed = (now - counter.startTime()) / period;
   }
-  return run;
+  run.ticks += ticks;
+  run.missed += missed;
+  run.elapsedPeriods += elapsed;
+  run.exact = run.exact && ticks + missed == elapsed;
 }
 
 void print(const char* label, const Run& r) {
   std::printf("%-12s ticks %lld  missed periods %lld  lateness ms: p50 %.3f  p99 %.3f  max %.3f\n", label,
               static_cast<long long>(r.ticks), static_cast<long long>(r.missed), percentile(r.latenessMs, 0.50),
               percentile(r.latenessMs, 0.99), r.latenessMs.empty() ? 0.0 : *std::max_element(r.latenessMs.begin(), r.latenessMs.end()));
-  const bool exact = r.ticks + r.missed == r.elapsedPeriods;
+  const bool exact = r.exact && r.ticks + r.missed == r.elapsedPeriods;
   std::printf("%-12s ticks + missed = %lld, elapsed / period = %lld: %s\n", label,
               static_cast<long long>(r.ticks + r.missed), static_cast<long long>(r.elapsedPeriods),
               exact ? "every period accounted for" : "MISMATCH");
@@ -97,35 +106,56 @@ void print(const char* label, const Run& r) {
 
 int benchTimer(const std::vector<std::string>& args) {
   double seconds = 10.0;
+  double block = 1.0;
   int periodMs = 4;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--seconds" && i + 1 < args.size()) {
       seconds = std::atof(args[++i].c_str());
+    } else if (args[i] == "--block" && i + 1 < args.size()) {
+      block = std::atof(args[++i].c_str());
     } else if (args[i] == "--period" && i + 1 < args.size()) {
       periodMs = std::atoi(args[++i].c_str());
     } else {
-      std::fprintf(stderr, "usage: lyravo-tool bench-timer [--seconds S] [--period MS]\n");
+      std::fprintf(stderr, "usage: lyravo-tool bench-timer [--seconds S] [--block S] [--period MS]\n");
       return 2;
     }
   }
-  if (seconds <= 0 || periodMs <= 0) {
-    std::fprintf(stderr, "lyravo-tool bench-timer: seconds and period must be positive\n");
+  if (seconds <= 0 || block <= 0 || periodMs <= 0) {
+    std::fprintf(stderr, "lyravo-tool bench-timer: seconds, block and period must be positive\n");
     return 2;
   }
-  std::printf("period %d ms, %.1f s each, one after the other\n", periodMs, seconds);
-  const Run qt = runQtTimer(periodMs, seconds);
+  int argc = 1;
+  char name[] = "lyravo-tool";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+
+  // The two take turns in short blocks, so that a burst of load from other
+  // programs falls on both rather than on whichever ran at the time.
+  Run qt, bare;
+  const auto ticksPerSecond = 1000.0 / periodMs;
+  qt.latenessMs.reserve(static_cast<std::size_t>(seconds * ticksPerSecond) + 64);
+  bare.latenessMs.reserve(static_cast<std::size_t>(seconds * ticksPerSecond) + 64);
+  const int blocks = std::max(1, static_cast<int>(seconds / block + 0.5));
+  const double each = seconds / blocks;
+  for (int b = 0; b < blocks; ++b) {
+    qtBlock(periodMs, each, qt);
+    sleepBlock(periodMs, each, bare);
+  }
+  {
+    lyravo::timer::QtHiTimer probe;
+    std::printf("period %d ms, %.1f s each in %d alternating blocks; timer wakes by %s\n", periodMs, seconds, blocks,
+                probe.usesKernelTimer() ? "timerfd" : "Qt precise timer + sleep");
+  }
   print("QtHiTimer", qt);
-  const Run bare = runSleepLoop(periodMs, seconds);
   print("sleep_until", bare);
   const double p99Qt = percentile(qt.latenessMs, 0.99);
   const double p99Bare = percentile(bare.latenessMs, 0.99);
-  if (p99Bare > 0)
-    std::printf("p99 ratio (QtHiTimer / sleep_until): %.2f (goal <= 1.5)\n", p99Qt / p99Bare);
+  if (p99Bare > 0) std::printf("p99 ratio (QtHiTimer / sleep_until): %.2f (goal <= 1.5)\n", p99Qt / p99Bare);
   return 0;
 }
 
 const lyravo::tool::RegisterCommand reg("bench-timer",
-                                        "bench-timer [--seconds S] [--period MS]  timer punctuality figures",
+                                        "bench-timer [--seconds S] [--block S] [--period MS]  timer punctuality figures",
                                         benchTimer);
 
 }  // namespace

@@ -1,25 +1,51 @@
 #include "platform/timer/qt/QtHiTimer.h"
 
+#include <QSocketNotifier>
+
 #include <algorithm>
+#include <cstdint>
 #include <thread>
+
+#if defined(__linux__)
+#include <sys/timerfd.h>
+#include <time.h>
+#include <unistd.h>
+#define LYRAVO_HAVE_TIMERFD 1
+#endif
 
 namespace lyravo::timer {
 
 namespace {
 using std::chrono::milliseconds;
 using std::chrono::nanoseconds;
-// Woken this early by Qt, the rest is slept with nanosecond precision. Qt's
-// event loop only counts whole milliseconds and wakes up to one late.
+// Fallback only: woken this early by Qt (which counts whole milliseconds and
+// may wake up to one late), the rest is slept with nanosecond precision.
 constexpr auto kPrecisionMargin = milliseconds(1);
-// Beyond this the early wake-up is re-armed instead of slept (keeps the main
-// thread free when Qt wakes far too early, which it should not).
 constexpr auto kLongestSleep = milliseconds(2);
 }  // namespace
 
 QtHiTimer::QtHiTimer(QObject* parent) : QObject(parent) {
+#ifdef LYRAVO_HAVE_TIMERFD
+  // steady_clock is CLOCK_MONOTONIC here, so its deadlines can be handed
+  // to the kernel as they are.
+  static_assert(std::is_same_v<TickCounter::Clock, std::chrono::steady_clock>);
+  timerFd_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+  if (timerFd_ >= 0) {
+    notifier_ = new QSocketNotifier(timerFd_, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &QtHiTimer::onWake);
+    return;
+  }
+#endif
   qtimer_.setSingleShot(true);
   qtimer_.setTimerType(Qt::PreciseTimer);
-  connect(&qtimer_, &QTimer::timeout, this, &QtHiTimer::onTimeout);
+  connect(&qtimer_, &QTimer::timeout, this, &QtHiTimer::onWake);
+}
+
+QtHiTimer::~QtHiTimer() {
+  if (timerFd_ >= 0) {
+    delete notifier_;  // before the descriptor it watches goes away
+    ::close(timerFd_);
+  }
 }
 
 void QtHiTimer::setPeriodMs(int ms) {
@@ -37,34 +63,69 @@ void QtHiTimer::setEnabled(bool enabled) {
     counter_.start(milliseconds(periodMs_));
     arm();
   } else {
-    qtimer_.stop();
+    disarm();
   }
 }
 
 void QtHiTimer::arm() {
+  armed_ = true;
+#ifdef LYRAVO_HAVE_TIMERFD
+  if (timerFd_ >= 0) {
+    const auto ns = std::chrono::duration_cast<nanoseconds>(counter_.nextDeadline().time_since_epoch()).count();
+    itimerspec spec{};
+    spec.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
+    spec.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
+    if (spec.it_value.tv_sec == 0 && spec.it_value.tv_nsec == 0) spec.it_value.tv_nsec = 1;  // 0 would disarm
+    ::timerfd_settime(timerFd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+    return;
+  }
+#endif
   const auto remaining = counter_.nextDeadline() - counter_.now();
-  // Whole milliseconds, rounded up, less the margin slept precisely.
   const auto ms = std::chrono::ceil<milliseconds>(remaining) - kPrecisionMargin;
   qtimer_.start(static_cast<int>(std::max<milliseconds::rep>(0, ms.count())));
 }
 
-void QtHiTimer::onTimeout() {
-  if (!enabled_) return;
-  const auto deadline = counter_.nextDeadline();
-  const auto remaining = deadline - counter_.now();
-  if (remaining > kLongestSleep) {
-    arm();
+void QtHiTimer::disarm() {
+  armed_ = false;
+#ifdef LYRAVO_HAVE_TIMERFD
+  if (timerFd_ >= 0) {
+    itimerspec off{};
+    ::timerfd_settime(timerFd_, 0, &off, nullptr);
+    std::uint64_t expirations;
+    while (::read(timerFd_, &expirations, sizeof expirations) > 0) {
+    }
     return;
   }
-  if (remaining > nanoseconds::zero()) std::this_thread::sleep_until(deadline);
+#endif
+  qtimer_.stop();
+}
+
+void QtHiTimer::onWake() {
+#ifdef LYRAVO_HAVE_TIMERFD
+  if (timerFd_ >= 0) {
+    std::uint64_t expirations;
+    if (::read(timerFd_, &expirations, sizeof expirations) <= 0) return;  // spurious wake-up
+  }
+#endif
+  armed_ = false;
+  if (!enabled_) return;
+  if (timerFd_ < 0) {
+    const auto deadline = counter_.nextDeadline();
+    const auto remaining = deadline - counter_.now();
+    if (remaining > kLongestSleep) {
+      arm();
+      return;
+    }
+    if (remaining > nanoseconds::zero()) std::this_thread::sleep_until(deadline);
+  }
   const auto extra = counter_.onTick();
   if (extra < 0) {  // the clock says not yet: wait again
     arm();
     return;
   }
   if (handler_) handler_(static_cast<int>(extra));
-  // The handler may have disabled the timer, or restarted it with a new period.
-  if (enabled_ && !qtimer_.isActive()) arm();
+  // The handler may have disabled the timer, or restarted it (then it is armed).
+  if (enabled_ && !armed_) arm();
 }
 
 }  // namespace lyravo::timer

@@ -1,16 +1,21 @@
 #pragma once
 // The real-time timer of the program: ticks on the main thread at absolute
-// deadlines (start + k * period). A Qt timer wakes the event loop just before
-// each deadline and the last fraction of a millisecond is slept precisely, so
-// ticks are as punctual as a bare sleep loop while the window keeps running
-// its events between them. After a stall of the main thread the next tick
-// reports the whole periods it missed, counted on std::chrono::steady_clock
-// (Qt timers drop missed timeouts instead of catching up).
+// deadlines (start + k * period), so a late tick never pushes the later ones
+// back. On Linux the deadline is a timerfd watched by the event loop: the
+// loop wakes at the deadline to the microsecond, in one wake-up, and keeps
+// running the window's events between ticks. Elsewhere a Qt precise timer
+// wakes the loop just before the deadline and the rest is slept.
+//
+// After a stall of the main thread the next tick reports the whole periods
+// it missed, counted on std::chrono::steady_clock (Qt timers drop missed
+// timeouts instead of catching up).
 #include <QObject>
 #include <QTimer>
 
 #include "platform/timer/HiTimer.h"
 #include "platform/timer/TickCounter.h"
+
+class QSocketNotifier;
 
 namespace lyravo::timer {
 
@@ -18,6 +23,7 @@ class QtHiTimer : public QObject, public HiTimer {
   Q_OBJECT
  public:
   explicit QtHiTimer(QObject* parent = nullptr);
+  ~QtHiTimer() override;
 
   // While enabled, a new period restarts the count from now.
   void setPeriodMs(int ms) override;
@@ -28,12 +34,18 @@ class QtHiTimer : public QObject, public HiTimer {
 
   // For measurements (lyravo-tool bench-timer).
   const TickCounter& counter() const { return counter_; }
+  // True when ticks come from a kernel timer (timerfd), false on the Qt fallback.
+  bool usesKernelTimer() const { return timerFd_ >= 0; }
 
  private:
-  void onTimeout();
+  void onWake();
   void arm();
+  void disarm();
 
   QTimer qtimer_;
+  int timerFd_ = -1;
+  QSocketNotifier* notifier_ = nullptr;
+  bool armed_ = false;
   TickCounter counter_;
   TickHandler handler_;
   int periodMs_ = 4;
