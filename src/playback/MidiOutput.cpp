@@ -233,6 +233,14 @@ void MidiOutput::Ouverture() {
 
 void MidiOutput::FermerSynthe() { CloseAll(); }
 
+bool MidiOutput::DevicesOpen() const {
+  if (outFAOpen == 1) return true;
+  for (long slot = synth::kFirstSlot; slot <= synth::kLastSlot; ++slot) {
+    if (staffOutOpen(slot) == 1) return true;
+  }
+  return false;
+}
+
 void MidiOutput::SendLayoutPrograms() {
   const auto& st = session_.settings;
   auto program = [this](long status, int value) {
@@ -342,15 +350,15 @@ void MidiOutput::UpdatePedalIndicators(long controller, long value) {
   switch (controller) {
     case kSustain:
       sustainDown = down;
-      view.setBackColor("lblArriere", down ? kYellow : app::kColorButtonFace);
+      view.setBackColor("lblArriere", down ? kYellow : app::kColorWindowBackground);
       break;
     case kSostenuto:
       sostenutoDown = down;
-      view.setBackColor("lblAvant", down ? kCyan : app::kColorButtonFace);
+      view.setBackColor("lblAvant", down ? kCyan : app::kColorWindowBackground);
       break;
     case kSoft:
       softDown = down;
-      view.setBackColor("lblAvant", down ? kCyan : app::kColorButtonFace);
+      view.setBackColor("lblAvant", down ? kCyan : app::kColorWindowBackground);
       break;
     default: break;
   }

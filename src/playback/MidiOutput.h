@@ -52,6 +52,8 @@ class MidiOutput {
   void SendLayoutPrograms();
   // Forgets every counted note-on (a new start of play).
   void ClearNoteCounts();
+  // True while Ouverture has a device open that FermerSynthe has not closed.
+  bool DevicesOpen() const;
 
   // Journal of the last messages sent, entries 1..kJournalSize. Other parts
   // add their own lines (measure labels) with Journal().

@@ -133,7 +133,7 @@ TEST(EnvoyerMidi, PedalIndicators) {
   EXPECT_EQ(f.view.backColor["lblArriere"], app::rgb(255, 255, 0));
   f.send(176, 64, 63);
   EXPECT_FALSE(f.out.sustainDown);
-  EXPECT_EQ(f.view.backColor["lblArriere"], app::kColorButtonFace);
+  EXPECT_EQ(f.view.backColor["lblArriere"], app::kColorWindowBackground);
   f.send(177, 66, 127);
   EXPECT_TRUE(f.out.sostenutoDown);
   EXPECT_EQ(f.view.backColor["lblAvant"], app::rgb(0, 255, 255));
@@ -141,7 +141,7 @@ TEST(EnvoyerMidi, PedalIndicators) {
   EXPECT_TRUE(f.out.softDown);
   f.send(176, 67, 0);
   EXPECT_FALSE(f.out.softDown);
-  EXPECT_EQ(f.view.backColor["lblAvant"], app::kColorButtonFace);
+  EXPECT_EQ(f.view.backColor["lblAvant"], app::kColorWindowBackground);
   f.send(144, 64, 100);  // a note 64 is not a sustain pedal
   EXPECT_FALSE(f.out.sustainDown);
 }
