@@ -21,5 +21,11 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen JACK_NO_START_SERVER=1 ctest --output-on-failure -j $(JOBS)
 
+# Figures only, never pass/fail: the play timer's punctuality, then every
+# benchmark program.
+bench: build
+	$(BUILD)/tools/lyravo-tool bench-timer
+	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done; true
+
 clean:
 	rm -rf $(BUILD)

@@ -77,7 +77,8 @@ TEST(FluidRenderer, CMajorChordSoundsAtItsThreePitchesAndOnTime) {
   double weakestChord = 1e300, strongestStranger = 0;
   for (int n : chordNotes) weakestChord = std::min(weakestChord, power(held, midiHz(n), 44100));
   for (int n : strangers) strongestStranger = std::max(strongestStranger, power(held, midiHz(n), 44100));
-  EXPECT_GT(weakestChord, 20 * strongestStranger);
+  EXPECT_GT(weakestChord, 20 * strongestStranger)
+      << "weakest chord pitch " << weakestChord << ", strongest other " << strongestStranger;
 }
 
 TEST(FluidRenderer, LateMessagePlaysAtTheCurrentTimeAndFailuresAreReported) {

@@ -17,6 +17,7 @@ int linesIn(const std::string& s) { return static_cast<int>(std::count(s.begin()
 
 TEST(FluidSynthBackend, AcceptsNotesAndSaysOnceWhenItIsSilent) {
   if (findSoundFont().empty()) GTEST_SKIP() << "no soundfont in /usr/share/sounds/sf2";
+  const bool jackBefore = lyravo::sound::jackServerRunning();
   FluidSynthBackend synth;
   EXPECT_FALSE(synth.started()) << "FluidSynth must start on first open, not before";
   ::testing::internal::CaptureStderr();
@@ -37,7 +38,7 @@ TEST(FluidSynthBackend, AcceptsNotesAndSaysOnceWhenItIsSilent) {
   } else {
     EXPECT_EQ(err, "") << "playing through " << synth.audioDriverName();
   }
-  EXPECT_FALSE(lyravo::sound::jackServerRunning()) << "a JACK server was started behind our back";
+  EXPECT_EQ(lyravo::sound::jackServerRunning(), jackBefore) << "a JACK server was started behind our back";
   EXPECT_EQ(synth.send(a, packShortMessage(0x90, 60, 100)), kMidiInvalidHandle) << "send after close";
 }
 
