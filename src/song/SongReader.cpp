@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
 #include <limits>
 
 #include "platform/text/Cp1252.h"
@@ -239,8 +239,8 @@ SongReadResult readSongFile(const std::string& path, Song& song) {
   SongReadResult r;
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) {
-    std::ifstream probe(path);
-    r.error = probe.good() ? SongReadError::Unreadable : SongReadError::Missing;
+    std::error_code ec;
+    r.error = std::filesystem::exists(path, ec) ? SongReadError::Unreadable : SongReadError::Missing;
     r.reason = r.error == SongReadError::Missing ? "file not found" : "file cannot be opened";
     return r;
   }
