@@ -1,0 +1,395 @@
+// The scheduler on the virtual clock: what leaves when, through the real MIDI
+// output, for the cases where the timing rules are easy to get wrong.
+#include <gtest/gtest.h>
+
+#include "SchedulerRig.h"
+#include "app/ControlEvents.h"
+
+namespace lyravo::test {
+namespace {
+
+using midi::SentMessage;
+
+TEST(Scheduler, ChordOfDelayZeroLeavesInOneStepThenWaitsTheLastDelay) {
+  SchedulerRig rig;
+  rig.setSong({{"FA", 60, 64, 0}, {"FA", 64, 64, 500}, {"FA", 67, 64, 100}});
+  rig.start();
+  rig.advance(1000);
+  EXPECT_EQ(rig.noteOnTime(60), 0);
+  EXPECT_EQ(rig.noteOnTime(64), 0);
+  EXPECT_EQ(rig.noteOnTime(67), 500);
+}
+
+TEST(Scheduler, LateTickCountsTheMissedPeriods) {
+  SchedulerRig rig;
+  rig.setSong({{"FA", 60, 64, 16}, {"FA", 62, 64, 100}});
+  rig.start();
+  // One tick that arrives 3 periods late stands for 4 periods: 16 ms.
+  rig.clock.stall(3);
+  EXPECT_EQ(rig.clock.nowMs(), 16);
+  EXPECT_EQ(rig.noteOnTime(62), 16);
+  EXPECT_EQ(rig.scheduler().stepTicks, 0);  // the step ran and started a new wait
+}
+
+TEST(Scheduler, LateTickAddsItsPeriodsToEveryCounter) {
+  SchedulerRig rig;
+  rig.setSong({{"FA", 60, 64, 1000}, {"nFA", 60, 0, 100}});
+  rig.start();
+  rig.clock.stall(3);
+  EXPECT_EQ(rig.scheduler().stepTicks, 4);
+  EXPECT_EQ(rig.scheduler().subTicks, 4);
+  EXPECT_EQ(rig.scheduler().pedalTicks, 4);
+}
+
+TEST(Scheduler, WaitsCountFromTheDueTimeNotFromTheTick) {
+  // 250 ms is not a whole number of periods: each note lands on the first
+  // tick at or after its written time, never later by a period or more.
+  SchedulerRig rig;
+  std::vector<L> body;
+  for (int i = 0; i < 40; ++i) body.push_back({"FA", 40 + i, 64, 250});
+  rig.setSong(body);
+  rig.start();
+  rig.advance(11000);
+  for (int i = 0; i < 40; ++i) {
+    const long t = rig.noteOnTime(40 + i);
+    EXPECT_GE(t, 250L * i) << "note " << i;
+    EXPECT_LT(t, 250L * i + 4) << "note " << i;
+  }
+}
+
+TEST(Scheduler, TenVirtualMinutesKeepTheWrittenTempo) {
+  SchedulerRig rig;
+  const long delays[] = {250, 333, 137, 91, 501, 77};
+  std::vector<L> body;
+  long written = 0;
+  std::vector<long> writtenTimes;
+  for (int i = 0; written < 600000; ++i) {
+    const long d = delays[i % 6];
+    body.push_back({"FA", 30 + i % 60, 64, 0});
+    body.push_back({"nFA", 30 + i % 60, 0, d});
+    writtenTimes.push_back(written);
+    written += d;
+  }
+  rig.setSong(body);
+  rig.start();
+  rig.advance(written + 1000);
+  const auto ons = rig.noteOns();
+  ASSERT_EQ(ons.size(), writtenTimes.size());
+  long worst = 0;
+  for (std::size_t i = 0; i < ons.size(); ++i) {
+    const long late = ons[i].timeMs - writtenTimes[i];
+    ASSERT_GE(late, 0) << "note " << i;
+    worst = std::max(worst, late);
+  }
+  EXPECT_LT(worst, 4);
+  EXPECT_LT(ons.back().timeMs - writtenTimes.back(), 4);
+  EXPECT_GT(writtenTimes.back(), 599000);
+}
+
+TEST(Scheduler, AccompanimentPlaySkipsASongFermataInOneWait) {
+  SchedulerRig rig;
+  rig.session.settings.playMode = "Accpt";
+  const long first = rig.setSong({{"FA", 60, 64, 100},
+                                  {"FA", 62, 64, 200},   // fermata start (111)
+                                  {"FA", 64, 64, 300},
+                                  {"FA", 65, 64, 0},     // fermata end (112)
+                                  {"FA", 67, 64, 100}});
+  rig.line(first + 1).longStartMark = 111;
+  rig.line(first + 3).longEndMark = 112;
+  rig.start();
+  rig.advance(250);
+  EXPECT_EQ(rig.scheduler().longPauseState, 1);  // the passage is being waited
+  EXPECT_EQ(rig.view.firstShown("lblLong", "Long"), 100);
+  rig.advance(1000);
+  EXPECT_EQ(rig.noteOnTime(60), 0);
+  EXPECT_EQ(rig.noteOnTime(62), -1);
+  EXPECT_EQ(rig.noteOnTime(64), -1);
+  EXPECT_EQ(rig.noteOnTime(65), 600);  // 100 + one wait of 200 + 300
+  EXPECT_EQ(rig.noteOnTime(67), 600);
+  EXPECT_EQ(rig.scheduler().longPauseState, 0);
+}
+
+TEST(Scheduler, UserFermataStartsAfterItsLineSongFermataAtItsLine) {
+  // In accompaniment play the skipped passage shows where each kind starts:
+  // the user's mark (311) keeps its own line, the song's (111) skips it.
+  struct Case {
+    long mark;
+    long markedNoteTime;
+  };
+  for (const Case c : {Case{311, 100}, Case{111, -1}}) {
+    SchedulerRig rig;
+    rig.session.settings.playMode = "Accpt";
+    const long first = rig.setSong({{"FA", 60, 64, 100},
+                                    {"FA", 62, 64, 200},  // marked line
+                                    {"FA", 64, 64, 300},
+                                    {"FA", 65, 64, 50}});
+    rig.line(first + 1).longStartMark = c.mark;
+    rig.line(first + 3).longEndMark = c.mark + 1;
+    rig.start();
+    rig.advance(2000);
+    EXPECT_EQ(rig.noteOnTime(62), c.markedNoteTime) << c.mark;
+    EXPECT_EQ(rig.noteOnTime(64), -1) << c.mark;
+    EXPECT_EQ(rig.noteOnTime(65), 600) << c.mark;
+  }
+}
+
+TEST(Scheduler, DuoFermataBlinksAndEveryNoteStillSounds) {
+  struct Case {
+    long mark;
+    long blinkAt;
+  };
+  for (const Case c : {Case{311, 100}, Case{111, 100}}) {
+    SchedulerRig rig;
+    const long first = rig.setSong({{"FA", 60, 64, 100},
+                                    {"FA", 62, 64, 200},
+                                    {"nFA", 62, 0, 300},
+                                    {"FA", 65, 64, 50}});
+    rig.line(first + 1).longStartMark = c.mark;
+    rig.line(first + 3).longEndMark = c.mark + 1;
+    rig.start();
+    rig.advance(2000);
+    EXPECT_EQ(rig.view.firstShown("lblLong", "Long"), c.blinkAt) << c.mark;
+    EXPECT_EQ(rig.noteOnTime(62), 100) << c.mark;
+    EXPECT_EQ(rig.noteOnTime(65), 600) << c.mark;
+    EXPECT_EQ(rig.view.texts["lblLong"], "End") << c.mark;  // cleared at 112, then the end
+  }
+}
+
+TEST(Scheduler, AutoskipFermataWaitsForTheMusicianThenResumes) {
+  SchedulerRig rig;
+  rig.session.settings.playMode = "Accpt";
+  const long first = rig.setSong({{"FA", 60, 64, 100},
+                                  {"FA", 62, 64, 200},  // 221
+                                  {"FA", 64, 64, 300},
+                                  {"FA", 65, 64, 50},   // 222
+                                  {"FA", 67, 64, 50}});
+  rig.line(first + 1).longStartMark = 221;
+  rig.line(first + 3).longEndMark = 222;
+  rig.start();
+  rig.advance(5000);
+  EXPECT_FALSE(rig.clock.enabled());
+  EXPECT_EQ(rig.scheduler().longPauseState, 2);
+  EXPECT_EQ(rig.noteOnTime(65), -1);
+  EXPECT_TRUE(rig.pressLong());  // the musician's press
+  EXPECT_EQ(rig.noteOnTime(65), 5000);
+  rig.advance(1000);
+  // The clock restarts at the press: the next note is on the first tick at
+  // or after its time.
+  EXPECT_GE(rig.noteOnTime(67), 5050);
+  EXPECT_LT(rig.noteOnTime(67), 5054);
+  EXPECT_EQ(rig.noteOnTime(62), -1);
+  EXPECT_EQ(rig.noteOnTime(64), -1);
+}
+
+TEST(Scheduler, PauseDuringASkippedFermataHoldsUntilTheSecondPress) {
+  SchedulerRig rig;
+  rig.session.settings.playMode = "Accpt";
+  const long first = rig.setSong({{"FA", 60, 64, 100},
+                                  {"FA", 62, 64, 200},  // 111
+                                  {"FA", 64, 64, 0},    // 112
+                                  {"FA", 67, 64, 50}});
+  rig.line(first + 1).longStartMark = 111;
+  rig.line(first + 2).longEndMark = 112;
+  rig.start();
+  rig.advance(150);
+  ASSERT_EQ(rig.scheduler().longPauseState, 1);
+  EXPECT_TRUE(rig.pressLong());
+  EXPECT_EQ(rig.scheduler().longPauseState, 2);
+  EXPECT_FALSE(rig.clock.enabled());
+  rig.advance(3000);
+  EXPECT_EQ(rig.noteOnTime(64), -1);
+  EXPECT_TRUE(rig.pressLong());
+  EXPECT_EQ(rig.noteOnTime(64), 3150);
+  EXPECT_FALSE(rig.pressLong());  // no pause under way: the press stops play
+}
+
+TEST(Scheduler, PedalActionIsSentItsDelayAfterTheStep) {
+  SchedulerRig rig;
+  const long first = rig.setSong({{"FA", 60, 64, 500}, {"FA", 62, 64, 100}});
+  rig.line(first).pedalAction = "a;120";
+  rig.start();
+  rig.advance(1000);
+  const auto cc = rig.controllers(64);
+  ASSERT_GE(cc.size(), 1u);
+  EXPECT_EQ(cc[0].timeMs, 120);
+  EXPECT_EQ(cc[0].data2, 127);
+  EXPECT_EQ(cc[0].status, 176);
+  EXPECT_TRUE(rig.session.song.songHasPedalMarks);
+}
+
+TEST(Scheduler, PedalScanFindsSustainFirstAndThenNothing) {
+  SchedulerRig rig;
+  const long first = rig.setSong({{"FA", 60, 64, 500}, {"FA", 62, 64, 100}});
+  rig.line(first).pedalAction = "b;10a;20";
+  rig.start();
+  rig.advance(450);
+  const auto sustain = rig.controllers(64);
+  ASSERT_EQ(sustain.size(), 1u);
+  EXPECT_EQ(sustain[0].timeMs, 20);
+  EXPECT_TRUE(rig.controllers(66).empty());
+  EXPECT_EQ(rig.scheduler().pedalScanPos, -1);
+}
+
+TEST(Scheduler, PedalReleaseIsSentOnlyWhenThePedalIsDown) {
+  SchedulerRig rig;
+  const long first =
+      rig.setSong({{"FA", 60, 64, 100}, {"FA", 62, 64, 100}, {"FA", 64, 64, 100}, {"nFA", 64, 0, 1000}});
+  rig.line(first).pedalAction = "a/0";      // pedal up: nothing to release
+  rig.line(first + 1).pedalAction = "a;0";  // press
+  rig.line(first + 2).pedalAction = "a/40"; // release 40 ms into the line
+  rig.start();
+  rig.advance(400);
+  const auto cc = rig.controllers(64);
+  ASSERT_EQ(cc.size(), 2u);
+  EXPECT_EQ(cc[0].data2, 127);
+  EXPECT_EQ(cc[0].timeMs, 104);  // an action is read on the tick after its step
+  EXPECT_EQ(cc[1].data2, 0);
+  EXPECT_EQ(cc[1].timeMs, 240);
+  EXPECT_FALSE(rig.session.song.songHasPedalMarks);
+}
+
+TEST(Scheduler, SubEventListArmsRepeatedDelaysAsZeroAndSendsOneEntryPerTick) {
+  SchedulerRig rig;
+  // Four melody lines in the preamble, played only through the list of the
+  // first body line.
+  const long first = rig.setSong({{"FA", 60, 64, 100}, {"FA", 62, 64, 100}},
+                                 {{"FM", 70, 64, 0}, {"FM", 71, 64, 0}, {"FM", 72, 64, 0}, {"FM", 73, 64, 0}});
+  rig.line(first).subEventLines = "2;3;4;5;";
+  rig.line(first).subEventDelays = "0;10;10;40;";
+  rig.start();
+  rig.advance(4);
+  const auto& s = rig.scheduler();
+  EXPECT_EQ(s.subListDelays[1], 0);
+  EXPECT_EQ(s.subListDelays[2], 10);
+  EXPECT_EQ(s.subListDelays[3], 0);
+  EXPECT_EQ(s.subListDelays[4], 40);
+  EXPECT_EQ(s.subListDelays[5], -1);
+  rig.advance(200);
+  EXPECT_EQ(rig.noteOnTime(70), 4);
+  EXPECT_EQ(rig.noteOnTime(71), 12);
+  EXPECT_EQ(rig.noteOnTime(72), 16);  // due at once, but one entry per tick
+  EXPECT_EQ(rig.noteOnTime(73), 40);
+  // Melody of the two-channel Duo layout: channel 2, the melody device.
+  const auto ons = rig.noteOns();
+  for (const auto& m : ons) {
+    if (m.data1 >= 70) {
+      EXPECT_EQ(m.status, 145);
+      EXPECT_EQ(m.device, 1);
+    }
+  }
+  EXPECT_EQ(rig.noteOnTime(62), 100);
+}
+
+TEST(Scheduler, SubEventListSkipsEntriesThePlayModeDoesNotSend) {
+  SchedulerRig rig;
+  rig.session.settings.playMode = "Accpt";
+  const long first = rig.setSong({{"FA", 60, 64, 100}, {"FA", 62, 64, 100}},
+                                 {{"FM", 70, 64, 0}, {"FM", 71, 64, 0}});
+  rig.line(first).subEventLines = "2;3;";
+  rig.line(first).subEventDelays = "0;10;";
+  rig.start();
+  rig.advance(300);
+  EXPECT_EQ(rig.noteOnTime(70), -1);
+  EXPECT_EQ(rig.noteOnTime(71), -1);
+  EXPECT_EQ(rig.noteOnTime(62), 100);  // the song is not held up by the list
+}
+
+TEST(Scheduler, EndOfSongPressesThePedalOnce) {
+  SchedulerRig rig;
+  int presses = 0;
+  rig.session.events.on("frmMain", app::ControlEvent::KeyUp, [&](app::EventArgs& a) {
+    if (a.keyCode == 750) ++presses;
+  });
+  rig.setSong({{"FA", 60, 64, 100}, {"nFA", 60, 0, 100}});
+  rig.start();
+  rig.advance(2000);
+  EXPECT_EQ(presses, 1);
+  EXPECT_TRUE(rig.scheduler().songEnded);
+  EXPECT_FALSE(rig.clock.enabled());
+  EXPECT_EQ(rig.view.texts["lblLong"], "End");
+}
+
+TEST(Scheduler, EndOfSongWithoutKeyHandlerStopsPlay) {
+  SchedulerRig rig;
+  rig.setSong({{"FA", 60, 64, 100}, {"nFA", 60, 0, 100}});
+  rig.start();
+  rig.advance(1000);
+  EXPECT_FALSE(rig.session.screen.isPlaying);
+  EXPECT_EQ(rig.devices.openCount(0), 0);
+  EXPECT_EQ(rig.devices.openCount(1), 0);
+}
+
+TEST(Scheduler, LineVerdictFollowsPlayModeAndLayout) {
+  struct Case {
+    const char* mode;
+    int layout;
+    const char* kind;
+    bool sent;
+    long status;
+  };
+  const Case cases[] = {
+      {"Accpt", 23, "FA", true, 144},   {"Accpt", 23, "nFA+", true, 128}, {"Accpt", 23, "FM", false, 0},
+      {"Duo", 23, "FM", true, 144},     {"Duo", 23, "FA+", true, 144},    {"Duo", 23, "FA-m", false, 0},
+      {"Duo", 22, "FA-m", true, 144},   {"Duo", 22, "FM+", false, 0},     {"Duo", 1166, "nFA-", true, 128},
+      {"Mélodie", 23, "FM+", true, 144}, {"Mélodie", 23, "FA", false, 0}, {"Duo", 23, "F1E", false, 0},
+  };
+  for (const auto& c : cases) {
+    SchedulerRig rig;
+    rig.session.settings.playMode = c.mode;
+    rig.session.settings.channelLayout = c.layout;
+    const long first = rig.setSong({{c.kind, 60, 64, 10}});
+    long status = -1;
+    const auto v = rig.scheduler().lineVerdict(first, status);
+    EXPECT_EQ(v == playback::Verdict::Bonne, c.sent) << c.mode << " " << c.layout << " " << c.kind;
+    if (c.sent) EXPECT_EQ(status, c.status) << c.mode << " " << c.kind;
+  }
+}
+
+TEST(Scheduler, DuoWithLatencyCompensationLeavesTheMelodyToTheSubEvents) {
+  SchedulerRig rig;
+  rig.session.settings.synthLatencyMs = 50;
+  const long first = rig.setSong({{"FM", 72, 64, 10}});
+  rig.session.routing.deviceFAName = "01    -    Synth FA";
+  rig.session.routing.staffDeviceName(0) = "02    -    Synth FM";
+  long status = 0;
+  EXPECT_EQ(rig.scheduler().lineVerdict(first, status), playback::Verdict::Mauvaise);
+}
+
+TEST(Scheduler, MeasureStartShowsThePositionOnThePerformanceScreen) {
+  SchedulerRig rig;
+  const long first = rig.setSong({{"F1E", 0, 0, 0}, {"FA", 60, 64, 300}, {"F1E", 0, 0, 0}, {"FA", 62, 64, 100}});
+  rig.line(first).measureLabel = "1/1";
+  rig.line(first).phraseOfLine = 1;
+  rig.line(first + 2).measureLabel = "2/7";
+  rig.line(first + 2).phraseOfLine = 1;
+  rig.start();
+  rig.advance(600);
+  EXPECT_EQ(rig.view.firstShown("lblPoint", "Phrase 1\r\nMesure = 2/7"), 300);
+  EXPECT_EQ(rig.noteOnTime(60), 0);
+  EXPECT_EQ(rig.noteOnTime(62), 300);
+}
+
+TEST(Scheduler, ConductorCueLineKeepsItsTime) {
+  SchedulerRig rig;
+  const long first = rig.setSong({{"FA", 60, 64, 200}, {"FA", 62, 64, 100}, {"FA", 64, 64, 100}});
+  rig.line(first + 1).flashMark = -1;
+  rig.start();
+  rig.advance(1000);
+  EXPECT_EQ(rig.noteOnTime(62), 200);
+  EXPECT_EQ(rig.noteOnTime(64), 300);
+}
+
+TEST(Scheduler, StartPedalRequestsPressBeforeTheSong) {
+  SchedulerRig rig;
+  rig.setSong({{"FA", 60, 64, 100}});
+  rig.scheduler().startPedalRequest = {5, 0, 0};
+  rig.start();
+  const auto cc = rig.controllers(64);
+  ASSERT_EQ(cc.size(), 1u);
+  EXPECT_EQ(cc[0].timeMs, 0);
+  rig.advance(1000);
+  EXPECT_EQ(rig.noteOnTime(60), 400);
+}
+
+}  // namespace
+}  // namespace lyravo::test

@@ -1,0 +1,130 @@
+// Stopping: silence, pedals, devices closed, the listing on the clipboard.
+#include <gtest/gtest.h>
+
+#include "SchedulerRig.h"
+#include "playback/Stop.h"
+
+namespace lyravo::test {
+namespace {
+
+int countLines(const std::string& dump) {
+  int n = 0;
+  for (std::size_t p = dump.find("\r\n"); p != std::string::npos; p = dump.find("\r\n", p + 2)) ++n;
+  return n;
+}
+
+TEST(Stop, SilencesClosesAndStopsTheClock) {
+  SchedulerRig rig;
+  rig.setSong({{"FA", 60, 64, 100}, {"FA", 64, 64, 1000}, {"nFA", 60, 0, 0}, {"nFA", 64, 0, 100}});
+  rig.start();
+  rig.advance(300);
+  ASSERT_EQ(rig.devices.openCount(0), 1);
+  playback::Interrompre(rig.session);
+  EXPECT_FALSE(rig.clock.enabled());
+  EXPECT_EQ(rig.devices.openCount(0), 0);
+  EXPECT_EQ(rig.devices.openCount(1), 0);
+  // Both sounding notes got their note-off.
+  for (int note : {60, 64}) {
+    const auto offs = rig.sent([note](const midi::SentMessage& m) {
+      return m.data1 == note && ((m.status & 0xF0) == 0x80 || ((m.status & 0xF0) == 0x90 && m.data2 == 0));
+    });
+    EXPECT_FALSE(offs.empty()) << note;
+  }
+  EXPECT_EQ(rig.session.midi().sentLogIndex(), 0);
+  // Nothing more leaves once stopped.
+  const auto count = rig.devices.sent().size();
+  rig.advance(2000);
+  EXPECT_EQ(rig.devices.sent().size(), count);
+}
+
+TEST(Stop, StoppingTwiceLeavesTwoListingsOnTheClipboard) {
+  SchedulerRig rig;
+  std::vector<L> body;
+  for (int i = 0; i < 60; ++i) body.push_back({"FA", 40 + i % 40, 64, 100});
+  rig.setSong(body);
+  rig.start();
+  rig.advance(250);
+  playback::Interrompre(rig.session);
+  EXPECT_EQ(countLines(rig.view.clipboard), 50);
+  playback::Interrompre(rig.session);
+  EXPECT_EQ(countLines(rig.view.clipboard), 100);
+  EXPECT_EQ(rig.view.clipboard, rig.session.song.stopDump);
+}
+
+TEST(Stop, ListingOfAShortSongShowsEmptyLinesAfterItsEnd) {
+  SchedulerRig rig;
+  const long first = rig.setSong({{"FA", 60, 80, 250}, {"nFA", 60, 0, 0}});
+  rig.line(first).measureLabel = "1/1";
+  rig.line(first).pedalMarks = "a";
+  rig.line(first).pedalAction = "a;1";
+  playback::Interrompre(rig.session);
+  const std::string& dump = rig.view.clipboard;
+  EXPECT_EQ(countLines(dump), 50);
+  EXPECT_NE(dump.find("\r\n 3     FA   60   80   250  1/1  a==a;1\r\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\r\n 5        0   0   0    ==\r\n"), std::string::npos) << dump;
+  EXPECT_EQ(dump.substr(dump.rfind("\r\n")), "\r\n 50        0   0   0    ==");
+}
+
+TEST(Stop, SustainDownAfterAScheduledPressIsReleased) {
+  SchedulerRig rig;
+  const long first = rig.setSong({{"FA", 60, 64, 100}, {"FA", 62, 64, 1000}});
+  rig.line(first).pedalAction = "a;0";
+  rig.start();
+  rig.advance(50);
+  ASSERT_TRUE(rig.session.midi().sustainDown);
+  playback::Interrompre(rig.session);
+  const auto cc = rig.controllers(64);
+  ASSERT_GE(cc.size(), 2u);
+  EXPECT_EQ(cc.back().data2, 0);
+  EXPECT_FALSE(rig.session.midi().sustainDown);
+}
+
+TEST(Stop, NoSustainReleaseAfterTheScheduledRelease) {
+  SchedulerRig rig;
+  const long first = rig.setSong({{"FA", 60, 64, 100}, {"FA", 62, 64, 100}, {"FA", 64, 64, 1000}});
+  rig.line(first).pedalAction = "a;0";
+  rig.line(first + 1).pedalAction = "a/0";
+  rig.start();
+  rig.advance(150);
+  ASSERT_FALSE(rig.session.song.songHasPedalMarks);
+  playback::Interrompre(rig.session);
+  const auto cc = rig.controllers(64);
+  ASSERT_EQ(cc.size(), 2u);  // the press and the scheduled release, nothing more
+  EXPECT_EQ(cc[1].timeMs, 104);
+}
+
+TEST(Stop, SoftPedalIsReleasedInAnyCase) {
+  SchedulerRig rig;
+  rig.setSong({{"FA", 60, 64, 1000}, {"nFA", 60, 0, 100}});
+  rig.start();
+  rig.session.midi().EnvoyerPedale(67, 127);
+  ASSERT_TRUE(rig.session.midi().softDown);
+  rig.session.song.songHasPedalMarks = false;
+  playback::Interrompre(rig.session);
+  const auto cc = rig.controllers(67);
+  ASSERT_GE(cc.size(), 2u);
+  EXPECT_EQ(cc.back().data2, 0);
+  EXPECT_FALSE(rig.session.midi().softDown);
+}
+
+TEST(Stop, PlayClickSendsThePedalKeyUnlessSpaceAlreadyActed) {
+  SchedulerRig rig;
+  int presses = 0;
+  rig.session.events.on("frmMain", app::ControlEvent::KeyUp, [&](app::EventArgs& a) {
+    if (a.keyCode == 750) ++presses;
+  });
+  rig.session.events.raise("cmdPlay", app::ControlEvent::Click);
+  EXPECT_EQ(presses, 1);
+  rig.session.screen.spaceHandled = true;
+  rig.session.events.raise("cmdPlay", app::ControlEvent::Click);
+  EXPECT_EQ(presses, 1);
+  EXPECT_FALSE(rig.session.screen.spaceHandled);
+  // After Alt one click goes through, the next is ignored.
+  rig.session.screen.altState = 1;
+  rig.session.events.raise("cmdPlay", app::ControlEvent::Click);
+  rig.session.events.raise("cmdPlay", app::ControlEvent::Click);
+  EXPECT_EQ(presses, 2);
+}
+
+}  // namespace
+}  // namespace lyravo::test
