@@ -1,0 +1,59 @@
+// The floor mouse: its right button, pressed with the foot, is the pedal on
+// the performance screen and the page-turner of the score learning view.
+#include "app/Session.h"
+#include "control/keys/Keys.h"
+#include "control/tempo/Tempo.h"
+
+namespace lyravo::control::keys {
+
+namespace {
+
+constexpr int kPedalButton = 2;
+constexpr int kStatePerformance = 14;
+constexpr int kStateLearning = 23;
+constexpr int kStateViolin = 216;
+constexpr double kLongHoldSeconds = 1.0;
+constexpr unsigned kMagenta = app::rgb(255, 0, 255);
+
+double now(app::Session& s) {
+  return s.keyHooks.timeOfDay ? s.keyHooks.timeOfDay() : tempo::secondsSinceMidnight();
+}
+
+double holdTime(app::Session& s, double t) {
+  double held = t - s.screen.mouseDownTime;
+  if (held < 0) held += 86400.0;  // held across midnight
+  return held;
+}
+
+}  // namespace
+
+void Form_MouseDown(app::Session& s, int button, int shift) {
+  if (button != kPedalButton) return;
+  if (s.screen.screenState == kStateLearning || s.screen.screenState == kStatePerformance) {
+    s.screen.mouseDownTime = now(s);
+  }
+}
+
+void Form_MouseUp(app::Session& s, int button, int shift) {
+  auto& screen = s.screen;
+  if (screen.screenState == kStateViolin) {
+    screen.swallowPlayClick = true;
+    return;
+  }
+  if (button != kPedalButton) return;
+  const double t = now(s);
+  if (screen.screenState == kStatePerformance) {
+    screen.mouseHoldTime = holdTime(s, t);
+    screen.mouseDownTime = t;
+    s.view().setBackColor("cmdPlay", kMagenta);
+    int key = kKeyPedal;
+    Form_KeyUp(s, key, 0);
+    return;
+  }
+  if (screen.screenState == kStateLearning) {
+    screen.mouseHoldTime = holdTime(s, t);
+    if (s.keyHooks.scoreLearningStep) s.keyHooks.scoreLearningStep(screen.mouseHoldTime < kLongHoldSeconds);
+  }
+}
+
+}  // namespace lyravo::control::keys

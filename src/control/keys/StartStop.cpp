@@ -1,0 +1,382 @@
+// Start and stop of play, the Long pause and note-by-note listening: what a
+// Space or pedal press does to the song, the devices and the window.
+#include <cstddef>
+
+#include "app/Panels.h"
+#include "app/Session.h"
+#include "control/keys/Keys.h"
+#include "control/tempo/Tempo.h"
+#include "playback/MidiOutput.h"
+#include "playback/Scheduler.h"
+#include "playback/Stop.h"
+
+namespace lyravo::control::keys {
+
+namespace {
+
+constexpr int kStateTempoEditor = 17;
+constexpr int kStateNoteList = 5;
+constexpr int kStateListening = 18;
+constexpr int kLayoutStaff = 1215;  // "Portée": one channel per staff
+constexpr unsigned kMagenta = app::rgb(255, 0, 255);
+constexpr unsigned kCyan = app::rgb(0, 255, 255);
+constexpr unsigned kRed = app::rgb(255, 0, 0);
+constexpr unsigned kBlack = app::rgb(0, 0, 0);
+
+bool inEditor(const app::Session& s) { return s.screen.screenState == kStateTempoEditor; }
+
+bool scoreShown(app::Session& s) {
+  auto& hooks = s.scheduler().hooks;
+  return hooks.scoreShown && hooks.scoreShown();
+}
+
+bool validLine(const app::Session& s, long line) {
+  return line >= 1 && line <= s.song.eventCount && line < static_cast<long>(s.song.events.size());
+}
+
+void call(const std::function<void()>& hook) {
+  if (hook) hook();
+}
+
+// --- Start ------------------------------------------------------------------
+
+void clearLabelsForStart(app::Session& s) {
+  auto& view = s.view();
+  if (s.settings.playMode == "Portée") s.settings.channelLayout = kLayoutStaff;
+  view.setText("txtTempoZone", "");
+  view.setText("lblLong", "");
+  if (s.shell.keyboards.keyboardsShown) call(s.keyHooks.resetKeyboardStates);
+}
+
+void openOutputs(app::Session& s) {
+  s.view().setEnabled("mnuLangue", false);
+  s.midi().Ouverture();
+  if (s.settings.playMode == "Audio") s.platform.wave.command("open");
+}
+
+// While playing only Play, the movement hint and the position stay usable.
+void panelsForPlay(app::Session& s) {
+  auto& view = s.view();
+  view.setText("lblMvt", s.messages(142));
+  if (inEditor(s)) {
+    view.setEnabled("lblTempo", false);
+    view.setFocus("txtTempoZone");
+  } else {
+    app::DisableFrame2(s);
+  }
+  view.setEnabled("cmdLong", false);
+  app::DisableFrame4(s);
+  app::DisableMenu(s);
+  for (const char* c : {"cmdJpeg", "cmdJpegCachee", "cmdBonAffichage"}) view.setEnabled(c, false);
+  for (const char* c : {"lblMvt", "lblPoint", "cmdPlay"}) view.setEnabled(c, true);
+  view.setText("cmdPlay", s.messages(230));
+  view.setBackColor("cmdPlay", kMagenta);
+}
+
+// The nearest measure start at or before the start line, handed to the
+// score display as the band to start from.
+void scoreBandAtStart(app::Session& s) {
+  auto& song = s.song;
+  long line = song.currentLine;
+  while (line > 1 && validLine(s, line) && song.at(line).kind.rfind("F1E", 0) != 0) --line;
+  long reference = 0;
+  if (validLine(s, line) && song.at(line).kind.rfind("F1E", 0) == 0) {
+    const std::string& label = song.at(line).measureLabel;
+    if (!label.empty() && label != "0") reference = line;
+  }
+  if (s.keyHooks.scoreBandReference) s.keyHooks.scoreBandReference(reference);
+}
+
+// The trill accent keeps the soft pedal down when the start lies inside
+// an accented trill.
+void trillSoftPedal(app::Session& s) {
+  if (!s.app.accentTrillsOn) return;
+  auto& song = s.song;
+  for (long line = song.currentLine; line > 1; --line) {
+    if (!validLine(s, line)) continue;
+    const std::string& mark = song.at(line).trillMark;
+    if (mark == "D" || mark == "F" || mark == "A") {
+      pressSoftPedal(s);
+      s.midi().trillSoftDown = true;
+      return;
+    }
+  }
+}
+
+// The sustain pedal is down at the start when an earlier pedal mark holds it.
+void sustainAtStart(app::Session& s) {
+  auto& song = s.song;
+  auto& midi = s.midi();
+  for (long line = song.currentLine; line >= 1; --line) {
+    if (!validLine(s, line) || song.at(line).pedalMarks.empty()) continue;
+    if (song.songHasPedalMarks && !midi.sustainDown) {
+      midi.EnvoyerPedale(64, 127);
+      s.scheduler().pedalTestDown = true;
+    }
+    return;
+  }
+}
+
+// A pedal whose next action is a release is held at the start position: the
+// scheduler presses it at its first step.
+void pendingPedalPresses(app::Session& s) {
+  auto& song = s.song;
+  auto& request = s.scheduler().startPedalRequest;
+  static constexpr char kLetters[] = {'a', 'b', 'c'};
+  for (std::size_t i = 0; i < 3; ++i) {
+    request[i] = 0;
+    long next = song.currentLine;
+    while (validLine(s, next) && song.at(next).pedalAction.empty()) ++next;
+    if (!validLine(s, next)) continue;
+    const std::string& action = song.at(next).pedalAction;
+    const std::string release{kLetters[i], '/'};
+    const std::string pressing{kLetters[i], ';'};
+    if (action.find(release) == std::string::npos || action.find(pressing) != std::string::npos) continue;
+    for (long line = next - 1; line >= 1; --line) {
+      const auto& e = song.at(line);
+      if (e.kind == "Ped" && e.note == static_cast<long>(i) + 1) {
+        request[i] = line;
+        break;
+      }
+    }
+  }
+}
+
+void sendPendingTestMessage(app::Session& s) {
+  std::string& text = s.screen.pendingTestMessage;
+  if (text.empty()) return;
+  TestMessage m;
+  if (parseTestMessage(text, m)) s.midi().EnvoyerMidi(m.status, m.data1, m.data2);
+  text.clear();
+}
+
+// --- Stop -------------------------------------------------------------------
+
+void backToDelayStep(app::Session& s) {
+  auto& song = s.song;
+  while (song.currentLine > 1 &&
+         !(validLine(s, song.currentLine) && song.at(song.currentLine).delayMs > 0)) {
+    --song.currentLine;
+  }
+}
+
+void restoreLabelsAfterStop(app::Session& s) {
+  auto& view = s.view();
+  if (inEditor(s)) {
+    view.setBackColor("lblTempo", app::kColorButtonFace);
+    return;
+  }
+  view.setForeColor("lblLong", app::kColorButtonText);
+  view.setBackColor("lblLong", app::kColorButtonFace);
+  view.setFontSize("lblLong", scoreShown(s) ? 40 : 24);
+  view.setForeColor("lblPoint", kBlack);
+  view.setBackColor("lblPoint", app::kColorWindowBackground);
+  s.scheduler().pointBlinkOn = false;
+}
+
+void editorAfterStop(app::Session& s) {
+  auto& view = s.view();
+  backToDelayStep(s);
+  view.setEnabled("cmdLong", true);
+  view.setEnabled("mnuLangue", false);
+  view.setEnabled("mnuAide", true);
+  view.setVisible("txtTempoZone", true);
+  view.setEnabled("txtTempoZone", true);
+  view.setFocus("txtTempoZone");
+}
+
+void performanceAfterStop(app::Session& s) {
+  auto& view = s.view();
+  PositionnerLigneSurPtFR(s);
+  if (s.loadHooks.PointAJour) s.loadHooks.PointAJour(s);
+  s.scheduler().paintHalf = "haut";
+  s.song.chrono.chronoShowStopped = true;
+  tempo::DureeSongFR(s);
+  tempo::AfficherChronometre(s);
+  for (const char* c : {"cmdJpeg", "cmdJpegCachee", "cmdBonAffichage"}) view.setEnabled(c, true);
+  app::EnableMenu(s);
+  view.setFocus("cmdPlay");
+  call(s.keyHooks.closePopups);
+}
+
+// --- Note by note -------------------------------------------------------------
+
+void placeListeningLabel(app::Session& s) {
+  auto& view = s.view();
+  view.setGeometry("lblMode", 200, 1500, 5700, 400);
+  view.setForeColor("lblMode", kRed);
+  view.setFontSize("lblMode", 10);
+}
+
+void stopListening(app::Session& s) {
+  auto& view = s.view();
+  playback::Interrompre(s);
+  s.screen.isPlaying = false;
+  view.setVisible("lblMode", false);
+  call(s.keyHooks.noteListHelp);
+  view.setAlignment("lblTempo", app::Align::Left);
+  view.setText("lblMvt", s.messages(140));
+  for (const char* c : {"cmdTempo", "cmdNoteParNote", "cmdTessiture"}) view.setEnabled(c, true);
+  app::EnableFrame2(s);
+  app::EnableFrame4(s);
+  app::EnableMenu(s);
+  view.setText("cmdPlay", s.messages(141));
+  s.screen.screenState = kStateNoteList;
+  view.setEnabled("mnuLangue", false);
+  view.setFocus("lstListe");
+}
+
+void startListening(app::Session& s) {
+  auto& view = s.view();
+  s.screen.isPlaying = true;
+  view.setVisible("lblMode", true);
+  view.setEnabled("lblMode", true);
+  view.setText("lblMode", s.messages(319) + std::to_string(s.scheduler().npnRepeats));
+  view.setText("lblMvt", s.messages(137));
+  view.setEnabled("cmdLong", false);
+  app::DisableFrame4(s);
+  app::DisableMenu(s);
+  view.setEnabled("mnuLangue", false);
+  s.screen.screenState = kStateListening;
+  view.setText("lblTempo", s.messages(138) + "\r\n" + s.messages(139));
+  view.setAlignment("lblTempo", app::Align::Left);
+  for (const char* c : {"cmdTempo", "cmdNoteParNote", "cmdTessiture", "cmdMode"}) view.setEnabled(c, false);
+  for (const char* c : {"lblMvt", "lblPoint", "cmdPlay"}) view.setEnabled(c, true);
+  view.setText("cmdPlay", s.messages(230));
+  call(s.keyHooks.startListening);
+  pressSoftPedal(s);
+  s.scheduler().JouerEtape();
+}
+
+}  // namespace
+
+void PositionnerLigneSurPtFR(app::Session& s) {
+  auto& song = s.song;
+  auto isPhrase = [&](int k) {
+    return k >= 1 && k < static_cast<int>(song.sectionOrdinal.size()) && song.sectionOrdinal[static_cast<std::size_t>(k)] > 0;
+  };
+  auto backToPhrase = [&](int k) {
+    while (k > 2 && !isPhrase(k)) --k;
+    return k < 2 ? 2 : k;
+  };
+  if (song.sectionCount < 2) {
+    // A song without phrases starts at its first line.
+    song.currentLine = 1;
+    song.shownSection = song.currentSection;
+    return;
+  }
+  int k = backToPhrase(song.currentSection);
+  long line = song.sectionStartOr0(k);
+  if (line == song.eventCount && k > 2) {
+    k = backToPhrase(k - 1);
+    line = song.sectionStartOr0(k);
+  }
+  song.currentSection = k;
+  if (line >= 1) song.currentLine = line;
+  song.shownSection = k;
+}
+
+void pressSoftPedal(app::Session& s) {
+  auto& midi = s.midi();
+  if (!s.view().isChecked("mnuPedSoft") || midi.softDown) return;
+  midi.EnvoyerPedale(67, 127);
+  s.view().setBackColor("lblAvant", kCyan);
+}
+
+void startSequence(app::Session& s) {
+  auto& song = s.song;
+  auto& scheduler = s.scheduler();
+  auto& h = s.keyHooks;
+  clearLabelsForStart(s);
+  s.screen.isPlaying = true;
+  openOutputs(s);
+  if (inEditor(s)) call(h.ritardandoOnStart);
+  panelsForPlay(s);
+
+  PositionnerLigneSurPtFR(s);
+  if (s.settings.audioMode == 2) call(h.alignAudioStart);
+  const long startLine = song.currentLine;
+  const bool crossedSubList = h.latencyStartShift && h.latencyStartShift();
+  song.shownSection = song.currentSection;
+  if (inEditor(s)) call(h.FixerFrF1e);
+  scoreBandAtStart(s);
+  scheduler.preRollActive = crossedSubList;
+  scheduler.preRollEndLine = crossedSubList ? startLine : 0;
+
+  pressSoftPedal(s);
+  trillSoftPedal(s);
+  sustainAtStart(s);
+
+  auto& midi = s.midi();
+  midi.soundingChannel1.fill(0);
+  midi.soundingChannel2.fill(0);
+  midi.soundingAccomp.fill(0);
+  if (song.songSource == "Qen") call(h.rememberLastLayout);
+
+  scheduler.suiteSongEnded = false;
+  tempo::DureeSongFR(s);
+  song.chrono.chronoShowStopped = false;
+  song.chrono.playStartSeconds = tempo::secondsSinceMidnight();
+  pendingPedalPresses(s);
+  midi.ClearNoteCounts();
+  sendPendingTestMessage(s);
+  // The timer at 4 ms and the first step at once: the first note leaves
+  // now, not at the first tick.
+  scheduler.startPlay();
+  s.view().setFocus("cmdPlay");
+}
+
+void stopSequence(app::Session& s, int& key) {
+  auto& view = s.view();
+  auto& scheduler = s.scheduler();
+  auto& h = s.keyHooks;
+  s.screen.isPlaying = false;
+  if (inEditor(s)) {
+    if (s.song.currentLine > 1) --s.song.currentLine;
+    backToDelayStep(s);
+    call(h.ritardandoOnStop);
+  }
+  playback::Interrompre(s);
+  scheduler.subIndex = -1;
+  scheduler.subListParsed = false;
+  key = 0;
+  view.setEnabled("mnuLangue", true);
+  if (h.liveCaptureHappened && h.liveCaptureHappened()) song::call(s.loadHooks.AjusterDureePed, s);
+  restoreLabelsAfterStop(s);
+
+  scheduler.longState = 0;
+  scheduler.longPauseState = 0;
+  view.setText("lblMvt", s.messages(140));
+  app::EnableFrame2(s);
+  app::EnableFrame4(s);
+  view.setText("cmdPlay", s.messages(141));
+  s.screen.altState = 0;
+  if (inEditor(s)) {
+    editorAfterStop(s);
+  } else {
+    performanceAfterStop(s);
+  }
+}
+
+void longPause(app::Session& s) {
+  auto& scheduler = s.scheduler();
+  if (scheduler.longPauseState == 2) {
+    // The scheduler presses the soft pedal again through its slot.
+    scheduler.resumeFromPause();
+    call(s.keyHooks.closePopups);
+    return;
+  }
+  scheduler.pressLong();
+}
+
+void noteByNoteKey(app::Session& s, int key) {
+  placeListeningLabel(s);
+  if (key != kKeySpace) return;
+  if (s.screen.isPlaying) {
+    stopListening(s);
+  } else {
+    startListening(s);
+  }
+}
+
+}  // namespace lyravo::control::keys
