@@ -6,6 +6,7 @@
 
 #include "LibraryTestSupport.h"
 #include "song/library/Catalogue.h"
+#include "song/library/DemoSongs.h"
 #include "song/library/Ranger.h"
 #include "song/library/Records.h"
 #include "song/library/SongHeader.h"
@@ -236,6 +237,28 @@ TEST(LibraryAfficher, LongTextsScrollInStepsOfFive) {
   };
   for (const auto& c : cases) EXPECT_EQ(shownText(c.text, c.width, c.start), c.shown) << c.text << " " << c.start;
   EXPECT_EQ(characterCount("Élégie"), 6);
+}
+
+}  // namespace
+}  // namespace lyravo::song::library
+
+namespace lyravo::song::library {
+namespace {
+
+TEST(LibraryDemoSongs, CopiedOnceIntoTheUsersFolder) {
+  test::TempFolder tmp;
+  const auto shipped = tmp / "data";
+  test::writeBytes(shipped / "Fr\xC3\xA8re.q@n", test::songFile("Fr\xE8re Jacques", "Trad."));
+  test::writeBytes(shipped / "Fr\xC3\xA8rea.qun", "x");
+  const auto target = demoSongsFolder(tmp / "home");
+  EXPECT_EQ(target, tmp / "home" / "Lyravo" / "Songs");
+  ASSERT_TRUE(installDemoSongs(shipped, target));
+  EXPECT_EQ(test::readBytes(target / "Fr\xC3\xA8re.q@n"), test::readBytes(shipped / "Fr\xC3\xA8re.q@n"));
+  EXPECT_TRUE(std::filesystem::exists(target / "Fr\xC3\xA8rea.qun"));
+  // The folder is the musician's from now on: a song deleted stays deleted.
+  std::filesystem::remove(target / "Fr\xC3\xA8re.q@n");
+  EXPECT_FALSE(installDemoSongs(shipped, target));
+  EXPECT_FALSE(std::filesystem::exists(target / "Fr\xC3\xA8re.q@n"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/audio/WavePlayer.h"
 #include "platform/midi/memory/MemoryMidiDevices.h"
 #include "platform/timer/virtual/VirtualTimer.h"
+#include "song/library/DemoSongs.h"
 #include "song/library/Library.h"
 
 namespace lyravo::song::library {
@@ -336,6 +337,33 @@ TEST_F(LibraryDialogue, SharedControlsKeepTheirMeaningOnOtherScreens) {
   library.reset();  // the library leaves the control as it found it
   raise("cmdPrgChg", ControlEvent::Click);
   EXPECT_EQ(programPanel, 2);
+}
+
+}  // namespace
+}  // namespace lyravo::song::library
+
+namespace lyravo::song::library {
+namespace {
+
+// From the menu to a loaded song with the real loader and the shipped demo
+// songs, copied into the user's folder as at a first start.
+TEST_F(LibraryDialogue, DemoSongOpensOnThePerformanceScreen) {
+  library.reset();
+  env.demoSource = fs::path(LYRAVO_DATA_DIR) / "songs";
+  env.demoTarget = demoSongsFolder(home());
+  library = std::make_unique<Library>(session, env);
+  raise("mnuOuvrir", ControlEvent::Click);
+  clickLine("dirDirList", "         Lyravo");  // has a subfolder: selected only
+  raise("dirDirList", ControlEvent::KeyDown, 39);  // Right arrow opens it
+  clickLine("dirDirList", "            Songs");
+  ASSERT_EQ(state(), 4);
+  clickLine("lstTitre", "Plaisir d'amour");
+  EXPECT_EQ(view.listItem("lstAuteur", view.listIndex("lstAuteur")), "Jean-Paul-Égide Martini");
+  buttons().cmdOK1();
+  EXPECT_EQ(state(), 14);
+  EXPECT_GT(session.song.eventCount, 0);
+  EXPECT_NE(view.texts["lblExecution"].find("Plaisir d'amour\r\nJean-Paul-Égide Martini"), std::string::npos)
+      << view.texts["lblExecution"];
 }
 
 }  // namespace

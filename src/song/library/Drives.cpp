@@ -7,6 +7,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "song/library/DemoSongs.h"
+
 namespace lyravo::song::library {
 namespace fs = std::filesystem;
 
@@ -62,7 +64,13 @@ bool isSystemMountPoint(const fs::path& root, const fs::path& mountPoint) {
 
 DriveEnvironment DriveEnvironment::fromSystem() {
   DriveEnvironment env;
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') env.homes.emplace_back(home);
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') {
+    env.homes.emplace_back(home);
+#ifdef LYRAVO_DATA_DIR
+    env.demoSource = fs::path(LYRAVO_DATA_DIR) / "songs";
+    env.demoTarget = demoSongsFolder(home);
+#endif
+  }
   env.homes.emplace_back("/home");
   return env;
 }

@@ -23,8 +23,12 @@ struct DriveEnvironment {
   // order in which they are offered instead of a refused folder.
   std::vector<std::filesystem::path> homes;
   std::filesystem::path mountsFile = "/proc/mounts";
+  // Demo songs shipped with the program and the folder of the user's own
+  // they are copied to at the first start (nothing is copied when empty).
+  std::filesystem::path demoSource;
+  std::filesystem::path demoTarget;
 
-  // The user's home, then /home.
+  // The user's home, then /home; the demo songs go to the user's home.
   static DriveEnvironment fromSystem();
 };
 

@@ -7,6 +7,8 @@
 #include "app/Panels.h"
 #include "app/Pictures.h"
 #include "app/Session.h"
+#include "song/LoadPipeline.h"
+#include "song/library/DemoSongs.h"
 #include "song/library/Ranger.h"
 
 namespace lyravo::song::library {
@@ -281,6 +283,9 @@ void Library::prepareFolderChoice(int screenState) {
     v.setText("lblLong", "");
   }
   s_.screen.screenState = screenState;
+
+  if (!demoChecked_ && !env_.demoTarget.empty()) installDemoSongs(env_.demoSource, env_.demoTarget);
+  demoChecked_ = true;
 
   // Start where the musician left off, else at the top of the system drive;
   // the folder rule then moves a start outside the user's folders home.
@@ -656,18 +661,20 @@ void Library::openSelected() {
       s_.view().setFocus("lstTitre");
       return;
     }
-    if (hooks.openMidiFile) hooks.openMidiFile(path);
+    if (hooks.openMidiFile) {
+      hooks.openMidiFile(path);
+    } else {
+      loadSongFile(s_, path);
+    }
     return;
   }
   if (state() != 4) return;
+  // The loader asks selectedSongPath() for the file, and says itself when
+  // nothing is chosen.
   if (hooks.openChosenSong) {
     hooks.openChosenSong();
-    return;
-  }
-  // No loader linked: at least say when nothing is chosen.
-  if (selectedSongPath().empty()) {
-    s_.view().messageBox(msg(73), msg(69), app::Buttons::Ok);
-    lightSortButton();
+  } else {
+    OuvrirSongChoisi(s_);
   }
 }
 

@@ -6,7 +6,7 @@
 // to the loader.
 //
 //   song::library::Library library(session);   // lives as long as the window
-//   library.hooks.openChosenSong = ...;          // until the loader is linked
+//   library.hooks.readAppSettings = [&] { OuvrirLRV(session); };
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,9 +27,10 @@ namespace lyravo::song::library {
 // What the library asks of the rest of the program; an empty slot is skipped.
 struct LibraryHooks {
   // Opens the song chosen in the lists (state 4); the loader reads the path
-  // through session.loadHooks.selectedSongPath.
+  // through session.loadHooks.selectedSongPath. Empty: the song loader.
   std::function<void()> openChosenSong;
-  // Opens a MIDI file chosen in the MIDI file list (state 214).
+  // Opens a MIDI file chosen in the MIDI file list (state 214). Empty: the
+  // song loader.
   std::function<void(const std::string& path)> openMidiFile;
   // Reads the application settings file (first song-list opening of the run;
   // every MIDI-list opening).
@@ -99,6 +100,7 @@ class Library {
   std::vector<std::unique_ptr<StateHandler>> states_;
   std::vector<std::pair<std::string, app::ControlEvent>> lent_;
   std::function<void(int)> previousTexts_;
+  bool demoChecked_ = false;
 
   int state() const;
   const std::string& msg(int n) const;
