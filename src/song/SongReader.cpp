@@ -189,15 +189,24 @@ SongReadResult parseSongText(std::string_view bytes, Song& song) {
 
   // Note block, closed by "FinDesNotes" or by the end of the file.
   song.raw.reserve(static_cast<std::size_t>(result.declaredLines) + 2);
+  bool notesClosed = false;
+  long noteRecords = 0;
   while (!lines.atEnd()) {
     std::string_view rec = recordOf(lines.next());
-    if (trim(rec) == "FinDesNotes") break;
+    if (trim(rec) == "FinDesNotes") {
+      notesClosed = true;
+      break;
+    }
+    ++noteRecords;
     RawLine line;
     parseNoteLine(rec, line);
     if (line.kind == "LonB1" || line.kind == "LonB2") continue;
     song.raw.push_back(std::move(line));
   }
   song.rawLineCount = static_cast<long>(song.raw.size()) - 1;
+  // A note block may end with the file, but not before the lines it
+  // announced: that is a file cut short.
+  if (!notesClosed && noteRecords < result.declaredLines) return damaged(song, "note block cut short");
   // The expansion writes each raw line once per play-order entry at most.
   const long most = (static_cast<long>(song.playOrderCount) + 1) * (song.rawLineCount + 1) + 1000;
   if (result.declaredEvents > most) return damaged(song, "more events declared than the play order can make");
