@@ -185,6 +185,17 @@ TEST_F(LibraryDialogue, AnExtraDriveOpensAnyFolder) {
   EXPECT_EQ(view.items("lstTitre"), std::vector<std::string>{"Gig"});
 }
 
+TEST_F(LibraryDialogue, ArrowKeysSelectFoldersWithoutOpeningThem) {
+  raise("mnuOuvrir", ControlEvent::Click);
+  raise("dirDirList", ControlEvent::KeyDown, 40);  // Down onto a folder without subfolder
+  clickLine("dirDirList", "         Songs");
+  raise("dirDirList", ControlEvent::KeyUp, 40);
+  EXPECT_EQ(state(), 3);
+  EXPECT_EQ(session.app.songFolder, songs().string() + "/");
+  raise("dirDirList", ControlEvent::KeyDown, 39);  // Right opens it
+  EXPECT_EQ(state(), 4);
+}
+
 TEST_F(LibraryDialogue, AFolderWithoutSongsReturnsToTheIdleScreen) {
   raise("mnuOuvrir", ControlEvent::Click);
   view.texts["lblExecution"] = "before";

@@ -47,8 +47,9 @@ bool isList(std::string_view control) { return control == "lstTitre" || control 
 // screens is shown. Other screens use some of them too (the performance
 // buttons, lstTitre), so the library only lends itself a meaning for them.
 const std::pair<const char*, ControlEvent> kLentEvents[] = {
-    {"drvDriveList", ControlEvent::Change}, {"dirDirList", ControlEvent::Click},
-    {"dirDirList", ControlEvent::DblClick}, {"dirDirList", ControlEvent::KeyDown},
+    {"drvDriveList", ControlEvent::Change}, {"drvDriveList", ControlEvent::Click},
+    {"dirDirList", ControlEvent::Click},    {"dirDirList", ControlEvent::DblClick},
+    {"dirDirList", ControlEvent::KeyDown},  {"dirDirList", ControlEvent::KeyUp},
     {"lstTitre", ControlEvent::Click},      {"lstTitre", ControlEvent::Change},
     {"lstTitre", ControlEvent::DblClick},   {"lstTitre", ControlEvent::KeyDown},
     {"lstTitre", ControlEvent::KeyPress},   {"lstTitre", ControlEvent::Scroll},
@@ -157,14 +158,29 @@ void Library::lendControls() {
 bool Library::handleEvent(const std::string& control, ControlEvent event, EventArgs& args) {
   const int st = state();
   if (st == 3 || st == 213) {
-    if (control == "drvDriveList" && event == ControlEvent::Change) {
+    if (control == "drvDriveList" && (event == ControlEvent::Change || event == ControlEvent::Click)) {
       drvDriveListChange();
       return true;
     }
     if (control == "dirDirList") {
       if (event == ControlEvent::Click) {
-        dirDirListClick();
+        // Moving through the folders with the arrow keys only selects
+        // (Right arrow opens); a mouse click on a folder is a choice.
+        if (keyboardMove_) {
+          const int line = s_.view().listIndex("dirDirList");
+          if (folders_.valid(line)) s_.app.songFolder = folderText(folders_.folderAt(line));
+        } else {
+          dirDirListClick();
+        }
         return true;
+      }
+      if (event == ControlEvent::KeyUp) {
+        keyboardMove_ = false;
+        return false;
+      }
+      if (event == ControlEvent::KeyDown && args.keyCode != kKeyRight) {
+        keyboardMove_ = true;
+        return false;
       }
       if (event == ControlEvent::DblClick) {
         dirDirListDblClick();
@@ -227,6 +243,7 @@ const std::string& Library::msg(int n) const { return s_.messages(n); }
 // Folder choice
 
 void Library::mnuOuvrir() {
+  s_.song.keepSettings = false;
   if (hooks.leavePerformance) hooks.leavePerformance();
   if (hooks.hideScoreDisplay) hooks.hideScoreDisplay();
   if (!s_.app.settingsLoaded) {
@@ -460,8 +477,18 @@ void Library::setFrame1Count() {
 // ---------------------------------------------------------------------------
 // Song lists
 
+bool Library::folderUnreadable(const fs::path& folder) {
+  std::error_code ec;
+  fs::directory_iterator probe(folder, ec);
+  if (!ec) return false;
+  showIdleScreen();
+  showExecution(msg(67) + kCrLf + msg(66), kWhite, kBlack);
+  return true;
+}
+
 void Library::showSongLists(const fs::path& folder) {
   app::View& v = s_.view();
+  if (folderUnreadable(folder)) return;
   const FolderFiles files = listFolderFiles(folder);
   if (files.songs.empty() && files.midis.empty()) {
     const std::string previous = v.text("lblExecution");
@@ -729,6 +756,7 @@ void Library::deleteSelectedSong() {
 void Library::showMidiList(const fs::path& folder) {
   app::View& v = s_.view();
   Catalogue& c = s_.catalogue;
+  if (folderUnreadable(folder)) return;
   const FolderFiles files = listFolderFiles(folder);
   if (files.midis.empty()) {
     const std::string previous = v.text("lblExecution");

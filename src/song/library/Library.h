@@ -101,6 +101,7 @@ class Library {
   std::vector<std::pair<std::string, app::ControlEvent>> lent_;
   std::function<void(int)> previousTexts_;
   bool demoChecked_ = false;
+  bool keyboardMove_ = false;  // a key is moving the folder list's selection
 
   int state() const;
   const std::string& msg(int n) const;
@@ -124,6 +125,8 @@ class Library {
   void showExecution(const std::string& text, unsigned fore, unsigned back);
   int selectedLine() const;
   bool folderHoldsSongs(const std::filesystem::path& folder) const;
+  // Shows message 67 and 66 on the idle screen when the folder cannot be read.
+  bool folderUnreadable(const std::filesystem::path& folder);
 };
 
 }  // namespace lyravo::song::library
