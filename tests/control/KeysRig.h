@@ -1,0 +1,205 @@
+#pragma once
+// A session with the musician's key handlers registered, two in-memory
+// devices (accompaniment device 0, melody device 1), the virtual clock, a
+// view that remembers what it was told, and helpers that press keys the
+// way the window hands them over: KeyDown, then KeyUp, to the window first
+// and then to the focused control.
+#include <chrono>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/Session.h"
+#include "control/keys/Keys.h"
+#include "i18n/Language.h"
+#include "platform/audio/NullWavePlayer.h"
+#include "platform/midi/memory/MemoryMidiDevices.h"
+#include "platform/timer/virtual/VirtualTimer.h"
+#include "playback/MidiOutput.h"
+#include "playback/Scheduler.h"
+
+namespace lyravo::test {
+
+class KeysView : public app::View {
+ public:
+  void setText(std::string_view c, std::string_view t) override { texts[std::string(c)] = std::string(t); }
+  void setEnabled(std::string_view c, bool e) override { enabled[std::string(c)] = e; }
+  void setVisible(std::string_view c, bool v) override { visible[std::string(c)] = v; }
+  void setBackColor(std::string_view c, unsigned rgb) override { backColor[std::string(c)] = rgb; }
+  void setForeColor(std::string_view c, unsigned rgb) override { foreColor[std::string(c)] = rgb; }
+  void setFocus(std::string_view c) override { focus = std::string(c); }
+  bool isChecked(std::string_view c) const override { return checked.count(std::string(c)) && checked.at(std::string(c)); }
+  bool isVisible(std::string_view c) const override { return visible.count(std::string(c)) && visible.at(std::string(c)); }
+  std::string text(std::string_view c) const override {
+    auto it = texts.find(std::string(c));
+    return it == texts.end() ? std::string() : it->second;
+  }
+  std::string inputBox(std::string_view prompt, std::string_view title, std::string_view initial) override {
+    prompts.push_back(std::string(prompt));
+    if (answers.empty()) return std::string(initial);
+    std::string a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  app::Answer messageBox(std::string_view text, std::string_view title, app::Buttons) override {
+    boxes.push_back(std::string(text) + "|" + std::string(title));
+    return app::Answer::Ok;
+  }
+  void beep() override { ++beeps; }
+  void setClipboardText(std::string_view t) override { clipboard = std::string(t); }
+
+  std::map<std::string, std::string> texts;
+  std::map<std::string, bool> enabled, visible, checked;
+  std::map<std::string, unsigned> backColor, foreColor;
+  std::string focus;
+  std::deque<std::string> answers;
+  std::vector<std::string> prompts, boxes;
+  std::string clipboard;
+  int beeps = 0;
+};
+
+// One line of a test song.
+struct Line {
+  std::string kind;
+  long note = 0;
+  long delayMs = 0;
+  long longStart = 0;
+  long longEnd = 0;
+};
+
+class KeysRig {
+ public:
+  KeysRig() : session({devices, clock, wave, view}) {
+    i18n::ChargerTaal(session.messages);
+    session.app.deviceFA = 0;
+    session.app.staffDevice[0] = 1;
+    session.screen.screenState = 14;
+    auto& midi = session.midi();
+    midi.pause = [](std::chrono::microseconds) {};
+    midi.timeOfDay = [] { return 0.0; };
+    clock.setTickHandler([this](int extra) {
+      devices.setNowMs(clock.nowMs());
+      session.scheduler().tick(extra);
+    });
+    session.keyHooks.timeOfDay = [this] { return mouseClock; };
+    for (int i = 1; i < 128; ++i) {
+      session.song.velocityMapFM[static_cast<std::size_t>(i)] = i;
+      session.song.velocityMapFA[static_cast<std::size_t>(i)] = i;
+    }
+    session.settings.velocityOffset = 0;
+    control::keys::registerKeyHandlers(session);
+  }
+
+  // A song of phrases: line 1 is the preamble's "FR" marker, each phrase
+  // starts with its own "FR" line. Returns the first line of each phrase.
+  std::vector<long> setSong(const std::vector<std::vector<Line>>& phrases) {
+    auto& song = session.song;
+    song.events.assign(1, song::Event{});
+    song.sectionStart.assign(1, 0);
+    song.sectionOrdinal.assign(1, 0);
+    std::vector<long> starts;
+    auto add = [&](const Line& l) {
+      song::Event e;
+      e.kind = l.kind;
+      e.staff = 1;
+      e.note = l.note;
+      e.velocity = 64;
+      e.delay = e.delayMs = l.delayMs;
+      e.longStartMark = l.longStart;
+      e.longEndMark = l.longEnd;
+      e.redirect = static_cast<long>(song.events.size());
+      song.events.push_back(e);
+    };
+    add({"FR"});
+    song.sectionStart.push_back(1);
+    song.sectionOrdinal.push_back(0);
+    int ordinal = 0;
+    for (const auto& phrase : phrases) {
+      starts.push_back(static_cast<long>(song.events.size()));
+      song.sectionStart.push_back(static_cast<long>(song.events.size()));
+      song.sectionOrdinal.push_back(++ordinal);
+      add({"FR"});
+      for (const auto& l : phrase) add(l);
+    }
+    song.eventCount = static_cast<long>(song.events.size()) - 1;
+    song.sectionOrdinalA = song.sectionOrdinal;
+    song.sectionCount = static_cast<int>(song.sectionStart.size()) - 1;
+    song.currentSection = 2;
+    song.currentLine = starts.empty() ? 1 : starts.front();
+    song.songSource = "Qen";
+    song.staffList = {0, 1, 101, 102};
+    song.staffCount = 1;
+    return starts;
+  }
+
+  // A release of `key` as the window reports it; `focused` is the control
+  // that holds the focus (it gets the key after the window).
+  void keyUp(int key, int shift = 0, const std::string& focused = "cmdPlay") {
+    app::EventArgs a;
+    a.keyCode = key;
+    a.shift = shift;
+    session.events.raise("frmMain", app::ControlEvent::KeyUp, a);
+    if (!a.handled && !focused.empty()) session.events.raise(focused, app::ControlEvent::KeyUp, a);
+  }
+  void keyDown(int key, int shift = 0, const std::string& focused = "cmdPlay") {
+    app::EventArgs a;
+    a.keyCode = key;
+    a.shift = shift;
+    session.events.raise("frmMain", app::ControlEvent::KeyDown, a);
+    if (!a.handled && !focused.empty()) session.events.raise(focused, app::ControlEvent::KeyDown, a);
+  }
+  // A full stroke; Space on the focused Play button also clicks it.
+  void stroke(int key, int shift = 0, const std::string& focused = "cmdPlay") {
+    keyDown(key, shift, focused);
+    keyUp(key, shift, focused);
+    if (key == 32 && focused == "cmdPlay") session.events.raise("cmdPlay", app::ControlEvent::Click);
+  }
+  void space() { stroke(32); }
+  void mouse(app::ControlEvent e, int button, const std::string& control = "frmMain") {
+    app::EventArgs a;
+    a.button = button;
+    session.events.raise(control, e, a);
+  }
+  void footPress() {
+    mouse(app::ControlEvent::MouseDown, 2);
+    mouse(app::ControlEvent::MouseUp, 2);
+  }
+  void advance(long ms) { clock.advance(ms); }
+
+  std::vector<midi::SentMessage> noteOns() const {
+    std::vector<midi::SentMessage> out;
+    for (const auto& m : devices.sent()) {
+      if ((m.status & 0xF0) == 0x90 && m.data2 > 0) out.push_back(m);
+    }
+    return out;
+  }
+  bool sentNoteOn(int note) const {
+    for (const auto& m : noteOns()) {
+      if (m.data1 == note) return true;
+    }
+    return false;
+  }
+  // Notes switched on and never switched off afterwards, per device/channel.
+  int soundingNotes() const {
+    std::map<std::tuple<int, int, int>, int> on;
+    for (const auto& m : devices.sent()) {
+      const auto key = std::make_tuple(m.device, m.status & 0x0F, m.data1);
+      if ((m.status & 0xF0) == 0x90 && m.data2 > 0) ++on[key];
+      if ((m.status & 0xF0) == 0x80 || ((m.status & 0xF0) == 0x90 && m.data2 == 0)) on[key] = 0;
+    }
+    int n = 0;
+    for (const auto& [k, v] : on) n += v > 0 ? 1 : 0;
+    return n;
+  }
+  int openDevices() const { return devices.openCount(0) + devices.openCount(1); }
+
+  midi::MemoryMidiDevices devices{{"Synth FA", "Synth FM"}};
+  timer::VirtualTimer clock;
+  audio::NullWavePlayer wave;
+  KeysView view;
+  app::Session session;
+  double mouseClock = 100.0;
+};
+
+}  // namespace lyravo::test

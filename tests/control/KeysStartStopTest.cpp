@@ -1,0 +1,272 @@
+// Start and stop of play with Space, the foot mouse and the Play button,
+// on a song built in code and two in-memory devices.
+#include <gtest/gtest.h>
+
+#include "control/KeysRig.h"
+
+namespace lyravo::test {
+namespace {
+
+using app::ControlEvent;
+
+// Two phrases; each note sounds 500 ms.
+std::vector<std::vector<Line>> twoPhrases() {
+  return {{{"FM", 60, 0}, {"FA", 48, 500}, {"nFM", 60, 0}, {"nFA", 48, 0}, {"FM", 62, 500}, {"nFM", 62, 0}},
+          {{"FM", 64, 0}, {"FA", 52, 500}, {"nFM", 64, 0}, {"nFA", 52, 0}, {"FM", 65, 500}, {"nFM", 65, 0}}};
+}
+
+TEST(KeysStartStop, SpaceSendsTheFirstNoteBeforeAnyTickAndSpaceAgainSilencesEverything) {
+  KeysRig rig;
+  rig.setSong(twoPhrases());
+  rig.space();
+  ASSERT_TRUE(rig.session.screen.isPlaying);
+  EXPECT_TRUE(rig.clock.enabled());
+  // No time has passed: the first chord left from the key release itself.
+  ASSERT_TRUE(rig.sentNoteOn(60));
+  EXPECT_TRUE(rig.sentNoteOn(48));
+  EXPECT_EQ(rig.noteOns().front().timeMs, 0);
+  EXPECT_EQ(rig.view.texts["cmdPlay"], rig.session.messages(230));
+
+  rig.advance(700);  // note 62 sounds now
+  ASSERT_TRUE(rig.sentNoteOn(62));
+  ASSERT_GT(rig.soundingNotes(), 0);
+  rig.space();
+  EXPECT_FALSE(rig.session.screen.isPlaying);
+  EXPECT_EQ(rig.soundingNotes(), 0);
+  EXPECT_EQ(rig.openDevices(), 0);
+  EXPECT_FALSE(rig.clock.enabled());
+  EXPECT_EQ(rig.view.texts["cmdPlay"], rig.session.messages(141));
+  EXPECT_EQ(rig.view.texts["lblMvt"], rig.session.messages(140));
+  EXPECT_EQ(rig.view.focus, "cmdPlay");
+
+  // Nothing more leaves once stopped.
+  const auto sent = rig.devices.sent().size();
+  rig.advance(2000);
+  EXPECT_EQ(rig.devices.sent().size(), sent);
+}
+
+TEST(KeysStartStop, StopReturnsToTheStartOfThePhraseReached) {
+  KeysRig rig;
+  const auto starts = rig.setSong(twoPhrases());
+  rig.space();
+  rig.advance(1200);  // into the second phrase
+  ASSERT_TRUE(rig.sentNoteOn(64));
+  rig.space();
+  EXPECT_EQ(rig.session.song.currentLine, starts[1]);
+  rig.devices.clearSent();
+  rig.space();  // the next start plays the second phrase again
+  ASSERT_FALSE(rig.noteOns().empty());
+  EXPECT_EQ(rig.noteOns().front().data1, 64);
+}
+
+TEST(KeysStartStop, SpaceOnTheFocusedPlayButtonActsOnceEvenThoughItAlsoClicksIt) {
+  KeysRig rig;
+  rig.setSong(twoPhrases());
+  rig.stroke(32, 0, "cmdPlay");  // window dispatcher, then the button's click
+  EXPECT_TRUE(rig.session.screen.isPlaying);
+  EXPECT_FALSE(rig.session.screen.spaceHandled);
+  rig.stroke(32, 0, "cmdPlay");
+  EXPECT_FALSE(rig.session.screen.isPlaying);
+  EXPECT_EQ(rig.openDevices(), 0);
+}
+
+TEST(KeysStartStop, SpaceWithTheFocusElsewhereLeavesTheNextPlayClickWorking) {
+  KeysRig rig;
+  rig.setSong(twoPhrases());
+  rig.stroke(32, 0, "lstListe");  // no click of Play comes from this key
+  ASSERT_TRUE(rig.session.screen.isPlaying);
+  rig.session.events.raise("cmdPlay", ControlEvent::Click);  // a mouse click on Play
+  EXPECT_FALSE(rig.session.screen.isPlaying);
+}
+
+TEST(KeysStartStop, EndOfTheSongStopsThroughTheDispatcher) {
+  KeysRig rig;
+  rig.setSong(twoPhrases());
+  rig.space();
+  rig.advance(3000);
+  EXPECT_FALSE(rig.session.screen.isPlaying);
+  EXPECT_EQ(rig.openDevices(), 0);
+  EXPECT_EQ(rig.soundingNotes(), 0);
+  EXPECT_EQ(rig.view.texts["cmdPlay"], rig.session.messages(141));
+  // The next press plays the song again from its last phrase.
+  rig.devices.clearSent();
+  rig.space();
+  EXPECT_TRUE(rig.session.screen.isPlaying);
+  EXPECT_FALSE(rig.noteOns().empty());
+}
+
+// The phrase snap: which phrase a start plays from.
+struct SnapCase {
+  const char* name;
+  std::vector<std::vector<Line>> song;
+  std::vector<int> ordinals;  // sectionOrdinal of sections 2.. (0 = not a phrase)
+  int currentSection;
+  int firstNote;  // the first note that must sound
+};
+
+class KeysPhraseSnap : public ::testing::TestWithParam<SnapCase> {};
+
+TEST_P(KeysPhraseSnap, StartsFromTheExpectedPhrase) {
+  const SnapCase& c = GetParam();
+  KeysRig rig;
+  rig.setSong(c.song);
+  auto& song = rig.session.song;
+  for (std::size_t i = 0; i < c.ordinals.size(); ++i) song.sectionOrdinal[i + 2] = c.ordinals[i];
+  song.currentSection = c.currentSection;
+  song.currentLine = song.eventCount;
+  rig.space();
+  ASSERT_FALSE(rig.noteOns().empty());
+  EXPECT_EQ(rig.noteOns().front().data1, c.firstNote);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeysPhraseSnap,
+    ::testing::Values(
+        // The last phrase marker is the song's last line: the phrase before it.
+        SnapCase{"LastLine",
+                 {{{"FA", 48, 500}, {"nFA", 48, 0}}, {{"FA", 50, 500}, {"nFA", 50, 0}}, {}},
+                 {1, 2, 3},
+                 4,
+                 50},
+        // A section that is not a phrase: back to the phrase before it.
+        SnapCase{"NotAPhrase",
+                 {{{"FA", 48, 500}, {"nFA", 48, 0}}, {{"FA", 50, 500}, {"nFA", 50, 0}}},
+                 {1, 0},
+                 3,
+                 48},
+        // Never before the first phrase.
+        SnapCase{"FirstPhrase", {{{"FA", 48, 500}, {"nFA", 48, 0}}}, {1}, 1, 48}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KeysStartStop, ShiftReleasedTwiceOnPlaySilencesAndClosesAndTheNextStartReopens) {
+  KeysRig rig;
+  rig.setSong(twoPhrases());
+  rig.space();
+  rig.advance(100);
+  ASSERT_GT(rig.soundingNotes(), 0);
+  rig.keyUp(16, 0, "cmdPlay");
+  EXPECT_GT(rig.openDevices(), 0) << "one Shift release is not the panic key";
+  rig.keyUp(16, 0, "cmdPlay");
+  EXPECT_EQ(rig.soundingNotes(), 0);
+  EXPECT_EQ(rig.openDevices(), 0);
+
+  rig.space();  // stop
+  rig.devices.clearSent();
+  rig.space();  // start: the outputs open again and the song sounds
+  EXPECT_GT(rig.openDevices(), 0);
+  EXPECT_FALSE(rig.noteOns().empty());
+}
+
+TEST(KeysStartStop, ShiftReleasesWithAnotherKeyBetweenAreNotThePanicKey) {
+  KeysRig rig;
+  rig.setSong(twoPhrases());
+  rig.space();
+  rig.keyUp(16, 0, "cmdPlay");
+  rig.keyUp(65, 0, "cmdPlay");
+  rig.keyUp(16, 0, "cmdPlay");
+  EXPECT_GT(rig.openDevices(), 0);
+  rig.keyUp(17, 0, "cmdPlay");  // Ctrl released on Play: the other panic key
+  EXPECT_EQ(rig.openDevices(), 0);
+  EXPECT_EQ(rig.soundingNotes(), 0);
+}
+
+TEST(KeysStartStop, TheFootMouseIsThePedalOnlyOnThePerformanceScreen) {
+  struct Case {
+    int state, button;
+    bool starts;
+  } cases[] = {{14, 2, true}, {14, 1, false}, {17, 2, false}, {18, 2, false}, {0, 2, false}};
+  for (const auto& c : cases) {
+    KeysRig rig;
+    rig.setSong(twoPhrases());
+    rig.session.screen.screenState = c.state;
+    rig.mouse(ControlEvent::MouseDown, c.button);
+    rig.mouseClock += 0.3;
+    rig.mouse(ControlEvent::MouseUp, c.button);
+    EXPECT_EQ(rig.session.screen.isPlaying, c.starts) << "state " << c.state << " button " << c.button;
+    EXPECT_EQ(!rig.noteOns().empty(), c.starts) << "state " << c.state << " button " << c.button;
+  }
+}
+
+TEST(KeysStartStop, ThePictureOfTheScoreIsAPedalPressEvenBeforeItsRelease) {
+  KeysRig rig;
+  rig.setSong(twoPhrases());
+  rig.mouse(ControlEvent::MouseDown, 2, "Picture4");
+  EXPECT_TRUE(rig.session.screen.isPlaying);
+  rig.mouse(ControlEvent::MouseUp, 2, "Picture4");
+  EXPECT_TRUE(rig.session.screen.isPlaying) << "the release must not press a second time";
+}
+
+TEST(KeysStartStop, InTheScoreLearningViewTheHoldTimeTurnsThePagesForwardOrBack) {
+  KeysRig rig;
+  std::vector<bool> steps;
+  rig.session.keyHooks.scoreLearningStep = [&](bool forward) { steps.push_back(forward); };
+  rig.session.screen.screenState = 23;
+  for (double held : {0.4, 1.0, 2.5}) {
+    rig.mouse(ControlEvent::MouseDown, 2);
+    rig.mouseClock += held;
+    rig.mouse(ControlEvent::MouseUp, 2);
+  }
+  EXPECT_EQ(steps, (std::vector<bool>{true, false, false}));
+  EXPECT_FALSE(rig.session.screen.isPlaying);
+}
+
+TEST(KeysStartStop, TheGuidedRunTakesOnePressPerArming) {
+  KeysRig rig;
+  rig.setSong(twoPhrases());
+  rig.session.settings.audioMode = 4;
+  rig.space();
+  EXPECT_FALSE(rig.session.screen.isPlaying) << "not armed";
+  rig.session.screen.pedalArmed = true;
+  rig.space();
+  EXPECT_TRUE(rig.session.screen.isPlaying);
+  EXPECT_FALSE(rig.session.screen.pedalArmed);
+  rig.space();
+  EXPECT_TRUE(rig.session.screen.isPlaying) << "a second press without re-arming is ignored";
+}
+
+TEST(KeysStartStop, APressOnlyDisarmsTheNextSongOfASuite) {
+  KeysRig rig;
+  rig.setSong(twoPhrases());
+  bool armed = true, stopped = false;
+  rig.session.app.suiteMode = true;
+  rig.session.keyHooks.suiteTimerArmed = [&] { return armed; };
+  rig.session.keyHooks.stopSuiteTimer = [&] {
+    stopped = true;
+    armed = false;
+  };
+  rig.space();
+  EXPECT_TRUE(stopped);
+  EXPECT_FALSE(rig.session.screen.isPlaying);
+  rig.space();
+  EXPECT_TRUE(rig.session.screen.isPlaying);
+}
+
+TEST(KeysStartStop, NothingStartsWhileASongIsLoading) {
+  KeysRig rig;
+  rig.setSong(twoPhrases());
+  rig.session.song.loadingSong = true;
+  rig.space();
+  EXPECT_FALSE(rig.session.screen.isPlaying);
+  EXPECT_TRUE(rig.devices.sent().empty());
+}
+
+TEST(KeysStartStop, TheSoftPedalGoesDownAtTheStartWhenItsMenuItemIsTicked) {
+  KeysRig rig;
+  rig.setSong(twoPhrases());
+  rig.view.checked["mnuPedSoft"] = true;
+  rig.space();
+  int soft = 0;
+  for (const auto& m : rig.devices.sent()) {
+    if ((m.status & 0xF0) == 0xB0 && m.data1 == 67 && m.data2 == 127) ++soft;
+  }
+  EXPECT_EQ(soft, 1);
+  rig.space();
+  int released = 0;
+  for (const auto& m : rig.devices.sent()) {
+    if ((m.status & 0xF0) == 0xB0 && m.data1 == 67 && m.data2 == 0) ++released;
+  }
+  EXPECT_EQ(released, 1);
+}
+
+}  // namespace
+}  // namespace lyravo::test
