@@ -2,8 +2,12 @@
 // discards everything: the whole pipeline (shifts, device choice, counts,
 // sounding lists, journal line with the time of day) without the device
 // itself. Goal: under 1 microsecond per message.
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -11,6 +15,16 @@
 #include "platform/audio/WavePlayer.h"
 #include "platform/timer/virtual/VirtualTimer.h"
 #include "playback/MidiOutput.h"
+
+// Every allocation of the program is counted, to show that sending needs none.
+static std::atomic<long> gAllocations{0};
+void* operator new(std::size_t size) {
+  ++gAllocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -42,12 +56,26 @@ class NullWave : public audio::WavePlayer {
   long positionMs() const override { return 0; }
 };
 
+// Thread CPU time: on a machine shared with other work, wall time also
+// counts the time other programs held the processor.
+double threadCpuNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
+}
+
+struct Figure {
+  double wallNs, cpuNs;
+};
+
 template <typename F>
-double nsPerCall(int calls, F&& f) {
+Figure nsPerCall(int calls, F&& f) {
+  const double cpuStart = threadCpuNs();
   auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < calls; ++i) f(i);
   auto end = std::chrono::steady_clock::now();
-  return std::chrono::duration<double, std::nano>(end - start).count() / calls;
+  const double cpuEnd = threadCpuNs();
+  return {std::chrono::duration<double, std::nano>(end - start).count() / calls, (cpuEnd - cpuStart) / calls};
 }
 
 }  // namespace
@@ -80,26 +108,30 @@ int main() {
   }
 
   std::printf("EnvoyerMidi to a null device, %d messages per figure\n", kCalls);
+  const long allocationsBefore = gAllocations.load();
   for (int round = 0; round < 3; ++round) {
-    const double on = nsPerCall(kCalls, [&](int i) {
+    const Figure on = nsPerCall(kCalls, [&](int i) {
       long s = 144, n = 40 + i % 40, v = 90;
       out.EnvoyerMidi(s, n, v);
     });
-    const double off = nsPerCall(kCalls, [&](int i) {
+    const Figure off = nsPerCall(kCalls, [&](int i) {
       long s = 128, n = 40 + i % 40, v = 0;
       out.EnvoyerMidi(s, n, v);
     });
-    const double melody = nsPerCall(kCalls, [&](int i) {
+    const Figure melody = nsPerCall(kCalls, [&](int i) {
       long s = (i & 1) ? 129 : 145, n = 60 + i % 12, v = 70;
       out.EnvoyerMidi(s, n, v);
     });
-    const double emit = nsPerCall(kCalls, [&](int i) {
+    const Figure emit = nsPerCall(kCalls, [&](int i) {
       out.noteStatus = (i & 1) ? 128 : 144;
       out.EmettreMidi();
     });
-    std::printf("round %d: note-on %6.1f ns  note-off %6.1f ns  melody on/off %6.1f ns  EmettreMidi %6.1f ns\n",
-                round + 1, on, off, melody, emit);
+    std::printf("round %d (ns per message, cpu / wall): note-on %.0f / %.0f  note-off %.0f / %.0f  "
+                "melody on/off %.0f / %.0f  EmettreMidi %.0f / %.0f\n",
+                round + 1, on.cpuNs, on.wallNs, off.cpuNs, off.wallNs, melody.cpuNs, melody.wallNs, emit.cpuNs,
+                emit.wallNs);
   }
+  std::printf("allocations while sending: %ld\n", gAllocations.load() - allocationsBefore);
   std::printf("goal: under 1000 ns per message (checksum %llu)\n",
               static_cast<unsigned long long>(devices.sink & 0xFF));
   return 0;

@@ -1,6 +1,8 @@
 #include "playback/MidiOutput.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -749,11 +751,41 @@ void MidiOutput::AppendJournal(const char* text, std::size_t length) {
   sentLog_[static_cast<std::size_t>(sentLogIndex_)].assign(text, length);
 }
 
+namespace {
+
+// Numbers of journal lines carry a leading blank when not negative, like the
+// listings musicians already read. to_chars instead of printf: this runs for
+// every message sent.
+char* putNumber(char* p, char* end, long long value) {
+  if (value >= 0 && p < end) *p++ = ' ';
+  return std::to_chars(p, end, value).ptr;
+}
+
+char* putText(char* p, char* end, std::string_view text) {
+  const std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(end - p));
+  std::memcpy(p, text.data(), n);
+  return p + n;
+}
+
+}  // namespace
+
 void MidiOutput::WriteJournal(long status, long data1, long data2, midi::MidiHandle handle) {
   char line[128];
-  const int n = std::snprintf(line, sizeof line, "% ld  % ld  % ld  % ld  % lld T=% .7g", session_.song.currentLine,
-                              status, data1, data2, static_cast<long long>(handle), timeOfDay());
-  if (n > 0) AppendJournal(line, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof line - 1));
+  char* const end = line + sizeof line;
+  char* p = putNumber(line, end, session_.song.currentLine);
+  p = putText(p, end, "  ");
+  p = putNumber(p, end, status);
+  p = putText(p, end, "  ");
+  p = putNumber(p, end, data1);
+  p = putText(p, end, "  ");
+  p = putNumber(p, end, data2);
+  p = putText(p, end, "  ");
+  p = putNumber(p, end, static_cast<long long>(handle));
+  p = putText(p, end, " T=");
+  const double t = timeOfDay();
+  if (t >= 0 && p < end) *p++ = ' ';
+  p = std::to_chars(p, end, t, std::chars_format::general, 7).ptr;
+  AppendJournal(line, static_cast<std::size_t>(p - line));
 }
 
 void MidiOutput::Journal(std::string_view text) { AppendJournal(text.data(), text.size()); }
