@@ -27,7 +27,8 @@ struct AppSettings {
   int deviceFM = 0;  // melody device index
   std::string songFolder;
 
-  // Folders. programFolder holds the language files and the pictures;
+  // Folders. programFolder holds the language files (lang/) and the
+  // pictures (pictures/);
   // publicFolder holds "Lyravo.lrv" and is empty when no shared folder
   // exists (then the settings file is neither read nor written). Both end
   // with '/'.

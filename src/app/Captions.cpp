@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/Folders.h"
 #include "app/Pictures.h"
 #include "app/Session.h"
 #include "i18n/Language.h"
@@ -125,7 +126,7 @@ void screenTexts(Session& s) {
 }
 
 void loadLanguageFile(Session& s, int language) {
-  const i18n::LanguageLoadResult r = i18n::loadLanguage(s.messages, language, s.app.programFolder);
+  const i18n::LanguageLoadResult r = i18n::loadLanguage(s.messages, language, languageFolder(s.app.programFolder));
   switch (r.status) {
     case i18n::LanguageLoadStatus::Ok:
       s.messages.language = language;

@@ -9,6 +9,10 @@ std::string withTrailingSlash(std::string folder) {
   return folder;
 }
 
+std::string languageFolder(const std::string& programFolder) { return withTrailingSlash(programFolder) + "lang/"; }
+
+std::string pictureFolder(const std::string& programFolder) { return withTrailingSlash(programFolder) + "pictures/"; }
+
 std::vector<std::string> publicFolderCandidates() { return {"/var/lib/lyravo/", "/srv/lyravo/"}; }
 
 std::string findPublicFolder(const std::vector<std::string>& candidates) {

@@ -9,6 +9,11 @@ namespace lyravo::app {
 // The folder with '/' appended when it is missing (empty stays empty).
 std::string withTrailingSlash(std::string folder);
 
+// What the program ships with lies in its program folder: the language
+// files in "lang/", the pictures of the picture panel in "pictures/".
+std::string languageFolder(const std::string& programFolder);
+std::string pictureFolder(const std::string& programFolder);
+
 // The per-machine shared folders that may hold "Lyravo.lrv", in order of
 // preference: /var/lib/lyravo/ (the usual place for a program's state on
 // this machine), then /srv/lyravo/. Neither is created by the program: an

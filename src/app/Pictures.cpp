@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/Folders.h"
 #include "app/Session.h"
 
 namespace lyravo::app {
@@ -89,8 +90,8 @@ PictureChoice nextPicture(const PicturePanel& list, int current) {
   return haveAbove ? above : smallest;
 }
 
-std::string picturePath(const std::string& programFolder, const PictureChoice& choice) {
-  return programFolder + std::string(kPrefix) + std::to_string(choice.number) + (choice.jpg ? ".jpg" : ".bmp");
+std::string picturePath(const std::string& folder, const PictureChoice& choice) {
+  return folder + std::string(kPrefix) + std::to_string(choice.number) + (choice.jpg ? ".jpg" : ".bmp");
 }
 
 void AfficherPoule(Session& s) {
@@ -107,7 +108,7 @@ void AfficherPoule(Session& s) {
   s.app.pictureNumber = choice.number;
   s.view().setText("Frame1", s.messages(272));
   // A missing or unreadable file leaves the picture as it was.
-  s.view().loadPicture("Image1", picturePath(s.app.programFolder, choice));
+  s.view().loadPicture("Image1", picturePath(pictureFolder(s.app.programFolder), choice));
 }
 
 void Photo(Session& s) {

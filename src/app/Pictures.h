@@ -25,7 +25,7 @@ struct PictureChoice {
 // above. Requires a non-empty list.
 PictureChoice nextPicture(const PicturePanel& list, int current);
 
-std::string picturePath(const std::string& programFolder, const PictureChoice& choice);
+std::string picturePath(const std::string& folder, const PictureChoice& choice);
 
 // Chooses and loads the picture of Image1 (once per run, see pouleState).
 void AfficherPoule(Session& s);

@@ -107,7 +107,7 @@ void Form_Load(Session& s, ShellHost& host, const ShellOptions& options) {
   // 8. Timer and media player.
   timerAndMedia(s);
   // 9. Picture panel.
-  s.shell.pictures = buildPictureList(s.app.programFolder);
+  s.shell.pictures = buildPictureList(pictureFolder(s.app.programFolder));
   AfficherPoule(s);
   Photo(s);
   host.showWindow();

@@ -1,11 +1,42 @@
+// Lyravo: the platform objects, the session and the main window.
 #include <QApplication>
-#include <QMainWindow>
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/Folders.h"
+#include "app/Session.h"
+#include "app/Shell.h"
+#include "platform/audio/qt/QtWavePlayer.h"
+#include "platform/midi/SystemMidiDevices.h"
+#include "platform/timer/qt/QtHiTimer.h"
+#include "ui/frmMain.h"
+
+namespace {
+
+// What the program ships with: next to an installed program in
+// ../share/lyravo, else the data folder of the source tree it was built from.
+std::string programFolder() {
+  const QString installed = QCoreApplication::applicationDirPath() + "/../share/lyravo";
+  if (QFileInfo(installed + "/lang").isDir()) return QDir(installed).canonicalPath().toStdString();
+  return LYRAVO_DATA_DIR;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QMainWindow window;
-  window.setWindowTitle("Lyravo");
-  window.resize(1200, 830);
-  window.show();
+  QApplication application(argc, argv);
+  QApplication::setApplicationName("Lyravo");
+
+  lyravo::midi::SystemMidiDevices devices;
+  lyravo::timer::QtHiTimer timer;
+  lyravo::audio::QtWavePlayer wave;
+  lyravo::ui::frmMain window;
+  lyravo::app::Session session({devices, timer, wave, window});
+  window.attach(session);
+
+  lyravo::app::ShellOptions options;
+  options.programFolder = programFolder();
+  options.publicCandidates = lyravo::app::publicFolderCandidates();
+  window.load(options);
   return QApplication::exec();
 }

@@ -52,7 +52,6 @@ TEST(PictureList, ReadsBmpThenJpgAscendingAndIgnoresLargeNumbers) {
 TEST(PictureList, EmptyFolderGivesNoPictureAndNoChoice) {
   TempFolder dir;
   ShellFixture f;
-  f.session.app.programFolder = dir.str();
   f.session.shell.pictures = app::buildPictureList(dir.str());
   app::AfficherPoule(f.session);
   EXPECT_TRUE(f.session.shell.pictures.numbers.empty());
@@ -63,12 +62,12 @@ TEST(PictureList, EmptyFolderGivesNoPictureAndNoChoice) {
 TEST(PicturePanel, ChoosesOncePerRunFromThePreviousNumber) {
   ShellFixture f;
   app::Session& s = f.session;
-  s.app.programFolder = "/pics/";
+  s.app.programFolder = "/data/";
   s.shell.pictures = listOf({3, 12}, {5});
   s.app.pictureNumber = 4;
   app::AfficherPoule(s);
   EXPECT_EQ(s.app.pictureNumber, 5);
-  EXPECT_EQ(f.view.pictures["Image1"], "/pics/RedUdado5.jpg");
+  EXPECT_EQ(f.view.pictures["Image1"], "/data/pictures/RedUdado5.jpg");
   app::AfficherPoule(s);  // already chosen in this run
   EXPECT_EQ(s.app.pictureNumber, 5);
 }

@@ -1,0 +1,96 @@
+#include "ui/frmMain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QScreen>
+
+#include "app/Captions.h"
+#include "app/Session.h"
+#include "ui/frmLangue.h"
+
+namespace lyravo::ui {
+
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
+  setObjectName("frmMain");
+  setWindowTitle("Lyravo");
+  createMenus();
+  createControls();
+  // Every key and mouse press of the window passes here first.
+  qApp->installEventFilter(this);
+}
+
+frmMain::~frmMain() { qApp->removeEventFilter(this); }
+
+void frmMain::attach(app::Session& session) {
+  session_ = &session;
+  app::registerShellHandlers(session);
+}
+
+void frmMain::load(const app::ShellOptions& options) {
+  if (session_) app::Form_Load(*session_, *this, options);
+}
+
+void frmMain::maximizeAndMeasure() {
+  if (!QWidget::isVisible()) {
+    // The first start: fill the screen.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen) QWidget::setGeometry(screen->availableGeometry());
+    setWindowState(windowState() | Qt::WindowMaximized);
+  }
+  show();
+  QCoreApplication::processEvents();
+  resizeEvent(nullptr);
+}
+
+void frmMain::resizeEvent(QResizeEvent* event) {
+  if (event) QMainWindow::resizeEvent(event);
+  if (!grid_ || !session_) return;
+  // Twips per logical unit, so that font sizes mean what they always meant.
+  const double twipsPerPixel = 1440.0 / std::max(1, logicalDpiY());
+  session_->shell.scaleX = grid_->width() * twipsPerPixel / 12000.0;
+  session_->shell.scaleY = grid_->height() * twipsPerPixel / 8295.0;
+  relayout();
+}
+
+void frmMain::showWindow() {
+  show();
+  QWidget::raise();
+}
+
+void frmMain::showLanguageWindow() {
+  frmLangue window(this, [this](int language) {
+    if (!session_) return;
+    if (language == 1) return app::Taal_N(*session_);
+    if (language == 2) return app::Taal_UK(*session_);
+    app::Taal_F(*session_);
+  });
+  if (modalHook) {
+    modalHook(window);
+  } else {
+    window.exec();
+  }
+}
+
+// The synthesizer window belongs to its own module; it loads itself when
+// it is first asked for, so there is nothing to prepare here.
+void frmMain::loadSynthWindow() {}
+
+void frmMain::unloadWindows() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w != this && w->isVisible()) w->close();
+  }
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+  if (closing_ || !session_) return QMainWindow::closeEvent(event);
+  if (!app::Form_QueryUnload(*session_, false)) {
+    event->ignore();
+    return;
+  }
+  closing_ = true;
+  app::Form_Unload(*session_, *this);
+  event->accept();
+}
+
+}  // namespace lyravo::ui

@@ -1,0 +1,360 @@
+// The controls of the main window and their places on the logical grid.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QStyle>
+#include <algorithm>
+#include <cmath>
+
+#include "app/Session.h"
+#include "ui/frmMain.h"
+
+namespace lyravo::ui {
+
+namespace {
+
+constexpr double kGridWidth = 12000.0;
+constexpr double kGridHeight = 8295.0;
+// Controls without a font of their own use this size (points on the grid).
+constexpr double kBaseFontPoints = 7.0;
+// A button caption may shrink to this share of its size before it wraps.
+constexpr double kSmallestFontShare = 0.75;
+
+enum Parent { Window, F1, F2, F3, F4, F5 };
+
+struct Row {
+  const char* name;
+  int kind;  // frmMain::Kind as int, see kindOf
+  Parent parent;
+  int top, left, height, width;  // logical; width 0 = placed by its dialogue
+  bool visible;
+  bool enabled;
+  double font;  // 0 = base
+  bool bold;
+};
+
+enum K { Frame, Label, Button, List, Combo, Text, Check, Option, Slider, Image };
+
+// Every control of the main window. The first rows are the layout the
+// window starts with; the dialogue controls after them are placed by their
+// dialogues and start hidden.
+constexpr Row kLayout[] = {
+    {"Frame1", Frame, Window, 2000, 5900, 5420, 6000, true, true, 0, false},
+    {"Frame2", Frame, Window, 0, 5900, 2000, 6000, true, true, 0, false},
+    {"Frame3", Frame, Window, 100, 100, 1900, 5700, false, true, 0, false},
+    {"Frame4", Frame, Window, 2000, 100, 2000, 5700, true, true, 0, false},
+    {"Frame5", Frame, Window, 4000, 100, 3400, 5700, true, true, 0, false},
+    {"lblLyravo", Label, Window, 100, 350, 1900, 5300, true, true, 30, false},
+    {"lblExecution", Label, Window, 7450, 100, 800, 11790, true, true, 8, false},
+    // Performance buttons and labels.
+    {"cmdTempo", Button, F2, 300, 150, 500, 1000, true, true, 0, false},
+    {"cmdNoteParNote", Button, F2, 300, 1350, 500, 1000, true, true, 0, false},
+    {"cmdTessiture", Button, F2, 300, 2500, 500, 1000, true, true, 0, false},
+    {"cmdMode", Button, F2, 300, 3650, 500, 1000, true, true, 0, false},
+    {"cmdTranspo", Button, F2, 300, 4800, 500, 1000, true, true, 0, false},
+    {"cmdDefault", Button, F2, 1300, 150, 500, 1000, true, true, 0, false},
+    {"cmdVelo", Button, F2, 1300, 1350, 500, 1000, true, true, 0, false},
+    {"cmdPrgChg", Button, F2, 1300, 2500, 500, 1000, true, true, 0, false},
+    {"cmdVolume", Button, F2, 1300, 3650, 500, 1000, true, true, 0, false},
+    {"cmdLong", Button, F2, 1300, 4800, 500, 1000, true, false, 0, false},
+    {"txtTempoZone", Text, F2, 1300, 3650, 300, 1000, false, true, 0, false},
+    {"lblTempo", Label, F2, 850, 150, 400, 1000, true, true, 8, false},
+    {"lblMode", Label, F2, 850, 3650, 400, 1000, true, true, 0, false},
+    {"lblTranspo", Label, F2, 850, 4800, 400, 1000, true, true, 0, false},
+    // Navigation. The chronometer shares the first row with the movement
+    // hint, right of its text and left of Play.
+    {"lblMvt", Label, F4, 300, 200, 500, 4200, true, false, 0, true},
+    {"lblChronometre", Label, F4, 400, 3500, 400, 800, true, true, 0, false},
+    {"cmdPlay", Button, F4, 300, 4400, 500, 1200, true, true, 0, false},
+    {"cmdDebut", Button, F4, 1000, 200, 500, 1200, true, true, 0, false},
+    {"cmdArriere", Button, F4, 1000, 1600, 500, 1200, true, true, 0, false},
+    {"cmdAvant", Button, F4, 1000, 3000, 500, 1200, true, true, 0, false},
+    {"cmdVers", Button, F4, 1000, 4400, 500, 1200, true, true, 0, false},
+    {"lblDebut", Label, F4, 1530, 200, 400, 1200, true, true, 0, false},
+    {"lblArriere", Label, F4, 1530, 1600, 400, 1200, true, true, 0, false},
+    {"lblAvant", Label, F4, 1530, 3000, 400, 1200, true, true, 0, false},
+    {"lblVers", Label, F4, 1530, 4400, 400, 1200, true, true, 0, false},
+    // Situation.
+    {"lblPoint", Label, F5, 300, 200, 1400, 5300, true, false, 25, false},
+    {"lblLong", Label, F5, 1900, 200, 1400, 5300, true, true, 40, false},
+    {"cmdJpeg", Button, F5, 1950, 1900, 500, 2000, false, true, 10, true},
+    {"cmdJpegCachee", Button, F5, 2600, 700, 500, 4000, false, true, 10, false},
+    {"cmdBonAffichage", Button, F5, 2600, 700, 500, 4000, false, true, 0, false},
+    {"lblMarque", Label, F5, 0, 0, 0, 0, false, true, 0, false},
+    // Dialogue area.
+    {"Image1", Image, F1, 0, 0, 0, 0, true, true, 0, false},
+    {"drvDriveList", Combo, F1, 300, 100, 300, 2600, false, true, 0, false},
+    {"dirDirList", List, F1, 300, 2800, 3000, 3100, false, true, 0, false},
+    {"cmdOK", Button, F1, 4000, 550, 500, 1500, false, true, 0, false},
+    {"cmdOK1", Button, F1, 0, 0, 0, 0, false, true, 0, false},
+    {"lblVolume", Label, F1, 3600, 3500, 450, 1700, false, true, 8, false},
+    {"cmdTriTitre", Button, F1, 0, 0, 0, 0, false, true, 0, false},
+    {"cmdTriAuteur", Button, F1, 0, 0, 0, 0, false, true, 0, false},
+    {"cmdHelpDefault", Button, F1, 0, 0, 0, 0, false, true, 0, false},
+    {"cmdInstruments", Button, F1, 0, 0, 0, 0, false, true, 0, false},
+    {"cmdOKLatence", Button, F1, 0, 0, 0, 0, false, true, 0, false},
+    {"lstLatence", List, F1, 0, 0, 0, 0, false, true, 0, false},
+    {"lblAideLatence", Label, F1, 0, 0, 0, 0, false, true, 0, false},
+    {"lstTitre", List, F1, 0, 0, 0, 0, false, true, 0, false},
+    {"lstAuteur", List, F1, 0, 0, 0, 0, false, true, 0, false},
+    {"lstTrille", List, F1, 0, 0, 0, 0, false, true, 0, false},
+    {"lstChoix", List, F1, 0, 0, 0, 0, false, true, 0, false},
+    {"lstListe", List, F1, 0, 0, 0, 0, false, true, 0, false},
+    {"lstCanal", List, F1, 0, 0, 0, 0, false, true, 0, false},
+    {"lstInstrumentSynthe1", List, F1, 0, 0, 0, 0, false, true, 0, false},
+    {"Slider1", Slider, F1, 0, 0, 0, 0, false, true, 0, false},
+    {"Slider2", Slider, F1, 0, 0, 0, 0, false, true, 0, false},
+    {"chkVeloMax", Check, F1, 0, 0, 0, 0, false, true, 0, false},
+    {"chkVeloTout", Check, F1, 0, 0, 0, 0, false, true, 0, false},
+    {"optDuo", Option, F1, 0, 0, 0, 0, false, true, 0, false},
+    {"optAccpt", Option, F1, 0, 0, 0, 0, false, true, 0, false},
+    {"optEcart", Option, F1, 0, 0, 0, 0, false, true, 0, false},
+    {"txtPrgChg", Text, F1, 0, 0, 0, 0, false, true, 0, false},
+    {"txtNMeasures", Text, F1, 0, 0, 0, 0, false, true, 0, false},
+    {"lblTranspoOctave", Label, F1, 0, 0, 0, 0, false, true, 0, false},
+    {"lblTessiture", Label, F1, 0, 0, 0, 0, false, true, 0, false},
+    {"lblSlider", Label, F1, 0, 0, 0, 0, false, true, 0, false},
+    {"lblDeletePedale", Label, F1, 0, 0, 0, 0, false, true, 0, false},
+    {"lblInterface1", Label, F1, 0, 0, 0, 0, false, true, 0, false},
+    {"lblInterface2", Label, F1, 0, 0, 0, 0, false, true, 0, false},
+    {"lblVeloOriginal", Label, F1, 0, 0, 0, 0, false, true, 0, false},
+    // Score display.
+    {"Image2", Image, F3, 0, 0, 0, 0, true, true, 0, false},
+    {"lblMontreHaut", Label, F3, 0, 0, 0, 0, false, true, 0, false},
+    {"lblMontreBas", Label, F3, 0, 0, 0, 0, false, true, 0, false},
+};
+
+}  // namespace
+
+frmMain::Control& frmMain::add(const char* name, Kind kind, QWidget* parent) {
+  QWidget* w = nullptr;
+  switch (kind) {
+    case Kind::Frame: w = new QGroupBox(parent); break;
+    case Kind::Label: {
+      auto* l = new QLabel(parent);
+      l->setWordWrap(true);
+      l->setTextFormat(Qt::PlainText);
+      l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      w = l;
+      break;
+    }
+    case Kind::Button: w = new QPushButton(parent); break;
+    case Kind::List: w = new QListWidget(parent); break;
+    case Kind::Combo: w = new QComboBox(parent); break;
+    case Kind::Text: w = new QLineEdit(parent); break;
+    case Kind::Check: w = new QCheckBox(parent); break;
+    case Kind::Option: w = new QRadioButton(parent); break;
+    case Kind::Slider: w = new QSlider(Qt::Horizontal, parent); break;
+    case Kind::Image: {
+      auto* l = new QLabel(parent);
+      l->setScaledContents(true);
+      w = l;
+      break;
+    }
+  }
+  w->setObjectName(name);
+  Control& c = controls_[name];
+  c.widget = w;
+  c.kind = kind;
+  wireControl(name, c);
+  return c;
+}
+
+void frmMain::createControls() {
+  grid_ = new QWidget(this);
+  grid_->setObjectName("grid");
+  setCentralWidget(grid_);
+  QWidget* parents[6] = {grid_, nullptr, nullptr, nullptr, nullptr, nullptr};
+  for (const Row& r : kLayout) {
+    QWidget* parent = parents[r.parent];
+    Control& c = add(r.name, static_cast<Kind>(r.kind), parent);
+    if (r.parent == Window && std::string_view(r.name).starts_with("Frame")) {
+      parents[r.name[5] - '0'] = c.widget;
+    }
+  }
+  auto* lyravo = static_cast<QLabel*>(control("lblLyravo"));
+  lyravo->setAlignment(Qt::AlignCenter);
+  QFont title("Constantia");
+  title.setStyleHint(QFont::Serif);
+  title.setUnderline(true);
+  title.setItalic(false);
+  lyravo->setFont(title);
+  static_cast<QLabel*>(control("lblMvt"))->setFont(QFont("Arial"));
+  static_cast<QLabel*>(control("lblChronometre"))->setAlignment(Qt::AlignRight | Qt::AlignTop);
+  static_cast<QLabel*>(control("lblTranspo"))->setAlignment(Qt::AlignCenter);
+  static_cast<QLabel*>(control("lblMode"))->setAlignment(Qt::AlignCenter);
+  static_cast<QLabel*>(control("lblExecution"))->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  for (const char* nav : {"lblDebut", "lblArriere", "lblAvant", "lblVers"}) {
+    static_cast<QLabel*>(control(nav))->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  }
+  // The three navigation buttons have no caption (their labels below say
+  // what they do); a symbol tells them apart at a glance.
+  const std::pair<const char*, QStyle::StandardPixmap> symbols[] = {{"cmdDebut", QStyle::SP_MediaSkipBackward},
+                                                                    {"cmdArriere", QStyle::SP_MediaSeekBackward},
+                                                                    {"cmdAvant", QStyle::SP_MediaSeekForward}};
+  for (const auto& [name, pixmap] : symbols) {
+    static_cast<QPushButton*>(control(name))->setIcon(style()->standardIcon(pixmap));
+  }
+  auto* frame3 = static_cast<QGroupBox*>(control("Frame3"));
+  frame3->setTitle(QString());
+  frame3->setAutoFillBackground(true);
+  static_cast<QSlider*>(control("Slider1"))->setTickPosition(QSlider::TicksBelow);
+  static_cast<QSlider*>(control("Slider2"))->setTickPosition(QSlider::TicksBelow);
+}
+
+void frmMain::applyLayout() {
+  ++programmatic_;
+  for (const Row& r : kLayout) {
+    Control& c = controls_[r.name];
+    c.top = r.top;
+    c.left = r.left;
+    c.height = r.height;
+    c.width = r.width;
+    c.fontPoints = r.font;
+    c.bold = r.bold;
+    c.widget->setVisible(r.visible);
+    c.widget->setEnabled(r.enabled);
+    applyFont(c);
+  }
+  setForeColor("lblVolume", app::rgb(255, 0, 0));
+  --programmatic_;
+  relayout();
+}
+
+void frmMain::place(Control& c) {
+  if (!grid_) return;
+  if (c.widget == control("Image1")) return placeImage1();
+  if (c.widget == control("Image2")) {
+    QWidget* f = c.widget->parentWidget();
+    c.widget->setGeometry(f->contentsRect().adjusted(2, 2, -2, -2));
+    return;
+  }
+  if (c.width <= 0 && c.height <= 0) return;
+  const double px = grid_->width() / kGridWidth;
+  const double py = grid_->height() / kGridHeight;
+  const int x = static_cast<int>(std::lround(c.left * px));
+  const int y = static_cast<int>(std::lround(c.top * py));
+  const int w = std::max(1, static_cast<int>(std::lround(c.width * px)));
+  int h = std::max(1, static_cast<int>(std::lround(c.height * py)));
+  if (c.kind == Kind::Combo) h = std::max(h, c.widget->sizeHint().height());
+  c.widget->setGeometry(x, y, w, h);
+  if (c.kind == Kind::Button) {
+    auto* b = static_cast<QPushButton*>(c.widget);
+    if (!b->icon().isNull()) b->setIconSize(QSize(h / 2, h / 2));
+    fitText(c);
+  }
+}
+
+// Image1 keeps the proportions of the pictures drawn for it (1243 x 1116)
+// and fills the frame's height, centred.
+void frmMain::placeImage1() {
+  QWidget* image = control("Image1");
+  QWidget* frame = image->parentWidget();
+  QRect inner = frame->contentsRect().adjusted(4, 4, -4, -4);
+  QFontMetrics fm(frame->font());
+  inner.setTop(std::max(inner.top(), fm.height() + 2));
+  int h = inner.height();
+  int w = h * 1243 / 1116;
+  if (w > inner.width()) {
+    w = inner.width();
+    h = w * 1116 / 1243;
+  }
+  image->setGeometry(inner.left() + (inner.width() - w) / 2, inner.top() + (inner.height() - h) / 2, w, h);
+}
+
+void frmMain::relayout() {
+  // Frames first: the controls inside take their sizes from them.
+  for (auto& [name, c] : controls_) {
+    if (c.kind == Kind::Frame || c.widget->parentWidget() == grid_) place(c);
+  }
+  for (auto& [name, c] : controls_) {
+    applyFont(c);
+    if (!(c.kind == Kind::Frame || c.widget->parentWidget() == grid_)) place(c);
+  }
+  for (auto& [name, c] : controls_) {
+    if (c.kind == Kind::Label && !c.rawText.isEmpty()) fitText(c);
+  }
+}
+
+void frmMain::applyFont(Control& c) {
+  QFont f = c.widget->font();
+  const double logical = c.fontPoints > 0 ? c.fontPoints : kBaseFontPoints;
+  const double scale = session_ ? session_->shell.scaleY : 1.0;
+  f.setPointSizeF(std::max(5.0, logical * scale));
+  f.setBold(c.bold || c.kind == Kind::Frame);
+  c.widget->setFont(f);
+}
+
+// Keeps a caption inside its control: a button's text shrinks a little,
+// then wraps onto a second line; a label's text shrinks until it fits its
+// height. Nothing is ever cut off silently.
+void frmMain::fitText(Control& c) {
+  QWidget* w = c.widget;
+  if (w->width() <= 1) return;
+  applyFont(c);
+  QFont f = w->font();
+  const double wanted = f.pointSizeF();
+  if (c.kind == Kind::Button) {
+    auto* b = static_cast<QPushButton*>(w);
+    QString text = c.rawText;
+    const int room = w->width() - 8;
+    const int roomH = w->height() - 4;
+    auto fits = [&](const QString& t, const QFont& font) {
+      QFontMetrics fm(font);
+      const QStringList lines = QString(t).remove('&').split('\n');
+      int widest = 0;
+      for (const QString& l : lines) widest = std::max(widest, fm.horizontalAdvance(l));
+      return widest <= room && fm.lineSpacing() * static_cast<int>(lines.size()) <= roomH;
+    };
+    auto wrapped = [](const QString& t) {
+      if (t.contains('\n')) return t;
+      int mid = static_cast<int>(t.size()) / 2, best = -1;
+      for (int i = 0; i < t.size(); ++i) {
+        if (t[i] == ' ' && (best < 0 || std::abs(i - mid) < std::abs(best - mid))) best = i;
+      }
+      if (best < 0) return t;
+      QString r = t;
+      r[best] = '\n';
+      return r;
+    };
+    QString shown = text;
+    double size = wanted;
+    while (!fits(shown, f) && size > wanted * kSmallestFontShare) {
+      size -= 0.5;
+      f.setPointSizeF(size);
+    }
+    if (!fits(shown, f)) {
+      shown = wrapped(text);
+      size = wanted;
+      f.setPointSizeF(size);
+      while (!fits(shown, f) && size > 5.0) {
+        size -= 0.5;
+        f.setPointSizeF(size);
+      }
+    }
+    w->setFont(f);
+    b->setText(shown);
+    return;
+  }
+  if (c.kind == Kind::Label) {
+    auto* l = static_cast<QLabel*>(w);
+    double size = wanted;
+    for (;;) {
+      QFontMetrics fm(f);
+      QRect need = fm.boundingRect(QRect(0, 0, w->width(), 100000), Qt::TextWordWrap | l->alignment(), l->text());
+      if (need.height() <= w->height() || size <= 5.0) break;
+      size -= 0.5;
+      f.setPointSizeF(size);
+    }
+    w->setFont(f);
+  }
+}
+
+}  // namespace lyravo::ui
