@@ -2,6 +2,8 @@
 // choice, retries, pedal indicators, counts, journal and key lighting.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "MidiOutputSupport.h"
 
 namespace lyravo::test {
@@ -346,6 +348,71 @@ TEST(NoteString, NamesAndOctaves) {
   EXPECT_EQ(klank, "kept");
   playback::MidiOutput::NoteString(70, klank);
   EXPECT_EQ(klank, "A/La#5");
+}
+
+// A device that answers each send from a script: a result code, or -1 to
+// throw. Once the script is used up it accepts everything.
+class ScriptedDevices : public midi::MidiOutDevices {
+ public:
+  int count() const override { return 1; }
+  std::string name(int) const override { return "Scripted"; }
+  int open(int, midi::MidiHandle& handle) override {
+    handle = 7;
+    return midi::kMidiOk;
+  }
+  int send(midi::MidiHandle, std::uint32_t) override {
+    ++attempts;
+    if (script.empty()) return midi::kMidiOk;
+    const int r = script.front();
+    script.erase(script.begin());
+    if (r < 0) throw std::runtime_error("device failure");
+    return r;
+  }
+  int close(midi::MidiHandle) override { return midi::kMidiOk; }
+  std::vector<int> script;
+  int attempts = 0;
+};
+
+TEST(EnvoyerMidi, RetryRuleByDeviceAnswer) {
+  using ms = std::chrono::milliseconds;
+  struct Row {
+    std::vector<int> script;
+    int attempts;
+    std::chrono::microseconds paused;
+    long result;
+  };
+  const std::vector<int> notReady12(12, 67);
+  const Row rows[] = {
+      {{67, 67, 67, 67, 67}, 6, ms(5), 0},
+      {notReady12, 12, ms(11), 67},
+      {{5}, 2, ms(10), 0},                // another error: one more try after a longer pause
+      {{5, 5}, 2, ms(10), 5},             // and then it gives up
+      {{5, 67, 67}, 4, ms(12), 0},        // a not-ready answer to that try is retried as such
+      {{-1}, 1, ms(10), 5},               // a device that throws is not asked again
+      {{midi::kMidiWriteFailed}, 1, ms(0), 0},  // the recorder kept it: no second copy
+  };
+  for (const Row& row : rows) {
+    ScriptedDevices devices;
+    timer::VirtualTimer timer;
+    NullWave wave;
+    MidiTestView view;
+    app::Session session{app::Platform{devices, timer, wave, view}};
+    auto& out = session.midi();
+    std::chrono::microseconds paused{0};
+    out.pause = [&](std::chrono::microseconds d) { paused += d; };
+    out.Ouverture();
+    devices.attempts = 0;
+    devices.script = row.script;
+
+    long s = 144, n = 60, v = 90;
+    out.EnvoyerMidi(s, n, v);
+
+    SCOPED_TRACE(row.script.size());
+    EXPECT_EQ(devices.attempts, row.attempts);
+    EXPECT_EQ(paused, row.paused);
+    EXPECT_EQ(out.lastResult, row.result);
+    EXPECT_EQ(out.noteOnCount(0, 0, 60), row.result == 0 ? 1 : 0);
+  }
 }
 
 }  // namespace
