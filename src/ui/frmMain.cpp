@@ -8,6 +8,7 @@
 #include "app/Captions.h"
 #include "app/Session.h"
 #include "ui/frmLangue.h"
+#include "ui/keys/KeyGlue.h"
 
 namespace lyravo::ui {
 
@@ -25,6 +26,7 @@ frmMain::~frmMain() { qApp->removeEventFilter(this); }
 void frmMain::attach(app::Session& session) {
   session_ = &session;
   app::registerShellHandlers(session);
+  keys::installKeys(session);
 }
 
 void frmMain::load(const app::ShellOptions& options) {

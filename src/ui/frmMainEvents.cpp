@@ -13,13 +13,14 @@
 
 #include "app/Session.h"
 #include "ui/frmMain.h"
+#include "ui/keys/VirtualKeys.h"
 
 namespace lyravo::ui {
 
 namespace {
 
 // Qt key to the classic virtual-key code the key handlers speak.
-int virtualKey(const QKeyEvent* e) {
+[[maybe_unused]] int virtualKey(const QKeyEvent* e) {
   const int k = e->key();
   if (k >= Qt::Key_A && k <= Qt::Key_Z) return 'A' + (k - Qt::Key_A);
   if (k >= Qt::Key_0 && k <= Qt::Key_9) {
@@ -156,8 +157,11 @@ bool frmMain::handleKey(QObject* watched, QEvent* event) {
   auto* k = static_cast<QKeyEvent*>(event);
   const bool down = event->type() == QEvent::KeyPress;
   app::EventArgs args;
-  args.keyCode = virtualKey(k);
-  args.shift = shiftState(k->modifiers());
+  const keys::KeyStroke stroke = keys::translate(*k);
+  // A held key repeats its press, never its release.
+  if (stroke.repeatRelease) return false;
+  args.keyCode = stroke.keyCode;
+  args.shift = stroke.shift;
   const std::string focused = nameOf(QApplication::focusWidget());
   const app::ControlEvent e = down ? app::ControlEvent::KeyDown : app::ControlEvent::KeyUp;
   raise("frmMain", e, args);
