@@ -61,6 +61,21 @@ struct AppSettings {
   long uprightValue = 20;
   long lengthenNotesValue = 0;
 
+  // The musician's favourite channel layout and programs: Ctrl+F (or
+  // Shift+F) stores them, F restores them; the settings file fills it at
+  // start. channelLayout 0 means nothing stored yet.
+  struct ProgramSnapshot {
+    int channelLayout = 0;
+    int programAllOn1 = 0, programAllOn2 = 0;
+    int programAccpt1 = 0, programAccpt2 = 0;
+    int programMelody1 = 0, programMelody2 = 0;
+  };
+  ProgramSnapshot favouriteSnapshot;
+  // Channel layout and play mode used last for a song of our own format,
+  // given to the next such song when it opens (layout 0: none yet).
+  int songFileLayout = 0;
+  std::string songFilePlayMode;
+
   // Song suite: the songs of a folder played one after another.
   bool suiteMode = false;
   bool suiteStarting = false;  // the suite's first song is being opened

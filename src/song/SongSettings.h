@@ -34,6 +34,9 @@ struct SongSettings {
   // Audio play mode of the recorded accompaniment or solo: 0 none; 2 the
   // audio accompaniment; 4 the guided run in which each press is armed.
   int audioMode = 0;
+  // The recorded accompaniment is chosen as what plays ("Audio" in the mode
+  // panel); the mode label then reads "Audio".
+  bool audioFlowOn = false;
 };
 
 }  // namespace lyravo::song
