@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -81,3 +83,43 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PlayerKind{"Null", [] { return std::unique_ptr<WavePlayer>(new NullWavePlayer); }},
                       PlayerKind{"Qt", [] { return std::unique_ptr<WavePlayer>(new QtWavePlayer); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+// Runs the Qt event loop until `done` or `ms` have passed.
+template <class Pred>
+bool runUntil(Pred done, int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  return done();
+}
+}  // namespace
+
+// Real playback through Qt Multimedia: "From" must survive the asynchronous
+// loading (the GStreamer backend drops early seeks), and a recording that
+// ends by itself leaves the device stopped at its end.
+TEST(QtWavePlayer, PlaysFromTheGivenPositionAndStopsAtTheEnd) {
+  lyravo::testing::qtApp();
+  TempDir dir;
+  const std::string wav = dir.file("take.wav");
+  ASSERT_TRUE(lyravo::testing::writeToneWav(wav, 2.0));
+  QtWavePlayer player;
+  player.setFileName(wav);
+  ASSERT_TRUE(player.command("open"));
+  player.setFrom(1200);
+  ASSERT_TRUE(player.command("Play"));
+  long lowest = 1L << 30;
+  const bool moved = runUntil(
+      [&] {
+        lowest = std::min(lowest, player.positionMs());
+        return player.positionMs() > 1400 || !player.lastError().empty();
+      },
+      3000);
+  if (!player.lastError().empty()) GTEST_SKIP() << "the media framework cannot play here: " << player.lastError();
+  ASSERT_TRUE(moved) << "position stuck at " << player.positionMs();
+  EXPECT_GE(lowest, 1150) << "playing did not start at From";
+
+  ASSERT_TRUE(runUntil([&] { return player.mode() != kModePlaying; }, 4000)) << "never reached the end";
+  EXPECT_EQ(player.mode(), kModeStopped);
+  EXPECT_NEAR(player.positionMs(), 2000, 100);
+}

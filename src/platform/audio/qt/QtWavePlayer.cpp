@@ -4,9 +4,16 @@
 #include <QMediaPlayer>
 #include <QUrl>
 
+#include <cstdlib>
+
 #include "platform/audio/WaveCommands.h"
 
 namespace lyravo::audio {
+
+namespace {
+constexpr long kSeekToleranceMs = 250;
+constexpr int kMaxSeekAttempts = 20;
+}  // namespace
 
 QtWavePlayer::QtWavePlayer(QObject* parent) : QObject(parent) {}
 
@@ -19,16 +26,30 @@ void QtWavePlayer::ensurePlayer() {
   player_ = new QMediaPlayer(this);
   output_ = new QAudioOutput(this);
   player_->setAudioOutput(output_);
+  // The GStreamer backend ignores a seek until its pipeline runs, so a "From"
+  // is repeated at each step of loading and starting until the player
+  // reports a position near it.
   connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
     if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia) applyPendingSeek();
     if (status == QMediaPlayer::EndOfMedia && playing_) {
       playing_ = false;
+      pendingSeekMs_ = -1;
       stoppedPositionMs_ = static_cast<long>(player_->duration());
     }
     if (status == QMediaPlayer::InvalidMedia) {
       playing_ = false;
       open_ = false;  // not a recording we can play: the device is not ready
     }
+  });
+  connect(player_, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState state) {
+    if (state == QMediaPlayer::PlayingState) applyPendingSeek();
+  });
+  connect(player_, &QMediaPlayer::positionChanged, this, [this](qint64 pos) {
+    if (pendingSeekMs_ < 0) return;
+    if (std::llabs(pos - pendingSeekMs_) <= kSeekToleranceMs)
+      pendingSeekMs_ = -1;  // the seek has taken
+    else
+      applyPendingSeek();
   });
   connect(player_, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString& text) {
     lastError_ = text.toStdString();
@@ -77,6 +98,7 @@ bool QtWavePlayer::play() {
   if (hasFrom_) {
     hasFrom_ = false;
     pendingSeekMs_ = from_;
+    seekAttempts_ = 0;
     stoppedPositionMs_ = from_;
     const auto status = player_->mediaStatus();
     if (status != QMediaPlayer::NoMedia && status != QMediaPlayer::LoadingMedia) applyPendingSeek();
@@ -88,8 +110,12 @@ bool QtWavePlayer::play() {
 
 void QtWavePlayer::applyPendingSeek() {
   if (pendingSeekMs_ < 0 || player_ == nullptr) return;
+  if (seekAttempts_ >= kMaxSeekAttempts) {
+    pendingSeekMs_ = -1;  // the backend will not seek: play on from where it is
+    return;
+  }
+  ++seekAttempts_;
   player_->setPosition(pendingSeekMs_);
-  pendingSeekMs_ = -1;
 }
 
 bool QtWavePlayer::stop() {

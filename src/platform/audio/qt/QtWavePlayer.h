@@ -48,7 +48,8 @@ class QtWavePlayer : public QObject, public WavePlayer {
   std::string lastError_;
   long from_ = 0;
   bool hasFrom_ = false;
-  long pendingSeekMs_ = -1;  // a "From" given before the file finished loading
+  long pendingSeekMs_ = -1;  // a "From" the player has not reached yet
+  int seekAttempts_ = 0;
   long stoppedPositionMs_ = 0;
   bool open_ = false;
   bool playing_ = false;
