@@ -1,18 +1,12 @@
 #include <gtest/gtest.h>
 #include <rtmidi/RtMidi.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <thread>
 
+#include "DummyJackServer.h"
 #include "platform/midi/SoundSystem.h"
 #include "platform/midi/rtmidi/RtMidiBackend.h"
-
-extern char** environ;
 
 using namespace lyravo::midi;
 using namespace std::chrono_literals;
@@ -49,68 +43,13 @@ TEST(RtMidiBackend, AlsaWithoutSequencerHasNoDevicesQuietly) {
   }
 }
 
-namespace {
-
-// A JACK server of our own, under a name no one else uses, on the dummy
-// driver (no sound card needed). Killed when the test ends.
-class DummyJackServer {
- public:
-  DummyJackServer() {
-    name_ = "lyravo-test-" + std::to_string(::getpid());
-    ::setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
-    ::setenv("JACK_NO_START_SERVER", "1", 1);
-    std::vector<std::string> args = {"jackd", "-r", "-n", name_, "-d", "dummy", "-r", "44100", "-p", "256"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    // jackd talks a lot; keep the test output readable.
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&pid_, "jackd", &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&fa);
-  }
-  ~DummyJackServer() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      int status = 0;
-      for (int i = 0; i < 50 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(100ms);
-      if (::waitpid(pid_, &status, WNOHANG) == 0) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, &status, 0);
-      }
-    }
-    ::unsetenv("JACK_DEFAULT_SERVER");
-  }
-  // Waits until the server answers, or it has died, or 10 s have passed.
-  bool waitReady() {
-    if (pid_ <= 0) return false;
-    for (int i = 0; i < 100; ++i) {
-      if (lyravo::sound::jackServerRunning()) return true;
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return false;
-      }
-      std::this_thread::sleep_for(100ms);
-    }
-    return false;
-  }
-
- private:
-  std::string name_;
-  pid_t pid_ = -1;
-};
-
-}  // namespace
 
 TEST(RtMidiBackend, NoteThroughJackComesBackOnALoopbackPort) {
   std::vector<RtMidi::Api> apis;
   RtMidi::getCompiledApi(apis);
   if (std::find(apis.begin(), apis.end(), RtMidi::UNIX_JACK) == apis.end())
     GTEST_SKIP() << "this RtMidi was built without JACK";
-  DummyJackServer server;
+  lyravo::testing::DummyJackServer server;
   if (!server.waitReady()) GTEST_SKIP() << "jackd could not be started (is jackd2 installed?)";
 
   RtMidiIn loop(RtMidi::UNIX_JACK, "lyravo-loopback");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "DummyJackServer.h"
 #include "PlatformTestSupport.h"
 #include "platform/midi/SoundSystem.h"
 #include "platform/midi/SystemMidiDevices.h"
@@ -40,6 +41,24 @@ TEST(FluidSynthBackend, AcceptsNotesAndSaysOnceWhenItIsSilent) {
   }
   EXPECT_EQ(lyravo::sound::jackServerRunning(), jackBefore) << "a JACK server was started behind our back";
   EXPECT_EQ(synth.send(a, packShortMessage(0x90, 60, 100)), kMidiInvalidHandle) << "send after close";
+}
+
+// Where a JACK server runs, the synthesizer plays into it (and says nothing).
+TEST(FluidSynthBackend, PlaysIntoARunningJackServer) {
+  if (findSoundFont().empty()) GTEST_SKIP() << "no soundfont in /usr/share/sounds/sf2";
+  lyravo::testing::DummyJackServer server;
+  if (!server.waitReady()) GTEST_SKIP() << "jackd could not be started (is jackd2 installed?)";
+  ::testing::internal::CaptureStderr();
+  {
+    FluidSynthBackend synth;
+    MidiHandle h = 0;
+    ASSERT_EQ(synth.open(0, h), kMidiOk);
+    EXPECT_FALSE(synth.silent());
+    EXPECT_EQ(synth.audioDriverName(), "jack");
+    EXPECT_EQ(synth.send(h, packShortMessage(0x90, 60, 100)), kMidiOk);
+    EXPECT_EQ(synth.close(h), kMidiOk);
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr().find("silent"), std::string::npos);
 }
 
 TEST(FluidSynthBackend, MissingSoundFontFailsOpenWithOneLine) {
