@@ -23,7 +23,7 @@ std::vector<std::uint8_t> track(std::vector<std::uint8_t> events) {
 // Running status, a tempo change in the first track of a format 1 file that
 // times the notes of the second, and an unknown chunk to be skipped.
 TEST(SmfReader, RunningStatusAndTempoMapAcrossTracks) {
-  auto conductor = track({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,   // 500000 us/beat
+  auto conductor = track({0x00, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90,   // 250000 us/beat from the start
                           0x83, 0x60, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40,  // at tick 480: 1000000 us/beat
                           0x00, 0xFF, 0x2F, 0x00});
   auto notes = track({0x00, 0x90, 60, 100,
@@ -41,8 +41,8 @@ TEST(SmfReader, RunningStatusAndTempoMapAcrossTracks) {
   EXPECT_EQ(ev[1].status, 0x90);
   EXPECT_EQ(ev[1].data1(), 62);
   EXPECT_EQ(ev[1].tick, 480);
-  EXPECT_DOUBLE_EQ(ev[1].ms, 500.0);
-  EXPECT_DOUBLE_EQ(ev[2].ms, 1500.0) << "the second beat is at the slower tempo";
+  EXPECT_DOUBLE_EQ(ev[1].ms, 250.0);
+  EXPECT_DOUBLE_EQ(ev[2].ms, 1250.0) << "the second beat is at the slower tempo";
 }
 
 TEST(SmfReader, DamagedFilesGiveAnErrorNotACrash) {

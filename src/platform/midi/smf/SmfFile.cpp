@@ -143,20 +143,28 @@ void applyTempoMap(SmfFile& file) {
     for (const auto& e : t.events)
       if (e.status == 0xFF && e.metaType == 0x51 && e.data.size() == 3)
         tempos[e.tick] = (std::uint32_t{e.data[0]} << 16) | (std::uint32_t{e.data[1]} << 8) | e.data[2];
+  // Each tempo segment: its first tick, the time there, and its tempo.
+  struct Segment {
+    long tick;
+    double ms;
+    double usPerBeat;
+  };
   const double division = file.division > 0 ? file.division : 1;
+  std::vector<Segment> segments = {{0, 0.0, 500000.0}};  // 120 beats per minute until told otherwise
+  for (const auto& [tick, tempo] : tempos) {
+    const Segment& last = segments.back();
+    const double ms = last.ms + static_cast<double>(tick - last.tick) * last.usPerBeat / division / 1000.0;
+    if (tick == last.tick)
+      segments.back().usPerBeat = tempo;
+    else
+      segments.push_back({tick, ms, static_cast<double>(tempo)});
+  }
   for (auto& t : file.tracks) {
     for (auto& e : t.events) {
-      double ms = 0.0;
-      long prevTick = 0;
-      double usPerBeat = 500000.0;
-      for (const auto& [tick, tempo] : tempos) {
-        if (tick > e.tick) break;
-        ms += static_cast<double>(tick - prevTick) * usPerBeat / division / 1000.0;
-        prevTick = tick;
-        usPerBeat = tempo;
-      }
-      ms += static_cast<double>(e.tick - prevTick) * usPerBeat / division / 1000.0;
-      e.ms = ms;
+      auto it = std::upper_bound(segments.begin(), segments.end(), e.tick,
+                                 [](long tick, const Segment& s) { return tick < s.tick; });
+      const Segment& seg = *std::prev(it);
+      e.ms = seg.ms + static_cast<double>(e.tick - seg.tick) * seg.usPerBeat / division / 1000.0;
     }
   }
 }
