@@ -1,0 +1,648 @@
+#include "control/modes/Modes.h"
+
+#include <array>
+#include <charconv>
+#include <string>
+
+#include "app/Panels.h"
+#include "app/Pictures.h"
+#include "app/Session.h"
+#include "control/modes/Instruments.h"
+#include "control/tempo/Tempo.h"
+#include "playback/MidiOutput.h"
+
+namespace lyravo::control::modes {
+
+namespace {
+
+using app::ControlEvent;
+using app::EventArgs;
+
+constexpr int kStateNoteList = 5;
+constexpr int kStatePerformance = 14;
+constexpr unsigned kRed = app::rgb(255, 0, 0);
+constexpr int kBackspace = 8;
+
+constexpr std::array<int, 4> kLayoutsInListOrder = {kLayoutAccpt1, kLayoutAccpt2, kLayoutAllOn1, kLayoutAllOn2};
+constexpr std::array<const char*, 4> kPlayModes = {"Accpt", "Duo", "Mélodie", "Audio"};
+
+std::string lines(const app::Session& s, std::initializer_list<int> numbers) {
+  std::string text;
+  bool first = true;
+  for (int n : numbers) {
+    if (!first) text += "\r\n";
+    first = false;
+    if (n > 0) text += s.messages(n);
+  }
+  return text;
+}
+
+// The leading number of a text (0 when there is none).
+long leadingNumber(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  long value = 0;
+  std::from_chars(text.data() + i, text.data() + text.size(), value);
+  return value;
+}
+
+// The scroll rule of the instrument list: from entry 21 on, the chosen
+// entry shows with five entries above it.
+int topIndexFor(int selection) { return selection >= 21 ? selection - 5 : 0; }
+
+// The audio accompaniment is offered when a recording is attached.
+bool audioAvailable(const app::Session& s) { return s.settings.audioMode == 2 || s.settings.audioMode == 3; }
+
+bool ownSongFile(const app::Session& s) { return s.song.songSource != "Mid"; }
+
+void markChanged(app::Session& s) { s.settings.songSettingsDirty = true; }
+
+// The sub-event lists that the latency compensation writes mean nothing on
+// one channel; the delays are recomputed from the tempos instead.
+void oneChannelTiming(app::Session& s) {
+  tempo::DureeReelle(s);
+  auto& song = s.song;
+  for (long line = 1; line <= song.eventCount && line < static_cast<long>(song.events.size()); ++line) {
+    song.at(line).subEventLines.clear();
+    song.at(line).subEventDelays.clear();
+  }
+}
+
+// Programs reach the synthesizer at once when the devices are open, and
+// with the opening otherwise (which sends the programs of the layout).
+void sendPrograms(app::Session& s) {
+  auto& midi = s.midi();
+  if (midi.DevicesOpen()) {
+    midi.SendLayoutPrograms();
+  } else {
+    midi.Ouverture();
+  }
+}
+
+// The previous handler of a shared control, called for the screen states
+// that are not ours.
+using Handler = app::ControlEvents::Handler;
+void chain(app::ControlEvents& ev, const char* control, ControlEvent event, std::function<bool(EventArgs&)> mine) {
+  Handler previous = ev.handler(control, event);
+  ev.on(control, event, [mine = std::move(mine), previous](EventArgs& a) {
+    if (!mine(a) && previous) previous(a);
+  });
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Layout tables
+
+int layoutOfIndex(int index) {
+  if (index < 0 || index >= static_cast<int>(kLayoutsInListOrder.size())) return 0;
+  return kLayoutsInListOrder[static_cast<std::size_t>(index)];
+}
+
+int indexOfLayout(int layout) {
+  for (std::size_t i = 0; i < kLayoutsInListOrder.size(); ++i) {
+    if (kLayoutsInListOrder[i] == layout) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool isLayout(int layout) { return indexOfLayout(layout) >= 0; }
+bool isOneChannelLayout(int layout) { return layout == kLayoutAllOn1 || layout == kLayoutAllOn2; }
+
+std::vector<int> partMessages(int layout) {
+  switch (layout) {
+    case kLayoutAccpt1: return {1126, 1127};
+    case kLayoutAccpt2: return {1144, 1145};
+    case kLayoutAllOn1: return {1236};
+    case kLayoutAllOn2: return {1237};
+    default: return {};
+  }
+}
+
+int* programOfPart(song::SongSettings& st, int layout, int part) {
+  switch (layout) {
+    case kLayoutAllOn1: return part == 0 ? &st.programAllOn1 : nullptr;
+    case kLayoutAllOn2: return part == 0 ? &st.programAllOn2 : nullptr;
+    case kLayoutAccpt1: return part == 0 ? &st.programAccpt1 : part == 1 ? &st.programMelody2 : nullptr;
+    case kLayoutAccpt2: return part == 0 ? &st.programAccpt2 : part == 1 ? &st.programMelody1 : nullptr;
+    default: return nullptr;
+  }
+}
+
+std::string playModeOfIndex(int index) {
+  if (index < 0 || index >= static_cast<int>(kPlayModes.size())) return {};
+  return kPlayModes[static_cast<std::size_t>(index)];
+}
+
+// ---------------------------------------------------------------------------
+// Favourite combination and the last layout
+
+void storeFavourite(app::Session& s) {
+  const auto& st = s.settings;
+  auto& f = s.app.favouriteSnapshot;
+  f.channelLayout = st.channelLayout;
+  f.programAllOn1 = st.programAllOn1;
+  f.programAllOn2 = st.programAllOn2;
+  f.programAccpt1 = st.programAccpt1;
+  f.programAccpt2 = st.programAccpt2;
+  f.programMelody1 = st.programMelody1;
+  f.programMelody2 = st.programMelody2;
+}
+
+void restoreFavourite(app::Session& s) {
+  auto& st = s.settings;
+  const auto& f = s.app.favouriteSnapshot;
+  if (isLayout(f.channelLayout)) {
+    const bool changed = st.channelLayout != f.channelLayout || st.programAllOn1 != f.programAllOn1 ||
+                         st.programAllOn2 != f.programAllOn2 || st.programAccpt1 != f.programAccpt1 ||
+                         st.programAccpt2 != f.programAccpt2 || st.programMelody1 != f.programMelody1 ||
+                         st.programMelody2 != f.programMelody2;
+    st.channelLayout = f.channelLayout;
+    st.programAllOn1 = f.programAllOn1;
+    st.programAllOn2 = f.programAllOn2;
+    st.programAccpt1 = f.programAccpt1;
+    st.programAccpt2 = f.programAccpt2;
+    st.programMelody1 = f.programMelody1;
+    st.programMelody2 = f.programMelody2;
+    if (changed) markChanged(s);
+  }
+  // The panel shows the restored combination.
+  auto& v = s.view();
+  const int layout = st.channelLayout;
+  const int* first = programOfPart(st, layout, 0);
+  if (first) {
+    v.setListIndex("lstListe", *first);
+    v.setListTopIndex("lstListe", topIndexFor(*first));
+  }
+  if (layout == kLayoutAllOn2) return;
+  if (!isLayout(layout)) return;
+  v.clearList("lstInstrumentSynthe1");
+  for (int m : partMessages(layout)) v.addListItem("lstInstrumentSynthe1", s.messages(m));
+  v.setListIndex("lstInstrumentSynthe1", layout == kLayoutAllOn1 ? 0 : 1);
+  v.setListIndex("lstCanal", indexOfLayout(layout));
+}
+
+void rememberLastLayout(app::Session& s) {
+  s.app.songFileLayout = s.settings.channelLayout;
+  s.app.songFilePlayMode = s.settings.playMode;
+}
+
+void restoreLastLayout(app::Session& s) {
+  if (!isLayout(s.app.songFileLayout)) return;
+  s.settings.channelLayout = s.app.songFileLayout;
+  if (!s.app.songFilePlayMode.empty()) s.settings.playMode = s.app.songFilePlayMode;
+  s.view().setText("lblMode", s.settings.audioFlowOn ? std::string("Audio") : s.settings.playMode);
+}
+
+// ---------------------------------------------------------------------------
+// Registration
+
+ModesPanels::ModesPanels(app::Session& session) : s_(session) {
+  s_.screens.add(kStateModePanel, this);
+  s_.screens.add(kStateProgramPanel, this);
+  auto& ev = s_.events;
+  auto state = [this] { return s_.screen.screenState; };
+
+  chain(ev, "cmdMode", ControlEvent::Click, [this, state](EventArgs&) {
+    if (state() == kStateNoteList) return false;
+    openModePanel();
+    return true;
+  });
+  ev.on("cmdPrgChg", ControlEvent::Click, [this](EventArgs&) { openProgramPanel(); });
+  chain(ev, "lstCanal", ControlEvent::Click, [this, state](EventArgs&) {
+    if (state() != kStateModePanel && state() != kStateProgramPanel) return false;
+    chooseLayout();
+    return true;
+  });
+  chain(ev, "lstInstrumentSynthe1", ControlEvent::Click, [this, state](EventArgs&) {
+    if (state() != kStateProgramPanel) return false;
+    choosePart();
+    return true;
+  });
+  chain(ev, "lstListe", ControlEvent::Click, [this, state](EventArgs&) {
+    if (state() != kStateProgramPanel) return false;
+    chooseInstrument();
+    return true;
+  });
+  for (const char* list : {"lstListe", "lstCanal"}) {
+    chain(ev, list, ControlEvent::KeyPress, [this, state](EventArgs& a) {
+      if (state() != kStateModePanel || (a.keyCode != '+' && a.keyCode != '-')) return false;
+      modeListKey(a.keyCode);
+      a.handled = true;
+      return true;
+    });
+  }
+  chain(ev, "txtPrgChg", ControlEvent::KeyPress, [this](EventArgs& a) {
+    if (!programKeyPress(a.keyCode)) a.handled = true;
+    return true;
+  });
+  chain(ev, "txtPrgChg", ControlEvent::KeyUp, [this](EventArgs&) {
+    programKeyUp();
+    return true;
+  });
+  chain(ev, "txtPrgChg", ControlEvent::Change, [this](EventArgs&) {
+    programTextChanged();
+    return true;
+  });
+
+  auto& h = s_.keyHooks;
+  h.storeProgramSnapshot = [this] { storeFavourite(s_); };
+  h.restoreProgramSnapshot = [this] { restoreFavourite(s_); };
+  h.rememberLastLayout = [this] { rememberLastLayout(s_); };
+  s_.loadHooks.restoreChannelLayout = [](app::Session& s) { restoreLastLayout(s); };
+}
+
+ModesPanels::~ModesPanels() {
+  s_.screens.remove(this);
+  auto& h = s_.keyHooks;
+  h.storeProgramSnapshot = nullptr;
+  h.restoreProgramSnapshot = nullptr;
+  h.rememberLastLayout = nullptr;
+  s_.loadHooks.restoreChannelLayout = nullptr;
+  // The event handlers capture this object: they go with it.
+  auto& ev = s_.events;
+  ev.off("cmdMode", ControlEvent::Click);
+  ev.off("cmdPrgChg", ControlEvent::Click);
+  ev.off("lstCanal", ControlEvent::Click);
+  ev.off("lstInstrumentSynthe1", ControlEvent::Click);
+  ev.off("lstListe", ControlEvent::Click);
+  ev.off("lstListe", ControlEvent::KeyPress);
+  ev.off("lstCanal", ControlEvent::KeyPress);
+  ev.off("txtPrgChg", ControlEvent::KeyPress);
+  ev.off("txtPrgChg", ControlEvent::KeyUp);
+  ev.off("txtPrgChg", ControlEvent::Change);
+}
+
+// ---------------------------------------------------------------------------
+// The mode panel (state 8)
+
+void ModesPanels::openModePanel() {
+  auto& s = s_;
+  if (!s.app.twoSynthRouting) {
+    if (openStaffTable) openStaffTable();
+    return;
+  }
+  auto& v = s.view();
+  auto& st = s.settings;
+  v.setVisible("Picture4", false);
+  app::Cacher(s);
+  app::DisableMenu(s);
+  app::DisableFrame4(s);
+
+  // The play modes; a value that is none of them becomes "Duo".
+  const bool audio = audioAvailable(s);
+  v.clearList("lstListe");
+  for (int m : {9, 20, 21}) v.addListItem("lstListe", s.messages(m));
+  if (audio) v.addListItem("lstListe", "Audio");
+  v.setGeometry("lstListe", 500, 1300, 2000, audio ? 1160 : 950);
+  v.setFontSize("lstListe", 10);
+  int modeIndex = -1;
+  if (st.audioFlowOn && audio) modeIndex = 3;
+  for (int i = 0; modeIndex < 0 && i < (audio ? 4 : 3); ++i) {
+    if (st.playMode == kPlayModes[static_cast<std::size_t>(i)]) modeIndex = i;
+  }
+  if (modeIndex < 0) {
+    // "Audio" without a recording, "Portée" or anything unknown.
+    if (st.playMode != "Duo") markChanged(s);
+    st.playMode = "Duo";
+    modeIndex = 1;
+  }
+  v.setListIndex("lstListe", modeIndex);
+  v.setVisible("lstListe", true);
+
+  // The layouts. A one-channel layout of an imported song offers only the
+  // two one-channel layouts.
+  v.clearList("lstCanal");
+  int layoutIndex = 0;
+  if (isOneChannelLayout(st.channelLayout) && !ownSongFile(s)) {
+    for (int m : {kLayoutAllOn1, kLayoutAllOn2}) v.addListItem("lstCanal", s.messages(m));
+    layoutIndex = st.channelLayout == kLayoutAllOn1 ? 0 : 1;
+  } else {
+    for (int m : kLayoutsInListOrder) v.addListItem("lstCanal", s.messages(m));
+    layoutIndex = st.channelLayout == kLayoutAccpt2 ? 1 : 0;
+    if (isOneChannelLayout(st.channelLayout)) layoutIndex = indexOfLayout(st.channelLayout);
+  }
+  v.setGeometry("lstCanal", 500, 2500, 4500, 1000);
+  v.setFontSize("lstCanal", 8);
+  v.setListIndex("lstCanal", layoutIndex);
+  v.setVisible("lstCanal", true);
+
+  v.setText("Frame1", s.messages(24));
+  v.setForeColor("Frame1", kRed);
+  v.setGeometry("cmdOK", 3500, 1300, 1500, 500);
+  v.setText("cmdOK", "&OK");
+  v.setVisible("cmdOK", true);
+  v.setDefaultButton("cmdOK");
+  v.setGeometry("cmdOK1", 3500, 1900, 1500, 500);
+  v.setText("cmdOK1", s.messages(6));
+  v.setVisible("cmdOK1", true);
+  v.setCancelButton("cmdOK1");
+  v.setGeometry("lblTessiture", 500, 400, 5000, 800);
+  v.setText("lblTessiture", s.messages(25));
+  v.setVisible("lblTessiture", true);
+  v.setVisible("Frame2", false);
+  v.setText("Frame2", s.messages(26));
+  v.setGeometry("lblSlider", 500, 3700, 4500, 800);
+  v.setText("lblSlider", lines(s, {27, 28, 29}));
+  v.setVisible("lblSlider", true);
+  v.setText("lblTempo", lines(s, {30, 31, 32}));
+
+  v.setEnabled("mnuLangue", false);
+  s.screen.screenState = kStateModePanel;
+  v.setFocus("lstListe");
+}
+
+void ModesPanels::modeListKey(int character) {
+  auto& v = s_.view();
+  const int index = v.listIndex("lstCanal");
+  if (character == '+' && index == 0 && v.listCount("lstCanal") > 1) v.setListIndex("lstCanal", 1);
+  if (character == '-' && index > 0) v.setListIndex("lstCanal", index - 1);
+}
+
+void ModesPanels::confirmModePanel() {
+  auto& s = s_;
+  auto& v = s.view();
+  auto& st = s.settings;
+  const std::string oldMode = st.playMode;
+  const int oldLayout = st.channelLayout;
+
+  // 1. The play mode, and the audio flow that follows it.
+  int modeIndex = v.listIndex("lstListe");
+  if (modeIndex < 0 || modeIndex > (audioAvailable(s) ? 3 : 2)) modeIndex = 1;
+  st.playMode = playModeOfIndex(modeIndex);
+  if (st.playMode == "Audio") {
+    st.audioFlowOn = true;
+    if (st.audioMode == 3) st.audioMode = 2;
+  } else {
+    if (st.audioMode == 2) st.audioMode = 3;
+    if (st.playMode == "Duo") st.audioFlowOn = false;
+  }
+
+  // 2. The layout: an imported song always plays on one channel.
+  if (v.listIndex("lstCanal") < 0) v.setListIndex("lstCanal", 0);
+  int layout = 0;
+  const int canal = v.listIndex("lstCanal");
+  if (v.listCount("lstCanal") == 2) {
+    layout = canal == 1 ? kLayoutAllOn2 : kLayoutAllOn1;  // the short list of an imported song
+  } else {
+    layout = layoutOfIndex(canal);
+  }
+  if (layout == 0) layout = kLayoutAccpt1;
+  if (!ownSongFile(s)) layout = kLayoutAllOn1;
+  st.channelLayout = layout;
+  if (ownSongFile(s)) rememberLastLayout(s);
+
+  // 3. The timing of the two channels.
+  if (!st.organMode) {
+    if (isOneChannelLayout(layout)) {
+      st.synthLatencyMs = 0;
+      oneChannelTiming(s);
+    } else {
+      song::call(s.loadHooks.AppliquerDifferencelatence, s);
+    }
+  }
+  if (st.playMode != oldMode || st.channelLayout != oldLayout) markChanged(s);
+
+  // 4-5. Back to the performance screen.
+  if (s.app.accentTrillsOn) song::call(s.loadHooks.CalculerAccentTrille, s);
+  closePanels();
+  v.setText("lblMode", st.audioFlowOn ? std::string("Audio") : st.playMode);
+}
+
+void ModesPanels::closePanels() {
+  auto& s = s_;
+  app::Cacher(s);
+  app::Photo(s);
+  app::EnableFrame4(s);
+  app::EnableMenu(s);
+  s.screen.screenState = kStatePerformance;
+  s.view().setFocus("cmdPlay");
+}
+
+// ---------------------------------------------------------------------------
+// The program-change panel (state 12)
+
+void ModesPanels::refuseInOrganMode() { s_.view().messageBox(s_.messages(1243), s_.messages(1190), app::Buttons::Ok); }
+
+void ModesPanels::fillParts(int layout, int selected) {
+  auto& v = s_.view();
+  v.clearList("lstInstrumentSynthe1");
+  for (int m : partMessages(layout)) v.addListItem("lstInstrumentSynthe1", s_.messages(m));
+  v.setListIndex("lstInstrumentSynthe1", selected);
+}
+
+void ModesPanels::selectInstrument(int program) {
+  if (program < 0 || program >= kInstrumentCount) return;
+  auto& v = s_.view();
+  v.setListIndex("lstListe", program);
+  v.setListTopIndex("lstListe", topIndexFor(program));
+}
+
+void ModesPanels::openProgramPanel() {
+  auto& s = s_;
+  auto& v = s.view();
+  auto& st = s.settings;
+  if (st.organMode) {
+    s.screen.screenState = kStatePerformance;
+    v.messageBox(s.messages(1245), s.messages(1246), app::Buttons::Ok);
+    return;
+  }
+  if (!s.app.twoSynthRouting) {
+    if (openStaffTable) openStaffTable();
+    return;
+  }
+  app::Cacher(s);
+  app::DisableMenu(s);
+  app::DisableFrame4(s);
+  s.screen.screenState = kStateProgramPanel;
+  ListeInstruments(s);
+  v.setGeometry("lstListe", 100, 300, 2750, 5100);
+  v.setFontSize("lstListe", 10);
+  v.setVisible("lstListe", true);
+  if (!isLayout(st.channelLayout)) st.channelLayout = kLayoutAllOn1;
+  const int layout = st.channelLayout;
+
+  // The parts of the layout, the melody chosen when there are two.
+  const int part = isOneChannelLayout(layout) ? 0 : 1;
+  const int* program = programOfPart(st, layout, part);
+  if (program) selectInstrument(*program);
+
+  v.setGeometry("lblTessiture", 3100, 300, 3500, 900);
+  v.setText("lblTessiture", s.messages(75) + "\r\n");
+  v.setVisible("lblTessiture", true);
+  v.setFontBold("cmdInstruments", true);
+  v.setText("cmdInstruments", s.messages(1129));
+  v.setVisible("cmdInstruments", false);
+  v.setGeometry("cmdOK", 3100, 4700, 1000, 450);
+  v.setText("cmdOK", "&OK");
+  v.setVisible("cmdOK", true);
+  v.setDefaultButton("cmdOK");
+  v.setGeometry("txtPrgChg", 3100, 1350, 700, 400);
+  v.setText("txtPrgChg", program ? std::to_string(*program + 1) : std::string());
+  v.setVisible("txtPrgChg", true);
+  v.setGeometry("lblSlider", 3900, 1300, 2700, 500);
+  v.setText("lblSlider", lines(s, {77, 11}));
+  v.setVisible("lblSlider", true);
+  v.setGeometry("cmdTriTitre", 4300, 4700, 1300, 450);
+  v.setText("cmdTriTitre", s.messages(34));
+  v.setBackColor("cmdTriTitre", app::kColorButtonFace);
+  v.setVisible("cmdTriTitre", true);
+  v.setCancelButton("cmdTriTitre");
+
+  v.clearList("lstCanal");
+  for (int m : kLayoutsInListOrder) v.addListItem("lstCanal", s.messages(m));
+  v.setGeometry("lstCanal", 3100, 2000, 3500, 1000);
+  v.setFontSize("lstCanal", 8);
+  v.setListIndex("lstCanal", indexOfLayout(layout));
+  v.setVisible("lstCanal", true);
+  fillParts(layout, part);
+  v.setGeometry("lstInstrumentSynthe1", 3100, 3200, 3500, 650);
+  v.setVisible("lstInstrumentSynthe1", true);
+  v.setGeometry("lblVolume", 3100, 4050, 3000, 450);
+
+  v.setVisible("Frame2", false);
+  v.setAlignment("lblTempo", app::Align::Left);
+  v.setText("lblTempo", lines(s, {79, 80, 81, 82}));
+  v.setText("Frame1", s.messages(84));
+  v.setForeColor("Frame1", kRed);
+  v.setText("Frame2", s.messages(85));
+  v.setFocus("lstListe");
+  v.setEnabled("mnuLangue", false);
+}
+
+void ModesPanels::chooseLayout() {
+  auto& s = s_;
+  auto& v = s.view();
+  auto& st = s.settings;
+  int layout = 0;
+  if (s.screen.screenState == kStateModePanel && v.listCount("lstCanal") == 2) {
+    layout = v.listIndex("lstCanal") == 1 ? kLayoutAllOn2 : kLayoutAllOn1;
+  } else {
+    layout = layoutOfIndex(v.listIndex("lstCanal"));
+  }
+  if (layout == 0) return;
+  if (!s.app.twoSynthRouting) {
+    st.channelLayout = kLayoutAccpt1;
+    return;
+  }
+  const int old = st.channelLayout;
+  // The latency follows which synthesizer plays the accompaniment.
+  const bool swapped = (old == kLayoutAccpt1 && layout == kLayoutAccpt2) ||
+                       (old == kLayoutAccpt2 && layout == kLayoutAccpt1);
+  if (swapped) st.synthLatencyMs = -st.synthLatencyMs;
+  if (isOneChannelLayout(layout)) st.synthLatencyMs = 0;
+  st.channelLayout = layout;
+  if (layout != old) markChanged(s);
+  if (s.screen.screenState != kStateProgramPanel) return;
+  fillParts(layout, 0);
+  if (const int* program = programOfPart(st, layout, 0)) selectInstrument(*program);
+  v.setText("txtPrgChg", std::to_string(v.listIndex("lstListe") + 1));
+  v.setFocus("lstListe");
+}
+
+void ModesPanels::choosePart() {
+  auto& s = s_;
+  auto& v = s.view();
+  if (s.settings.organMode) {
+    refuseInOrganMode();
+    return;
+  }
+  const int part = v.listIndex("lstInstrumentSynthe1");
+  if (const int* program = programOfPart(s.settings, s.settings.channelLayout, part)) {
+    selectInstrument(*program);
+    v.setText("txtPrgChg", std::to_string(*program + 1));
+  }
+  sendPrograms(s);
+  v.setVisible("lblVolume", false);
+}
+
+void ModesPanels::chooseInstrument() {
+  auto& v = s_.view();
+  const int index = v.listIndex("lstListe");
+  if (index >= 0 && index < kInstrumentCount) v.setText("txtPrgChg", std::to_string(index + 1));
+}
+
+bool ModesPanels::programKeyPress(int character) {
+  if ((character >= '0' && character <= '9') || character == kBackspace) return true;
+  s_.view().beep();
+  return false;
+}
+
+void ModesPanels::programKeyUp() {
+  auto& v = s_.view();
+  if (leadingNumber(v.text("txtPrgChg")) > kInstrumentCount) {
+    v.setText("txtPrgChg", std::to_string(kInstrumentCount));
+    v.beep();
+    programTextChanged();
+  }
+}
+
+void ModesPanels::programTextChanged() {
+  const long value = leadingNumber(s_.view().text("txtPrgChg"));
+  if (value >= 1 && value <= kInstrumentCount) selectInstrument(static_cast<int>(value) - 1);
+}
+
+void ModesPanels::confirmProgramPanel() {
+  auto& s = s_;
+  auto& v = s.view();
+  auto& st = s.settings;
+  if (st.organMode) {
+    refuseInOrganMode();
+    closePanels();
+    app::EnableFrame2(s);
+    return;
+  }
+  if (!s.app.twoSynthRouting) {
+    closePanels();
+    return;
+  }
+  const int instrument = v.listIndex("lstListe");
+  if (instrument < 0 || instrument >= kInstrumentCount) {
+    // Nothing chosen: nothing to store, the list waits for a choice.
+    v.beep();
+    v.setFocus("lstListe");
+    return;
+  }
+  v.setText("lblVolume", s.messages(148));
+  v.setForeColor("lblVolume", kRed);
+  const int layout = st.channelLayout;
+  int part = v.listIndex("lstInstrumentSynthe1");
+  if (part < 0) part = isOneChannelLayout(layout) ? 0 : 1;
+  // Store into the slot of the part as listed (the listed order already
+  // says which part is the accompaniment).
+  int* slot = programOfPart(st, layout, isOneChannelLayout(layout) ? 0 : part);
+  if (!slot) return;
+  const bool changed = *slot != instrument;
+  *slot = instrument;
+  if (isOneChannelLayout(layout)) {
+    oneChannelTiming(s);
+  }
+  v.setVisible("lblVolume", true);
+  if (changed) markChanged(s);
+  if (!isOneChannelLayout(layout) && !st.organMode) song::call(s.loadHooks.AppliquerDifferencelatence, s);
+  // "OK makes this instrument play on this channel": heard at once when the
+  // devices are open, else with the next start of play.
+  if (s.midi().DevicesOpen()) s.midi().SendLayoutPrograms();
+}
+
+// ---------------------------------------------------------------------------
+// The general-purpose buttons
+
+void ModesPanels::cmdOK() {
+  if (s_.screen.screenState == kStateModePanel) confirmModePanel();
+  else if (s_.screen.screenState == kStateProgramPanel) confirmProgramPanel();
+}
+
+void ModesPanels::cmdOK1() {
+  if (s_.screen.screenState != kStateModePanel) return;
+  closePanels();
+  app::EnableFrame2(s_);
+}
+
+void ModesPanels::cmdTriTitre() {
+  if (s_.screen.screenState != kStateProgramPanel) return;
+  closePanels();
+  app::EnableFrame2(s_);
+}
+
+}  // namespace lyravo::control::modes
