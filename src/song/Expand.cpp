@@ -141,6 +141,7 @@ void Developper(Song& song) {
 
   long w = 0;
   long measure = 0;
+  int phrase = 0;
   bool skip = false;
   for (std::size_t k = 0; k < ranges.size(); ++k) {
     const Range& r = ranges[k];
@@ -157,6 +158,8 @@ void Developper(Song& song) {
       ++w;
       copyRawLine(raw, e);
       e.redirect = w;
+      if (e.staff <= 0) e.staff = 1;
+      if (e.kind == "FR") e.velocity = phrase++;  // phrase ordinals in table order, first 0
       if (preamble) continue;
       if (isMeasureStart(raw.kind) && raw.kind.find('?') != std::string::npos) {
         e.measureLabel = std::to_string(++measure) + "/?";
@@ -168,10 +171,6 @@ void Developper(Song& song) {
   }
   song.eventCount = w;
 
-  int phrase = 0;
-  for (long i = 1; i <= w; ++i) {
-    if (song.at(i).kind == "FR") song.at(i).velocity = phrase++;
-  }
   if (song.measuresAbsent) {
     long n = 0;
     for (long i = 1; i <= w; ++i) {
@@ -182,9 +181,6 @@ void Developper(Song& song) {
     }
   }
   CalculerTableauFR(song);
-  for (long i = 1; i <= w; ++i) {
-    if (song.at(i).staff <= 0) song.at(i).staff = 1;
-  }
 }
 
 void computeVelocityMaps(Song& song, SongSettings& s) {

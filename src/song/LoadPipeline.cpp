@@ -201,7 +201,8 @@ void afterExpansion(app::Session& s) {
 
   s.settings.pseudoPedalOn = false;
   v.setChecked("mnuAppliquerPseudoPedale", false);
-  CalculerTableauFR(song);
+  // The section index is the one Developper has just built: nothing since
+  // has moved a line.
   DureeReelle(s);
   // A repair moves the later lines; the index and the durations follow.
   if (repairEmptyMeasures(song) > 0) {

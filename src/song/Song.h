@@ -20,31 +20,33 @@ struct RawLine {
   std::string measureNumber;
 };
 
-// One line of the working event table.
+// One line of the working event table. The fields every pass over the
+// table reads (kind, delays, note, staff, velocity) come first, so that a
+// walk through a long song touches one cache line per event.
 struct Event {
   std::string kind;
-  int staff = 0;
-  long note = 0;
-  int velocity = 0;
   long delay = 0;    // ms at tempo 120 to the next event
   long delayMs = 0;  // actual ms at the current tempos
-  long redirect = 0;
-  std::string measureLabel;
-  long phraseOfLine = 0;
+  long note = 0;
+  int staff = 0;
+  int velocity = 0;
   long localTempo = 0;
   long flashMark = 0;
   long longStartMark = 0;
   long longEndMark = 0;
-  std::string pedalAction;
-  std::string pedalMarks;
-  float pedalPercent = 0.0F;
-  std::string pedalPercentKind;
+  long redirect = 0;
+  long phraseOfLine = 0;
   long latencyShiftMs = 0;
   long latencyLink = 0;
+  long trillValue = 0;
+  float pedalPercent = 0.0F;
+  std::string measureLabel;
+  std::string pedalAction;
+  std::string pedalMarks;
+  std::string pedalPercentKind;
   std::string subEventLines;
   std::string subEventDelays;
   std::string trillMark;
-  long trillValue = 0;
   std::string softMark;
 };
 

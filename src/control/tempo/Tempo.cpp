@@ -41,25 +41,27 @@ void clearSwitchedOffFlashes(song::Song& song) {
   }
 }
 
-void applyTempos(song::Song& song, long songTempo, long from) {
-  for (long i = 1; i <= song.eventCount; ++i) {
-    song::Event& e = song.at(i);
-    e.delayMs = e.kind == "FMes" ? 0 : e.delay;
-  }
+// Steps 4 to 6 in one walk over the table: the nominal copy, the general
+// tempo and the local tempos. Returns whether any line carries a cue mark,
+// so that a song without cues skips the cue passes.
+bool applyTempos(song::Song& song, long songTempo, long from) {
   // A tempo of 0 or less cannot be played; such a value leaves the written
   // durations as they are rather than dividing by it.
-  if (songTempo != 120 && songTempo > 0) {
-    for (long i = from; i <= song.eventCount; ++i) {
-      long& d = song.at(i).delayMs;
-      if (d >= 1) d = d * 120 / songTempo;
-    }
-  }
+  const bool general = songTempo != 120 && songTempo > 0;
   long running = 120;
-  for (long a = from; a <= song.eventCount; ++a) {
-    song::Event& e = song.at(a);
-    if (e.localTempo != 0) running = std::labs(e.localTempo);
-    if (e.delayMs >= 1) e.delayMs = e.delayMs * 120 / running;
+  bool cues = false;
+  for (long i = 1; i <= song.eventCount; ++i) {
+    song::Event& e = song.at(i);
+    cues = cues || e.flashMark != 0;
+    long d = e.kind == "FMes" ? 0 : e.delay;
+    if (i >= from) {
+      if (general && d >= 1) d = d * 120 / songTempo;
+      if (e.localTempo != 0) running = std::labs(e.localTempo);
+      if (d >= 1) d = d * 120 / running;
+    }
+    e.delayMs = d;
   }
+  return cues;
 }
 
 void timeFlashes(song::Song& song, long reactionTimeMs, long from) {
@@ -96,11 +98,14 @@ void timeFlashes(song::Song& song, long reactionTimeMs, long from) {
 
 void computeActualDelays(song::Song& song, long songTempo, long reactionTimeMs) {
   if (song.eventCount < 1) return;
-  clearSwitchedOffFlashes(song);
   if (song.at(1).localTempo == 0) song.at(1).localTempo = 120;
   const long from = std::max(song.sectionStartOr0(1), 1L);
-  applyTempos(song, songTempo, from);
-  timeFlashes(song, reactionTimeMs, from);
+  // The cue bookkeeping of steps 1 and 2 reads no delay, so it may follow
+  // the tempo walk; the timing of steps 7 and 8 needs the new delays.
+  if (applyTempos(song, songTempo, from)) {
+    clearSwitchedOffFlashes(song);
+    timeFlashes(song, reactionTimeMs, from);
+  }
 }
 
 void DureeReelle(app::Session& session) {

@@ -1,0 +1,106 @@
+// Time to open a long song: read, expand, index, time (DureeReelle) and the
+// whole post-load chain, for songs of 50,000 and 200,000 note lines. Prints
+// milliseconds and lines per second (best of several runs), so that the
+// growth with the song's length can be seen.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/Session.h"
+#include "platform/audio/NullWavePlayer.h"
+#include "platform/midi/memory/MemoryMidiDevices.h"
+#include "platform/timer/virtual/VirtualTimer.h"
+#include "song/LoadPipeline.h"
+
+namespace {
+
+using namespace lyravo;
+
+std::string noteLine(int staff, const char* kind, int note, int velocity, long delay) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "\"%2d%-5s%3d%3d%7ld\"\r\n", staff, kind, note, velocity, delay);
+  return buf;
+}
+
+// A song of `lines` note lines: a phrase marker every 64 lines, a measure
+// start every 16, melody and accompaniment note pairs; every phrase is a
+// section of the play order, played once in order.
+std::string makeSong(long lines) {
+  std::vector<std::string> notes;
+  std::vector<std::string> numbers;
+  notes.reserve(static_cast<std::size_t>(lines));
+  auto add = [&](std::string line, std::string number = "0") {
+    notes.push_back(std::move(line));
+    numbers.push_back(std::move(number));
+  };
+  add(noteLine(1, "FMes", 0, 4, 4));
+  add(noteLine(1, "FArm", 0, 0, 0));
+  add(noteLine(1, "FR", 0, 0, 0));
+  long measure = 0, phrases = 0;
+  for (long i = 0; static_cast<long>(notes.size()) < lines; ++i) {
+    if (i % 64 == 0) {
+      add(noteLine(1, "FR", 0, 0, 0));
+      ++phrases;
+    } else if (i % 16 == 0) {
+      add(noteLine(1, "F1E", 0, 0, 0), std::to_string(++measure));
+    } else {
+      const int n = 60 + static_cast<int>(i % 12);
+      switch (i % 4) {
+        case 0: add(noteLine(1, "FM", n, 70, 0)); break;
+        case 1: add(noteLine(2, "FA", n - 12, 50, 250)); break;
+        case 2: add(noteLine(1, "nFM", n, 0, 0)); break;
+        default: add(noteLine(2, "nFA", n - 12, 0, 0)); break;
+      }
+    }
+  }
+  std::string text = "\"Benchmark+=1 chant - 2 piano\"\r\n\"Lyravo\"\r\n" + std::to_string(notes.size()) + "\r\n" +
+                     std::to_string(notes.size()) + "\r\n\"\"\r\n\"\"\r\n";
+  for (long p = 1; p <= phrases; ++p) text += std::to_string(p) + "\r\n";
+  text += "FinDePRM\r\n";
+  for (const auto& n : notes) text += n;
+  text += "FinDesNotes\r\nDebutDeNumMes\r\n";
+  for (const auto& n : numbers) text += n + "\r\n";
+  text += "FinDeNumMes\r\n";
+  return text;
+}
+
+double loadMs(const std::string& path, long& events) {
+  midi::MemoryMidiDevices devices;
+  timer::VirtualTimer timer;
+  audio::NullWavePlayer wave;
+  app::View view;
+  app::Session session(app::Platform{devices, timer, wave, view});
+  session.screen.screenState = 4;
+  const auto start = std::chrono::steady_clock::now();
+  const auto r = song::loadSongFile(session, path);
+  const auto end = std::chrono::steady_clock::now();
+  if (!r.ok()) {
+    std::fprintf(stderr, "load failed: %s\n", r.reason.c_str());
+    return -1;
+  }
+  events = session.song.eventCount;
+  return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+}  // namespace
+
+int main() {
+  const auto dir = std::filesystem::temp_directory_path();
+  std::printf("%-10s %10s %10s %14s\n", "lines", "events", "best ms", "lines/s");
+  for (long lines : {50000L, 200000L}) {
+    const auto path = (dir / ("lyravo-bench-" + std::to_string(::getpid()) + "-" + std::to_string(lines) + ".q@n")).string();
+    std::ofstream(path, std::ios::binary) << makeSong(lines);
+    double best = 1e9;
+    long events = 0;
+    for (int run = 0; run < 5; ++run) best = std::min(best, loadMs(path, events));
+    std::filesystem::remove(path);
+    std::printf("%-10ld %10ld %10.1f %14.0f\n", lines, events, best, lines / (best / 1000.0));
+  }
+  return 0;
+}
