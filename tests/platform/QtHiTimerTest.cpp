@@ -13,9 +13,13 @@ using lyravo::timer::QtHiTimer;
 // Functional checks only (no lateness figures: those are lyravo-tool
 // bench-timer's business): ticks arrive on the main thread, every period is
 // accounted for, and a timer disabled from inside its own tick stops.
-TEST(QtHiTimer, TicksOnTheMainThreadAccountForEveryPeriodAndStopWhenDisabled) {
+namespace {
+class QtHiTimerWake : public ::testing::TestWithParam<QtHiTimer::Wake> {};
+}  // namespace
+
+TEST_P(QtHiTimerWake, TicksOnTheMainThreadAccountForEveryPeriodAndStopWhenDisabled) {
   auto& app = lyravo::testing::qtApp();
-  QtHiTimer timer;
+  QtHiTimer timer(nullptr, GetParam());
   timer.setPeriodMs(4);
   int ticks = 0;
   long long periods = 0;
@@ -41,9 +45,9 @@ TEST(QtHiTimer, TicksOnTheMainThreadAccountForEveryPeriodAndStopWhenDisabled) {
   EXPECT_EQ(ticks, 10);
 }
 
-TEST(QtHiTimer, APeriodSetWhileRunningAppliesToTheFollowingTicks) {
+TEST_P(QtHiTimerWake, APeriodSetWhileRunningAppliesToTheFollowingTicks) {
   lyravo::testing::qtApp();
-  QtHiTimer timer;
+  QtHiTimer timer(nullptr, GetParam());
   timer.setPeriodMs(4);
   int ticks = 0;
   timer.setTickHandler([&](int) {
@@ -59,3 +63,9 @@ TEST(QtHiTimer, APeriodSetWhileRunningAppliesToTheFollowingTicks) {
   EXPECT_EQ(timer.counter().period(), std::chrono::milliseconds(30));
   EXPECT_GE(timer.counter().periodsCounted(), 2) << "two ticks since the period changed";
 }
+
+INSTANTIATE_TEST_SUITE_P(QtHiTimer, QtHiTimerWake,
+                         ::testing::Values(QtHiTimer::Wake::kBest, QtHiTimer::Wake::kQtTimer),
+                         [](const auto& info) {
+                           return std::string(info.param == QtHiTimer::Wake::kBest ? "KernelTimer" : "QtTimer");
+                         });

@@ -43,8 +43,8 @@ double percentile(std::vector<double> v, double p) {
 }
 
 // One block of the program's timer on the running Qt event loop.
-void qtBlock(int periodMs, double seconds, Run& run) {
-  lyravo::timer::QtHiTimer timer;
+void qtBlock(int periodMs, double seconds, lyravo::timer::QtHiTimer::Wake wake, Run& run) {
+  lyravo::timer::QtHiTimer timer(nullptr, wake);
   const auto period = milliseconds(periodMs);
   std::int64_t ticks = 0, missed = 0, elapsed = 0;
   Clock::time_point end;
@@ -108,6 +108,7 @@ int benchTimer(const std::vector<std::string>& args) {
   double seconds = 10.0;
   double block = 1.0;
   int periodMs = 4;
+  auto wake = lyravo::timer::QtHiTimer::Wake::kBest;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--seconds" && i + 1 < args.size()) {
       seconds = std::atof(args[++i].c_str());
@@ -115,8 +116,10 @@ int benchTimer(const std::vector<std::string>& args) {
       block = std::atof(args[++i].c_str());
     } else if (args[i] == "--period" && i + 1 < args.size()) {
       periodMs = std::atoi(args[++i].c_str());
+    } else if (args[i] == "--qt-wake") {
+      wake = lyravo::timer::QtHiTimer::Wake::kQtTimer;
     } else {
-      std::fprintf(stderr, "usage: lyravo-tool bench-timer [--seconds S] [--block S] [--period MS]\n");
+      std::fprintf(stderr, "usage: lyravo-tool bench-timer [--seconds S] [--block S] [--period MS] [--qt-wake]\n");
       return 2;
     }
   }
@@ -138,11 +141,11 @@ int benchTimer(const std::vector<std::string>& args) {
   const int blocks = std::max(1, static_cast<int>(seconds / block + 0.5));
   const double each = seconds / blocks;
   for (int b = 0; b < blocks; ++b) {
-    qtBlock(periodMs, each, qt);
+    qtBlock(periodMs, each, wake, qt);
     sleepBlock(periodMs, each, bare);
   }
   {
-    lyravo::timer::QtHiTimer probe;
+    lyravo::timer::QtHiTimer probe(nullptr, wake);
     std::printf("period %d ms, %.1f s each in %d alternating blocks; timer wakes by %s\n", periodMs, seconds, blocks,
                 probe.usesKernelTimer() ? "timerfd" : "Qt precise timer + sleep");
   }
@@ -155,7 +158,7 @@ int benchTimer(const std::vector<std::string>& args) {
 }
 
 const lyravo::tool::RegisterCommand reg("bench-timer",
-                                        "bench-timer [--seconds S] [--block S] [--period MS]  timer punctuality figures",
+                                        "bench-timer [--seconds S] [--block S] [--period MS] [--qt-wake]  timer punctuality figures",
                                         benchTimer);
 
 }  // namespace

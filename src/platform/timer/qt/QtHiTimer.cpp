@@ -24,12 +24,12 @@ constexpr auto kPrecisionMargin = milliseconds(1);
 constexpr auto kLongestSleep = milliseconds(2);
 }  // namespace
 
-QtHiTimer::QtHiTimer(QObject* parent) : QObject(parent) {
+QtHiTimer::QtHiTimer(QObject* parent, Wake wake) : QObject(parent) {
 #ifdef LYRAVO_HAVE_TIMERFD
   // steady_clock is CLOCK_MONOTONIC here, so its deadlines can be handed
   // to the kernel as they are.
   static_assert(std::is_same_v<TickCounter::Clock, std::chrono::steady_clock>);
-  timerFd_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+  if (wake == Wake::kBest) timerFd_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
   if (timerFd_ >= 0) {
     notifier_ = new QSocketNotifier(timerFd_, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &QtHiTimer::onWake);

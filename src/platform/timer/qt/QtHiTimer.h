@@ -22,7 +22,11 @@ namespace lyravo::timer {
 class QtHiTimer : public QObject, public HiTimer {
   Q_OBJECT
  public:
-  explicit QtHiTimer(QObject* parent = nullptr);
+  // How the event loop is woken: a kernel timer where there is one, else a
+  // Qt precise timer plus a short sleep. Tests ask for the Qt one by name.
+  enum class Wake { kBest, kQtTimer };
+
+  explicit QtHiTimer(QObject* parent = nullptr, Wake wake = Wake::kBest);
   ~QtHiTimer() override;
 
   // While enabled, a new period restarts the count from now.
