@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "GuiApplication.h"
 #include "app/Session.h"
 #include "app/Shell.h"
 #include "platform/audio/WavePlayer.h"
@@ -40,13 +41,6 @@ class NoWave : public audio::WavePlayer {
   long positionMs() const override { return 0; }
 };
 
-QApplication& application() {
-  static int argc = 1;
-  static char name[] = "test_gui";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
 
 class LibraryWalk : public ::testing::Test {
  protected:
@@ -87,7 +81,7 @@ class LibraryWalk : public ::testing::Test {
   }
   std::string text(const char* control) { return window.text(control); }
 
-  QApplication& app_ = application();  // before any widget
+  QApplication& app_ = test::guiApplication();  // before any widget
   fs::path root_;
   midi::MemoryMidiDevices devices;
   timer::VirtualTimer timer;

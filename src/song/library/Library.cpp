@@ -6,6 +6,7 @@
 #include "app/Captions.h"
 #include "app/Panels.h"
 #include "app/Pictures.h"
+#include "app/Shell.h"
 #include "app/Session.h"
 #include "song/LoadPipeline.h"
 #include "song/library/DemoSongs.h"
@@ -205,7 +206,8 @@ bool Library::handleEvent(const std::string& control, ControlEvent event, EventA
         listScrolled(control);
         return true;
       case ControlEvent::DblClick:
-        openSelected();
+        // Presses OK, with everything a press of OK does in every state.
+        app::GeneralButton_Click(s_, app::kCmdOK1);
         return true;
       case ControlEvent::KeyPress:
         if (st == 4 && (args.keyCode == '+' || args.keyCode == '-')) {
