@@ -24,12 +24,18 @@ constexpr auto kPrecisionMargin = milliseconds(1);
 constexpr auto kLongestSleep = milliseconds(2);
 }  // namespace
 
-QtHiTimer::QtHiTimer(QObject* parent, Wake wake) : QObject(parent) {
+QtHiTimer::QtHiTimer(QObject* parent, Wake wake) : QObject(parent), wake_(wake) {}
+
+// Made on first use rather than in the constructor: a socket notifier needs
+// the thread's event dispatcher, which exists only once the application does.
+void QtHiTimer::ensureWakeSource() {
+  if (wakeReady_) return;
+  wakeReady_ = true;
 #ifdef LYRAVO_HAVE_TIMERFD
   // steady_clock is CLOCK_MONOTONIC here, so its deadlines can be handed
   // to the kernel as they are.
   static_assert(std::is_same_v<TickCounter::Clock, std::chrono::steady_clock>);
-  if (wake == Wake::kBest) timerFd_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+  if (wake_ == Wake::kBest) timerFd_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
   if (timerFd_ >= 0) {
     notifier_ = new QSocketNotifier(timerFd_, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &QtHiTimer::onWake);
@@ -68,6 +74,7 @@ void QtHiTimer::setEnabled(bool enabled) {
 }
 
 void QtHiTimer::arm() {
+  ensureWakeSource();
   armed_ = true;
 #ifdef LYRAVO_HAVE_TIMERFD
   if (timerFd_ >= 0) {

@@ -39,13 +39,19 @@ class QtHiTimer : public QObject, public HiTimer {
   // For measurements (lyravo-tool bench-timer).
   const TickCounter& counter() const { return counter_; }
   // True when ticks come from a kernel timer (timerfd), false on the Qt fallback.
-  bool usesKernelTimer() const { return timerFd_ >= 0; }
+  bool usesKernelTimer() {
+    ensureWakeSource();
+    return timerFd_ >= 0;
+  }
 
  private:
+  void ensureWakeSource();
   void onWake();
   void arm();
   void disarm();
 
+  Wake wake_;
+  bool wakeReady_ = false;
   QTimer qtimer_;
   int timerFd_ = -1;
   QSocketNotifier* notifier_ = nullptr;
