@@ -1,0 +1,449 @@
+// lyravo-tool play: plays a song through the real scheduler, MIDI output and
+// device layer, and writes what reached the devices.
+//
+//   lyravo-tool play [--mode Accpt|Duo|Mélodie] [--layout 22|23|1143|1166]
+//                    [--tempo N] [--press-after MS] [--journal OUT]
+//                    [--mid OUT.mid] [--wav OUT.wav] [--realtime [--stats]] FILE
+//
+// The clock is virtual unless --realtime is given: 4 ms ticks with no
+// waiting, so a ten-minute song plays in well under a second. The
+// accompaniment and the melody go to two distinct devices, "FA" and "FM", so
+// the journal shows the routing: one line per message that reached a device,
+// MS<TAB>STATUS<TAB>DATA1<TAB>DATA2<TAB>DEV, MS counted from the first step.
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Command.h"
+#include "app/Session.h"
+#include "control/tempo/Tempo.h"
+#include "i18n/Language.h"
+#include "platform/audio/NullWavePlayer.h"
+#include "platform/midi/fluidsynth/FluidRenderer.h"
+#include "platform/midi/recorder/MidiRecorderBackend.h"
+#include "platform/timer/qt/QtHiTimer.h"
+#include "platform/timer/virtual/VirtualTimer.h"
+#include "playback/MidiOutput.h"
+#include "playback/Scheduler.h"
+#include "playback/Stop.h"
+#include "song/LoadPipeline.h"
+
+namespace lyravo::tool {
+namespace {
+
+constexpr const char* kUsage =
+    "play [--mode Accpt|Duo|Mélodie] [--layout 22|23|1143|1166] [--tempo N] [--press-after MS] "
+    "[--journal OUT] [--mid OUT.mid] [--wav OUT.wav] [--realtime [--stats]] FILE";
+
+// A whole virtual day is far more than any song; past it the song is taken
+// to be stuck and play stops.
+constexpr long kVirtualLimitMs = 24L * 3600 * 1000;
+
+int usageError(const std::string& why) {
+  std::cerr << "lyravo-tool play: " << why << "\nusage: lyravo-tool " << kUsage << '\n';
+  return 2;
+}
+
+bool parseWhole(const std::string& text, long min, long max, long& value) {
+  if (text.empty() || text.size() > 9) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  value = std::stol(text);
+  return value >= min && value <= max;
+}
+
+struct Options {
+  std::string mode = "Duo";
+  int layout = 23;
+  long tempo = 0;  // 0: the song's own
+  long pressAfterMs = 1000;
+  std::string journal;  // empty: standard output
+  std::string mid;
+  std::string wav;
+  bool realtime = false;
+  bool stats = false;
+  std::string file;
+};
+
+int parseOptions(const std::vector<std::string>& args, Options& o) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    long n = 0;
+    if (a == "--mode" && hasValue) {
+      o.mode = args[++i];
+      if (o.mode == "Melodie") o.mode = "Mélodie";
+      if (o.mode != "Accpt" && o.mode != "Duo" && o.mode != "Mélodie") return usageError("unknown mode '" + o.mode + "'");
+    } else if (a == "--layout" && hasValue) {
+      if (!parseWhole(args[++i], 1, 9999, n) || (n != 22 && n != 23 && n != 1143 && n != 1166)) {
+        return usageError("layout must be 22, 23, 1143 or 1166");
+      }
+      o.layout = static_cast<int>(n);
+    } else if (a == "--tempo" && hasValue) {
+      if (!parseWhole(args[++i], 1, 999, o.tempo)) return usageError("tempo must be a whole number from 1 to 999");
+    } else if (a == "--press-after" && hasValue) {
+      if (!parseWhole(args[++i], 0, 3600000, o.pressAfterMs)) return usageError("--press-after takes milliseconds");
+    } else if (a == "--journal" && hasValue) {
+      o.journal = args[++i];
+    } else if (a == "--mid" && hasValue) {
+      o.mid = args[++i];
+    } else if (a == "--wav" && hasValue) {
+      o.wav = args[++i];
+    } else if (a == "--realtime") {
+      o.realtime = true;
+    } else if (a == "--stats") {
+      o.stats = true;
+    } else if (!a.empty() && a[0] == '-' && a != "-") {
+      return usageError("unknown option or missing value '" + a + "'");
+    } else if (o.file.empty()) {
+      o.file = a;
+    } else {
+      return usageError("one file only");
+    }
+  }
+  if (o.file.empty()) return usageError("no song file given");
+  if (o.stats && !o.realtime) return usageError("--stats measures real time: add --realtime");
+  return 0;
+}
+
+// One message that reached a device.
+struct Sent {
+  long long us = 0;  // since the first step (negative before it)
+  int status = 0, data1 = 0, data2 = 0;
+  std::string dev;
+  long line = 0;  // the song line being played when it left
+};
+
+// Two devices, "FA" (index 0) and "FM" (index 1), that keep every message
+// with its time and pass it on to the recorder when one is attached.
+class ToolDevices : public midi::MidiOutDevices {
+ public:
+  std::function<long long()> nowUs;
+  std::function<std::string()> slotLabel;  // per-staff routing: the routing slot
+  std::function<long()> currentLine;
+  midi::MidiRecorderBackend* recorder = nullptr;
+  midi::MidiHandle recorderHandle = 0;
+  std::vector<Sent> sent;
+
+  int count() const override { return 2; }
+  std::string name(int index) const override {
+    return index == 0 ? "Lyravo accompaniment (FA)" : index == 1 ? "Lyravo melody (FM)" : std::string();
+  }
+  int open(int index, midi::MidiHandle& handle) override {
+    if (index < 0 || index > 1) return midi::kMidiBadDevice;
+    handle = index + 1;
+    return midi::kMidiOk;
+  }
+  int send(midi::MidiHandle handle, std::uint32_t packed) override {
+    if (handle != 1 && handle != 2) return midi::kMidiInvalidHandle;
+    Sent s;
+    s.us = nowUs();
+    s.status = static_cast<int>(packed & 0xFF);
+    s.data1 = static_cast<int>((packed >> 8) & 0xFF);
+    s.data2 = static_cast<int>((packed >> 16) & 0xFF);
+    s.dev = slotLabel ? slotLabel() : (handle == 1 ? "FA" : "FM");
+    s.line = currentLine ? currentLine() : 0;
+    sent.push_back(std::move(s));
+    if (recorder && recorderHandle != 0) recorder->send(recorderHandle, packed);
+    return midi::kMidiOk;
+  }
+  int close(midi::MidiHandle handle) override { return handle == 1 || handle == 2 ? midi::kMidiOk : midi::kMidiInvalidHandle; }
+};
+
+// Lateness figures of one run, in milliseconds.
+struct Figures {
+  std::size_t notes = 0;
+  double p50 = 0, p99 = 0, max = 0, last = 0;
+};
+
+Figures figuresOf(std::vector<double> latenessMs) {
+  Figures f;
+  f.notes = latenessMs.size();
+  if (latenessMs.empty()) return f;
+  f.last = latenessMs.back();
+  std::sort(latenessMs.begin(), latenessMs.end());
+  auto at = [&](double q) {
+    const auto i = static_cast<std::size_t>(std::ceil(q * static_cast<double>(latenessMs.size()))) - 1;
+    return latenessMs[std::min(i, latenessMs.size() - 1)];
+  };
+  f.p50 = at(0.50);
+  f.p99 = at(0.99);
+  f.max = latenessMs.back();
+  return f;
+}
+
+void printFigures(std::ostream& out, const char* name, const Figures& f) {
+  char line[256];
+  std::snprintf(line, sizeof line, "%-12s notes %6zu  p50 %7.3f ms  p99 %7.3f ms  max %7.3f ms  end drift %7.3f ms\n",
+                name, f.notes, f.p50, f.p99, f.max, f.last);
+  out << line;
+}
+
+// The same schedule kept by a bare sleep_until loop, for comparison.
+std::vector<double> bareLoopLateness(const std::vector<long long>& idealUs) {
+  using clock = std::chrono::steady_clock;
+  std::vector<double> late;
+  late.reserve(idealUs.size());
+  const auto start = clock::now();
+  for (long long t : idealUs) {
+    const auto due = start + std::chrono::microseconds(t);
+    std::this_thread::sleep_until(due);
+    late.push_back(std::chrono::duration<double, std::milli>(clock::now() - due).count());
+  }
+  return late;
+}
+
+class Player {
+ public:
+  explicit Player(const Options& o) : o_(o) {}
+
+  int run() {
+    // The real timer lives in a Qt event loop, which must exist before it.
+    int argc = 1;
+    char name[] = "lyravo-tool";
+    char* argv[] = {name, nullptr};
+    std::unique_ptr<QCoreApplication> qtApp;
+    if (o_.realtime && !QCoreApplication::instance()) qtApp = std::make_unique<QCoreApplication>(argc, argv);
+    std::unique_ptr<timer::HiTimer> timer;
+    if (o_.realtime) timer = std::make_unique<timer::QtHiTimer>();
+    else timer = std::make_unique<timer::VirtualTimer>();
+    timer_ = timer.get();
+    app::View view;
+    audio::NullWavePlayer wave;
+    app::Session session(app::Platform{devices_, *timer, wave, view});
+    session_ = &session;
+    i18n::ChargerTaal(session.messages);
+    session.screen.screenState = 4;
+
+    const song::LoadResult r = song::loadSongFile(session, o_.file, song::LoadStage::Loaded);
+    if (!r.ok()) {
+      std::string text = r.message.empty() ? session.messages(74) : r.message;
+      if (text.empty()) text = r.reason;
+      std::cerr << "lyravo-tool play: " << o_.file << ": " << text << '\n';
+      return 1;
+    }
+    startUs_ = nowUs();
+    startedAt_ = true;
+    if (!o_.mid.empty()) {
+      recorder_.setOutputPath(o_.mid);
+      recorder_.setClock([this] { return static_cast<long>(nowUs() / 1000); });
+      if (recorder_.open(0, devices_.recorderHandle) == midi::kMidiOk) devices_.recorder = &recorder_;
+    }
+    prepare(session);
+    // Times count from the first step; what the opening sent comes just before.
+    const long long opening = nowUs();
+    startUs_ += opening;
+    for (Sent& m : devices_.sent) m.us -= opening;
+    anchors_.push_back({0, session.song.currentLine});
+    session.screen.isPlaying = true;
+    session.scheduler().startPlay();
+    if (o_.realtime) runRealtime(session);
+    else runVirtual(session);
+    if (session.screen.isPlaying) stop(session);  // stuck: stop as the musician would
+
+    if (devices_.recorder) {
+      if (recorder_.close(devices_.recorderHandle) != midi::kMidiOk) {
+        std::cerr << "lyravo-tool play: cannot write " << o_.mid << '\n';
+        return 1;
+      }
+    }
+    if (!writeJournal()) return 1;
+    if (!o_.wav.empty() && !renderWav()) return 1;
+    if (o_.stats) printStats(session);
+    return 0;
+  }
+
+ private:
+  struct Anchor {
+    long long us;
+    long line;
+  };
+
+  long long nowUs() const {
+    if (!o_.realtime) {
+      const long ms = static_cast<timer::VirtualTimer*>(timer_)->nowMs();
+      return static_cast<long long>(ms) * 1000 - (startedAt_ ? startUs_ : 0);
+    }
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count();
+    return us - (startedAt_ ? startUs_ : 0);
+  }
+
+  void prepare(app::Session& s) {
+    auto& midi = s.midi();
+    // The slow extra note-offs of the stop would only make the tool wait.
+    if (!o_.realtime) midi.pause = [](std::chrono::microseconds) {};
+    devices_.nowUs = [this] { return nowUs(); };
+    devices_.currentLine = [&s] { return s.song.currentLine; };
+    if (!s.app.twoSynthRouting) devices_.slotLabel = [&s] { return std::to_string(s.midi().currentStaff); };
+    s.app.deviceFA = 0;
+    s.app.staffDevice[0] = 1;
+    s.settings.playMode = o_.mode;
+    s.settings.channelLayout = o_.layout;
+    if (o_.tempo > 0) control::tempo::AppliquerTempoGeneral(s, o_.tempo);
+    s.screen.screenState = 14;
+    // Play starts at the song's start position, in its first phrase.
+    auto& song = s.song;
+    if (song.sectionCount >= 2) song.currentSection = 2;
+    song.shownSection = song.currentSection;
+    // The key handler that answers the end-of-song pedal press is the
+    // window's; here the press stops play, as it would there.
+    s.events.on("frmMain", app::ControlEvent::KeyUp, [this, &s](app::EventArgs& a) {
+      if (a.keyCode == 750 && s.screen.isPlaying) stop(s);
+    });
+    midi.Ouverture();
+  }
+
+  void stop(app::Session& s) {
+    playback::Interrompre(s);
+    s.screen.isPlaying = false;
+    auto& sch = s.scheduler();
+    sch.subIndex = -1;
+    sch.subListParsed = false;
+  }
+
+  void press(app::Session& s) {
+    anchors_.push_back({nowUs(), s.song.currentLine});
+    s.scheduler().pressLong();
+  }
+
+  void runVirtual(app::Session& s) {
+    auto& clock = *static_cast<timer::VirtualTimer*>(timer_);
+    const long begin = clock.nowMs();
+    while (s.screen.isPlaying && clock.nowMs() - begin < kVirtualLimitMs) {
+      if (clock.enabled()) {
+        clock.advance(60000);
+      } else if (s.scheduler().longPauseState == 2) {
+        clock.advance(o_.pressAfterMs);  // the musician waits, then presses Space
+        press(s);
+      } else {
+        break;
+      }
+    }
+  }
+
+  void runRealtime(app::Session& s) {
+    bool pressPending = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (!s.screen.isPlaying) {
+        QCoreApplication::quit();
+        return;
+      }
+      if (!timer_->enabled() && s.scheduler().longPauseState == 2 && !pressPending) {
+        pressPending = true;
+        QTimer::singleShot(static_cast<int>(o_.pressAfterMs), [&] {
+          pressPending = false;
+          press(s);
+        });
+      } else if (!timer_->enabled() && s.scheduler().longPauseState != 2 && !pressPending) {
+        QCoreApplication::quit();  // stopped without a pause to resume
+      }
+    });
+    watch.start(20);
+    QCoreApplication::exec();
+  }
+
+  bool writeJournal() {
+    std::ofstream file;
+    std::ostream* out = &std::cout;
+    if (!o_.journal.empty()) {
+      file.open(o_.journal, std::ios::binary);
+      if (!file) {
+        std::cerr << "lyravo-tool play: cannot write " << o_.journal << '\n';
+        return false;
+      }
+      out = &file;
+    }
+    for (const Sent& m : devices_.sent) {
+      const long long ms = m.us < 0 ? 0 : m.us / 1000;
+      *out << ms << '\t' << m.status << '\t' << m.data1 << '\t' << m.data2 << '\t' << m.dev << '\n';
+    }
+    out->flush();
+    return static_cast<bool>(*out);
+  }
+
+  bool renderWav() {
+    std::vector<midi::FluidRenderer::Message> msgs;
+    msgs.reserve(devices_.sent.size());
+    for (const Sent& m : devices_.sent) {
+      msgs.push_back({static_cast<long>(m.us < 0 ? 0 : m.us / 1000), m.status, m.data1, m.data2});
+    }
+    std::string error;
+    if (!midi::FluidRenderer::renderToWav(msgs, o_.wav, error)) {
+      std::cerr << "lyravo-tool play: " << o_.wav << ": " << error << '\n';
+      return false;
+    }
+    return true;
+  }
+
+  // Lateness of every note-on against the written schedule: from the start
+  // (and from each resume after a Long pause) each line is due at the sum of
+  // the delays of the lines before it.
+  void printStats(const app::Session& s) {
+    const auto& song = s.song;
+    std::vector<double> cumMs(static_cast<std::size_t>(song.eventCount) + 2, 0.0);
+    for (long i = 1; i <= song.eventCount; ++i) {
+      cumMs[static_cast<std::size_t>(i + 1)] = cumMs[static_cast<std::size_t>(i)] + static_cast<double>(song.at(i).delayMs);
+    }
+    auto cum = [&](long line) { return cumMs[static_cast<std::size_t>(std::clamp<long>(line, 1, song.eventCount + 1))]; };
+    std::vector<double> late;
+    std::vector<long long> idealUs;
+    std::size_t anchor = 0;
+    for (const Sent& m : devices_.sent) {
+      if ((m.status & 0xF0) != 0x90 || m.data2 == 0 || m.us < 0) continue;
+      while (anchor + 1 < anchors_.size() && anchors_[anchor + 1].us <= m.us) ++anchor;
+      const Anchor& a = anchors_[anchor];
+      const double ideal = static_cast<double>(a.us) + 1000.0 * (cum(m.line) - cum(a.line));
+      late.push_back((static_cast<double>(m.us) - ideal) / 1000.0);
+      idealUs.push_back(static_cast<long long>(ideal));
+    }
+    std::ostream& out = o_.journal.empty() ? std::cerr : std::cout;
+    char head[160];
+    std::snprintf(head, sizeof head, "song %.1f s, %zu note-ons, timer period %d ms\n",
+                  idealUs.empty() ? 0.0 : static_cast<double>(idealUs.back()) / 1e6, idealUs.size(),
+                  playback::Scheduler::kPeriodMs);
+    out << head;
+    const Figures sched = figuresOf(late);
+    printFigures(out, "scheduler", sched);
+    const Figures bare = figuresOf(bareLoopLateness(idealUs));
+    printFigures(out, "sleep_until", bare);
+    char ratio[128];
+    std::snprintf(ratio, sizeof ratio, "p99 ratio scheduler/sleep_until %.2f (goal <= 1.5); end drift goal within %d ms\n",
+                  bare.p99 > 0 ? sched.p99 / bare.p99 : 0.0, playback::Scheduler::kPeriodMs);
+    out << ratio;
+  }
+
+  const Options& o_;
+  ToolDevices devices_;
+  midi::MidiRecorderBackend recorder_;
+  timer::HiTimer* timer_ = nullptr;
+  app::Session* session_ = nullptr;
+  long long startUs_ = 0;
+  bool startedAt_ = false;
+  std::vector<Anchor> anchors_;
+};
+
+int run(const std::vector<std::string>& args) {
+  Options o;
+  if (const int rc = parseOptions(args, o); rc != 0) return rc;
+  Player player(o);
+  return player.run();
+}
+
+const RegisterCommand kRegister("play", kUsage, run);
+
+}  // namespace
+}  // namespace lyravo::tool
