@@ -64,6 +64,13 @@ struct LoadHooks {
   Hook AppliquerDefaults;
   Hook cmdDefault;  // when empty, the loader applies the defaults and continues
 
+  // cmdOK1 on the small dialogues: the interpretation dialogue's own work
+  // once one is chosen (audio song, synthesizer rows, variant, score text),
+  // the reference tone of the transposition panel, the trill-accent flags.
+  Hook interpretationChosen;
+  Hook stopReferenceTone;
+  Hook trillAccentConfirmed;
+
   // The tempo editor opened from the tempo choice panel.
   Hook openTempoEditor;
   // cmdTempo in note-by-note mode (screen state 5) closes that mode.

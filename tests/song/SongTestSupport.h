@@ -62,9 +62,15 @@ class SongView : public app::View {
   void setListIndex(std::string_view, int i) override { index = i; }
   void setListTopIndex(std::string_view, int i) override { top = i; }
   void setFocus(std::string_view c) override { focus = std::string(c); }
+  void setValue(std::string_view c, int v) override { values[std::string(c)] = v; }
+  int value(std::string_view c) const override {
+    auto it = values.find(std::string(c));
+    return it == values.end() ? 0 : it->second;
+  }
 
   std::map<std::string, std::string> texts;
   std::map<std::string, bool> checked;
+  std::map<std::string, int> values;
   std::vector<Box> boxes;
   std::vector<std::string> items;  // lstChoix, the only list these tests use
   int index = -1, top = -1;

@@ -1,0 +1,108 @@
+#include "song/CloseDialog.h"
+
+#include <algorithm>
+
+#include "app/Captions.h"
+#include "app/Panels.h"
+#include "app/Pictures.h"
+#include "app/Session.h"
+#include "song/LoadPipeline.h"
+
+namespace lyravo::song {
+
+namespace {
+
+constexpr int kStates[] = {6, 8, 9, 10, 11, 13, 14, 15, 16, 20, 37, 38, 39, 215};
+
+void restorePerformanceScreen(app::Session& s) {
+  app::Cacher(s);
+  app::Photo(s);
+  app::EnableFrame2(s);
+  app::EnableFrame4(s);
+  app::EnableMenu(s);
+  s.view().setFocus("cmdPlay");
+}
+
+// The pedal latency slider: 0 means "not measured" and becomes 200.
+void takePedalLatency(app::Session& s) {
+  long v = s.view().value("Slider2");
+  if (v == 0) {
+    v = 200;
+    s.view().setValue("Slider2", 200);
+  }
+  s.app.pedalLatencyMs = v;
+}
+
+// After an interpretation is chosen the opening goes on where it waited.
+void interpretationChosen(app::Session& s) {
+  Song& song = s.song;
+  auto& hooks = s.loadHooks;
+  if (song.postLoadPending) SuiteCmdOK1OuvrirSongQen(s);
+  if (song.songSource != "Mid" && !song.pedalPrepared) {
+    call(hooks.DureePedPourCentDepuisPPP, s);
+    call(hooks.RemettreDansDureePedFix, s);
+    call(hooks.AjusterDureePed, s);
+    song.pedalPrepared = true;
+    call(hooks.autoPedalAllSongs, s);
+  }
+  call(hooks.interpretationChosen, s);
+  app::Traduire(s);
+}
+
+// Back to the start of the phrase reached (or of the song).
+void backToPhrase(app::Session& s) {
+  Song& song = s.song;
+  int k = std::min(song.currentSection, song.sectionCount);
+  while (k > 2 && song.sectionOrdinal[static_cast<std::size_t>(k)] <= 0) --k;
+  if (k < 1) return;
+  song.currentSection = k;
+  song.shownSection = k;
+  song.currentLine = std::max(song.sectionStartOr0(k), 1L);
+}
+
+}  // namespace
+
+void FermerDialogue(app::Session& s, int state) {
+  if (state == 215) {
+    call(s.loadHooks.trillAccentConfirmed, s);
+    if (s.view().isVisible("cmdJpegCachee")) s.events.raise("cmdJpegCachee", app::ControlEvent::Click);
+    s.screen.screenState = 14;
+    app::Frame2Visible(s);
+    return;
+  }
+  restorePerformanceScreen(s);
+  switch (state) {
+    case 9:
+      call(s.loadHooks.stopReferenceTone, s);
+      break;
+    case 10:
+    case 14:
+      interpretationChosen(s);
+      break;
+    case 15:
+      backToPhrase(s);
+      break;
+    case 38:
+      takePedalLatency(s);
+      call(s.loadHooks.AjusterDureePed, s);
+      break;
+    case 39:
+      takePedalLatency(s);
+      call(s.loadHooks.AppliquerPedAuto, s);
+      break;
+    default:
+      break;
+  }
+}
+
+DialogCloser::DialogCloser(app::Session& session) : session_(session) {
+  for (int state : kStates) {
+    if (session_.screens.find(state) == nullptr) session_.screens.add(state, this);
+  }
+}
+
+DialogCloser::~DialogCloser() { session_.screens.remove(this); }
+
+void DialogCloser::cmdOK1() { FermerDialogue(session_, session_.screen.screenState); }
+
+}  // namespace lyravo::song
