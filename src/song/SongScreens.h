@@ -1,0 +1,24 @@
+#pragma once
+// The screens of the song loader and of the tempo: the tempo choice panel
+// (screen states 6 and 16, the cmdTempo button) and cmdOK1 on the small
+// dialogues. The window creates them once and keeps them alive:
+//
+//   auto songScreens = song::installSongScreens(session);
+#include <memory>
+
+#include "control/tempo/TempoPanel.h"
+#include "song/CloseDialog.h"
+
+namespace lyravo::song {
+
+struct SongScreens {
+  explicit SongScreens(app::Session& session) : tempo(session), closer(session) {}
+  control::tempo::TempoPanel tempo;
+  DialogCloser closer;  // after the tempo panel, so that it leaves 6 and 16 to it
+};
+
+inline std::unique_ptr<SongScreens> installSongScreens(app::Session& session) {
+  return std::make_unique<SongScreens>(session);
+}
+
+}  // namespace lyravo::song
