@@ -606,7 +606,9 @@ void MidiOutput::EmettreMidi() {
           v = accompaniment();
         }
       } else {
-        // A plain fixed velocity; the placeholder stays silent.
+        // A plain fixed velocity; the placeholder stays silent. The channel
+        // is the layout's one channel, where its program was sent.
+        c = cOne;
         v = silent ? 0 : 65;
       }
     } else {

@@ -63,9 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
         EmitRow{22, "Duo", 14, "nFA-m", 144, 55, 0}, EmitRow{22, "Duo", 14, "FA+", 144, 20, 0},
         EmitRow{22, "Duo", 14, "F1E", 144, 0, 0}, EmitRow{1166, "Duo", 14, "FM", 145, 55, 1},
         EmitRow{1166, "Mélodie", 14, "nFA", 145, 20, 1}, EmitRow{1166, "Duo", 14, "FA*", 144, 0, 0},
-        // Accompaniment only, or note-by-note listening: fixed velocity on channel 1.
-        EmitRow{1166, "Accpt", 14, "FA", 144, 65, 0}, EmitRow{22, "Audio", 14, "FA-", 144, 65, 0},
-        EmitRow{22, "Duo", 18, "FM", 144, 65, 0}, EmitRow{1166, "Duo", 18, "FA", 144, 65, 0},
+        // Accompaniment only, or note-by-note listening: fixed velocity on the
+        // layout's one channel, where its program went.
+        EmitRow{1166, "Accpt", 14, "FA", 145, 65, 1}, EmitRow{22, "Audio", 14, "FA-", 144, 65, 0},
+        EmitRow{22, "Duo", 18, "FM", 144, 65, 0}, EmitRow{1166, "Duo", 18, "FA", 145, 65, 1},
         // Any other layout: two channels, everything on channel 1.
         EmitRow{21, "Duo", 14, "FM", 144, 47, 0}, EmitRow{21, "Duo", 14, "FA", 144, 20, 0},
         EmitRow{21, "Accpt", 14, "FM", 144, 20, 0}));
