@@ -1,0 +1,219 @@
+// lyravo-tool play, run as a musician or a script would, on the demo songs.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/midi/smf/SmfFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSong = std::string(LYRAVO_DATA_DIR) + "/songs/Frere Jacques.q@n";
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+};
+
+ToolRun runPlay(const std::string& args) {
+  ToolRun run;
+  const std::string command = std::string("'") + LYRAVO_TOOL + "' play " + args + " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  std::size_t got;
+  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, got);
+  const int raw = pclose(pipe);
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return run;
+}
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+struct Line {
+  long ms;
+  int status, data1, data2;
+  std::string dev;
+};
+
+std::vector<Line> parseJournal(const std::string& text) {
+  std::vector<Line> lines;
+  std::istringstream in(text);
+  std::string row;
+  while (std::getline(in, row)) {
+    std::istringstream f(row);
+    Line l{};
+    std::string ms, st, d1, d2;
+    if (!std::getline(f, ms, '\t') || !std::getline(f, st, '\t') || !std::getline(f, d1, '\t') ||
+        !std::getline(f, d2, '\t') || !std::getline(f, l.dev) || l.dev.find('\t') != std::string::npos) {
+      ADD_FAILURE() << "not five TAB-separated fields: " << row;
+      continue;
+    }
+    l.ms = std::stol(ms);
+    l.status = std::stoi(st);
+    l.data1 = std::stoi(d1);
+    l.data2 = std::stoi(d2);
+    lines.push_back(l);
+  }
+  return lines;
+}
+
+bool isNoteOn(const Line& l) { return (l.status & 0xF0) == 0x90 && l.data2 > 0; }
+bool isNoteOff(const Line& l) { return (l.status & 0xF0) == 0x80 || ((l.status & 0xF0) == 0x90 && l.data2 == 0); }
+
+class TempDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("lyravo-play-" + std::to_string(getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+};
+
+using PlayCommand = TempDir;
+
+TEST_F(PlayCommand, DuoRoutesMelodyAndAccompanimentToTheirDevicesAndEndsSilent) {
+  const ToolRun run = runPlay(quoted(kSong));
+  ASSERT_EQ(run.status, 0);
+  const auto lines = parseJournal(run.out);
+  ASSERT_GT(lines.size(), 50u);
+  std::map<std::string, int> onsByDevice;
+  std::map<std::pair<int, int>, int> sounding;  // (status channel, note) -> count
+  long last = 0;
+  for (const Line& l : lines) {
+    EXPECT_GE(l.ms, last) << "journal out of time order";
+    last = l.ms;
+    ASSERT_TRUE(l.dev == "FA" || l.dev == "FM") << l.dev;
+    if (isNoteOn(l)) {
+      ++onsByDevice[l.dev];
+      // Layout 23: melody on channel 2 of the melody device, accompaniment on channel 1.
+      EXPECT_EQ(l.status, l.dev == "FM" ? 145 : 144);
+      ++sounding[{l.status & 0x0F, l.data1}];
+    } else if (isNoteOff(l) && sounding[{l.status & 0x0F, l.data1}] > 0) {
+      --sounding[{l.status & 0x0F, l.data1}];
+    }
+  }
+  EXPECT_GT(onsByDevice["FA"], 10);
+  EXPECT_GT(onsByDevice["FM"], 10);
+  for (const auto& [key, count] : sounding) EXPECT_EQ(count, 0) << "note " << key.second << " still sounds";
+}
+
+TEST_F(PlayCommand, AccompanimentModeSendsNoMelody) {
+  const ToolRun run = runPlay("--mode Accpt " + quoted(kSong));
+  ASSERT_EQ(run.status, 0);
+  int accompaniment = 0;
+  for (const Line& l : parseJournal(run.out)) {
+    if (!isNoteOn(l)) continue;
+    EXPECT_EQ(l.dev, "FA");
+    ++accompaniment;
+  }
+  EXPECT_GT(accompaniment, 10);
+}
+
+TEST_F(PlayCommand, OneChannelLayoutPutsEverythingOnTheAccompanimentChannel) {
+  const ToolRun run = runPlay("--layout 22 " + quoted(kSong));
+  ASSERT_EQ(run.status, 0);
+  int ons = 0;
+  for (const Line& l : parseJournal(run.out)) {
+    if (!isNoteOn(l)) continue;
+    EXPECT_EQ(l.status, 144);
+    EXPECT_EQ(l.dev, "FA");
+    ++ons;
+  }
+  EXPECT_GT(ons, 20);
+}
+
+TEST_F(PlayCommand, SlowerTempoStretchesTheSong) {
+  auto lastNoteOn = [](const std::string& out) {
+    long t = -1;
+    for (const Line& l : parseJournal(out)) {
+      if (isNoteOn(l)) t = l.ms;
+    }
+    return t;
+  };
+  const long atSongTempo = lastNoteOn(runPlay(quoted(kSong)).out);
+  const long atHalf = lastNoteOn(runPlay("--tempo 60 " + quoted(kSong)).out);
+  ASSERT_GT(atSongTempo, 1000);
+  // Frère Jacques is written at 120: half the tempo, twice the time (to a period per note).
+  EXPECT_NEAR(static_cast<double>(atHalf), 2.0 * static_cast<double>(atSongTempo), 200.0);
+}
+
+TEST_F(PlayCommand, WavIsNotSilentAndLastsAsLongAsTheSong) {
+  const fs::path wav = dir / "song.wav";
+  const fs::path journal = dir / "journal.txt";
+  const ToolRun run = runPlay("--wav " + quoted(wav.string()) + " --journal " + quoted(journal.string()) + " " + quoted(kSong));
+  ASSERT_EQ(run.status, 0);
+  EXPECT_TRUE(run.out.empty());  // the journal went to its file
+  std::ifstream jf(journal);
+  std::stringstream js;
+  js << jf.rdbuf();
+  const auto lines = parseJournal(js.str());
+  ASSERT_FALSE(lines.empty());
+  const double songSeconds = static_cast<double>(lines.back().ms) / 1000.0;
+
+  std::ifstream in(wav, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 44u);
+  ASSERT_EQ(std::string(bytes.data(), 4), "RIFF");
+  ASSERT_EQ(std::string(bytes.data() + 8, 4), "WAVE");
+  // 16-bit stereo at 44100 Hz after a canonical 44-byte header.
+  const std::size_t samples = (bytes.size() - 44) / 2;
+  const double seconds = static_cast<double>(samples) / 2.0 / 44100.0;
+  EXPECT_GE(seconds, songSeconds);
+  EXPECT_LE(seconds, songSeconds + 3.0);  // the ring-out tail
+  int peak = 0;
+  long loudSamples = 0;
+  for (std::size_t i = 44; i + 1 < bytes.size(); i += 2) {
+    const int v = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) | (static_cast<std::uint8_t>(bytes[i + 1]) << 8));
+    peak = std::max(peak, std::abs(v));
+    if (std::abs(v) > 200) ++loudSamples;
+  }
+  EXPECT_GT(peak, 1000);
+  // Sound throughout, not a click: at least half the song's length is audible.
+  EXPECT_GT(static_cast<double>(loudSamples) / 2.0 / 44100.0, songSeconds / 2.0);
+}
+
+TEST_F(PlayCommand, MidRecordsEveryNoteAtItsJournalTime) {
+  const fs::path mid = dir / "song.mid";
+  const ToolRun run = runPlay("--mid " + quoted(mid.string()) + " " + quoted(kSong));
+  ASSERT_EQ(run.status, 0);
+  std::vector<Line> ons;
+  for (const Line& l : parseJournal(run.out)) {
+    if (isNoteOn(l)) ons.push_back(l);
+  }
+  const auto r = lyravo::smf::readSmf(mid.string());
+  ASSERT_TRUE(r.ok()) << r.message;
+  std::vector<lyravo::smf::SmfEvent> recorded;
+  for (const auto& track : r.file.tracks) {
+    for (const auto& e : track.events) {
+      if ((e.status & 0xF0) == 0x90 && e.data2() > 0) recorded.push_back(e);
+    }
+  }
+  ASSERT_EQ(recorded.size(), ons.size());
+  for (std::size_t i = 0; i < ons.size(); ++i) {
+    EXPECT_EQ(recorded[i].data1(), ons[i].data1);
+    EXPECT_NEAR(recorded[i].ms, static_cast<double>(ons[i].ms), 1.0);
+  }
+}
+
+TEST_F(PlayCommand, RefusesBadOptionsAndMissingFiles) {
+  for (const std::string args : {std::string("--mode Solo ") + quoted(kSong), "--layout 24 " + quoted(kSong),
+                                 "--tempo 0 " + quoted(kSong), "--stats " + quoted(kSong), std::string("")}) {
+    EXPECT_EQ(runPlay(args).status, 2) << args;
+  }
+  EXPECT_EQ(runPlay(quoted((dir / "missing.q@n").string())).status, 1);
+}
+
+}  // namespace
