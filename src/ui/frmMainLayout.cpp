@@ -188,8 +188,8 @@ void frmMain::createControls() {
   lyravo->setFont(title);
   static_cast<QLabel*>(control("lblMvt"))->setFont(QFont("Arial"));
   static_cast<QLabel*>(control("lblChronometre"))->setAlignment(Qt::AlignRight | Qt::AlignTop);
-  static_cast<QLabel*>(control("lblTranspo"))->setAlignment(Qt::AlignCenter);
-  static_cast<QLabel*>(control("lblMode"))->setAlignment(Qt::AlignCenter);
+  static_cast<QLabel*>(control("lblTranspo"))->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  static_cast<QLabel*>(control("lblMode"))->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   static_cast<QLabel*>(control("lblExecution"))->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   for (const char* nav : {"lblDebut", "lblArriere", "lblAvant", "lblVers"}) {
     static_cast<QLabel*>(control(nav))->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
