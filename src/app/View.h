@@ -47,6 +47,11 @@ class View {
   virtual void setFontSize(std::string_view control, double points) {}
   virtual void setFontBold(std::string_view control, bool bold) {}
   virtual void setAlignment(std::string_view control, Align align) {}
+  // Font family of a control, and whether the screen offers a family (the
+  // note list wants a fixed-pitch font so that its columns line up).
+  virtual void setFontName(std::string_view control, std::string_view family) {}
+  virtual std::string fontName(std::string_view control) const { return {}; }
+  virtual bool fontAvailable(std::string_view family) const { return false; }
   // Current text of a control (text boxes, labels, buttons).
   virtual std::string text(std::string_view control) const { return {}; }
   // Sliders: range and value.
