@@ -5,6 +5,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <thread>
+#include <vector>
+
 #include "PlatformTestSupport.h"
 #include "platform/timer/qt/QtHiTimer.h"
 
@@ -62,6 +65,29 @@ TEST_P(QtHiTimerWake, APeriodSetWhileRunningAppliesToTheFollowingTicks) {
   EXPECT_EQ(timer.periodMs(), 30);
   EXPECT_EQ(timer.counter().period(), std::chrono::milliseconds(30));
   EXPECT_GE(timer.counter().periodsCounted(), 2) << "two ticks since the period changed";
+}
+
+// A main thread blocked for 3.5 periods inside a tick: the next tick makes
+// up for them instead of dropping them, as Qt timers alone would.
+TEST_P(QtHiTimerWake, TickAfterABlockedMainThreadReportsTheMissedPeriods) {
+  lyravo::testing::qtApp();
+  QtHiTimer timer(nullptr, GetParam());
+  timer.setPeriodMs(4);
+  std::vector<int> extras;
+  timer.setTickHandler([&](int extra) {
+    extras.push_back(extra);
+    if (extras.size() == 2) std::this_thread::sleep_for(std::chrono::milliseconds(14));
+    if (extras.size() == 3) timer.setEnabled(false);
+  });
+  timer.setEnabled(true);
+  QElapsedTimer guard;
+  guard.start();
+  while (timer.enabled() && guard.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  ASSERT_EQ(extras.size(), 3u);
+  EXPECT_GE(extras[2], 2) << "14 ms blocked at a 4 ms period";
+  long long periods = 0;
+  for (int e : extras) periods += 1 + e;
+  EXPECT_EQ(periods, timer.counter().periodsCounted());
 }
 
 INSTANTIATE_TEST_SUITE_P(QtHiTimer, QtHiTimerWake,
