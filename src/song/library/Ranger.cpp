@@ -100,15 +100,19 @@ void Ranger(std::vector<CatalogueEntry>& entries, int mode) {
   keys.reserve(entries.size());
   for (const auto& e : entries) keys.push_back(sortKey(keyField(e, mode)));
   // Exchange sort, as the lists have always been ordered: equal keys keep the
-  // order this gives, which musicians see and remember.
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    for (std::size_t j = i + 1; j < entries.size(); ++j) {
-      if (keys[i] > keys[j]) {
-        std::swap(keys[i], keys[j]);
-        std::swap(entries[i], entries[j]);
-      }
+  // order this gives, which musicians see and remember. It runs on positions
+  // so that each exchange moves two numbers, not two entries.
+  std::vector<std::size_t> order(entries.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    for (std::size_t j = i + 1; j < order.size(); ++j) {
+      if (keys[order[i]] > keys[order[j]]) std::swap(order[i], order[j]);
     }
   }
+  std::vector<CatalogueEntry> sorted;
+  sorted.reserve(entries.size());
+  for (std::size_t k : order) sorted.push_back(std::move(entries[k]));
+  entries = std::move(sorted);
 }
 
 int characterCount(std::string_view text) { return static_cast<int>(characterStarts(text).size()); }
