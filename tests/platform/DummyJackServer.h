@@ -3,7 +3,7 @@
 // uses, on the dummy driver (no sound card needed). Killed when the test ends.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,8 +14,6 @@
 #include <vector>
 
 #include "platform/midi/SoundSystem.h"
-
-extern char** environ;
 
 namespace lyravo::testing {
 
@@ -29,13 +27,17 @@ class DummyJackServer {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    // jackd talks a lot; keep the test output readable.
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&pid_, "jackd", &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&fa);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      // Dies with the test process, even one killed by a time-out.
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+      // jackd talks a lot; keep the test output readable.
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      ::execvp("jackd", argv.data());
+      ::_exit(127);
+    }
   }
   ~DummyJackServer() {
     if (pid_ > 0) {
