@@ -17,10 +17,11 @@ fluid_settings_t* newSettings(bool dynamicSampleLoading) {
   return s;
 }
 
-std::string loadSoundFont(fluid_synth_t* synth, const std::string& path, std::string& why) {
-  const auto candidates = path.empty() ? soundFontCandidates() : std::vector<std::string>{path};
+std::string loadSoundFont(fluid_synth_t* synth, const std::string& path, std::string& why,
+                          const std::string& folder) {
+  const auto candidates = path.empty() ? soundFontCandidates(folder) : std::vector<std::string>{path};
   if (candidates.empty()) {
-    why = "no General MIDI soundfont found in /usr/share/sounds/sf2 (install fluid-soundfont-gm)";
+    why = "no General MIDI soundfont found in " + folder + " (install fluid-soundfont-gm)";
     return {};
   }
   for (const auto& file : candidates) {
