@@ -30,6 +30,13 @@ struct LoadHooks {
   Hook Traduire;    // captions of the current language
   Hook PointAJour;  // phrase and measure display
 
+  // Before anything is read: the interpretation of the previous song gives
+  // its velocity ranges back, and none is selected unless reloading.
+  Hook beforeOpening;
+  // A new song (not a reload) resets the per-song settings that other parts
+  // own (octave copies, program and volume texts, audio play mode).
+  Hook resetSongSettings;
+
   // Song selection: the path of the entry chosen in the song lists (or of the
   // next song of a suite); empty when nothing is selected. The default path
   // is song.fileName, which the command-line tool and tests set directly.

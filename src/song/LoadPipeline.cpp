@@ -98,6 +98,7 @@ LoadResult fail(app::Session& s, const SongReadResult& read) {
 void prepare(app::Session& s, const std::string& path) {
   Song& song = s.song;
   auto& v = s.view();
+  call(s.loadHooks.beforeOpening, s);
   app::Photo(s);
   song.staffComposition.clear();
   v.setText("frmMain", "");
@@ -115,6 +116,7 @@ void resetSongSettings(app::Session& s) {
   s.settings.songTempo = 120;
   s.settings.transposition = 0;
   s.settings.keyTone = 0;
+  call(s.loadHooks.resetSongSettings, s);
 }
 
 // Step D: the performance screen for the new song.
@@ -139,6 +141,9 @@ void showSong(app::Session& s) {
   v.setText("lblMode", s.settings.playMode);
   v.setText("lblTranspo", std::to_string(s.settings.transposition));
   v.setDefaultButton("");
+  if (s.app.suiteMode && !s.app.suiteStarting) {
+    s.shell.keyboards.keyboardsShown = !s.shell.keyboards.keyboardsShown;
+  }
   if (!reloading) {
     app::Cacher(s);
     app::Photo(s);
@@ -381,7 +386,14 @@ LoadResult loadSongFile(app::Session& s, const std::string& path, LoadStage stag
 LoadResult OuvrirSongChoisi(app::Session& s) {
   auto& app = s.app;
   if (app.suiteMode && !s.song.reloading) {
-    app.suiteIndex = app.suiteStarting ? app.suiteIndex : app.suiteIndex + 1;
+    // The suite goes on with the next title, and round again after the last.
+    if (app.suiteStarting) {
+      app.suiteIndex = s.view().listIndex("lstTitre") + 1;
+    } else {
+      ++app.suiteIndex;
+      const int count = s.view().listCount("lstTitre");
+      if (count > 0 && app.suiteIndex > count) app.suiteIndex = 1;
+    }
   }
   std::string path = s.loadHooks.selectedSongPath ? s.loadHooks.selectedSongPath(s) : s.song.fileName;
   if (path.empty()) {
