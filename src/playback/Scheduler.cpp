@@ -484,6 +484,10 @@ void Scheduler::sendSubEntryDue() {
 // --- Test patterns of other dialogs ------------------------------------------
 
 void Scheduler::runScreenPattern() {
+  if (hooks.preloadRunning && hooks.preloadRunning()) {
+    preloadScaleStep();
+    return;
+  }
   switch (session_.screen.screenState) {
     case 212: preloadScaleStep(); break;
     case 21: latencyTestNote(); break;

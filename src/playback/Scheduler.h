@@ -55,6 +55,8 @@ struct SchedulerHooks {
   std::function<void()> fmSuivantNpn;
   // After the closing scale of the sample preloading: captions and panels.
   std::function<void()> preloadScaleEnded;
+  // True while the sample preloading runs (its ticks play the closing scale).
+  std::function<bool()> preloadRunning;
   // True while a hand-pedal key is held (keys 17 and 18).
   std::function<bool()> handPedalHeld;
   // True when a score text is shown (smaller Long label fonts).

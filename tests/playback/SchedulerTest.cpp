@@ -393,3 +393,57 @@ TEST(Scheduler, StartPedalRequestsPressBeforeTheSong) {
 
 }  // namespace
 }  // namespace lyravo::test
+
+namespace lyravo::test {
+namespace {
+
+TEST(SchedulerPatterns, ClosingScaleOfThePreloadingPlaysNineteenFadingNotes) {
+  SchedulerRig rig;
+  rig.setSong({{"FA", 60, 64, 100}, {"nFA", 60, 0, 100}});
+  rig.session.midi().Ouverture();
+  rig.devices.clearSent();
+  rig.session.screen.screenState = 212;
+  rig.clock.setPeriodMs(4);
+  rig.clock.setEnabled(true);
+  rig.advance(2000);
+  const auto ons = rig.noteOns();
+  ASSERT_EQ(ons.size(), 19u);
+  const int notes[19] = {69, 71, 72, 74, 76, 77, 79, 81, 83, 84, 86, 88, 89, 91, 93, 95, 96, 98, 100};
+  for (int i = 0; i < 19; ++i) {
+    EXPECT_EQ(ons[static_cast<std::size_t>(i)].data1, notes[i]);
+    EXPECT_EQ(ons[static_cast<std::size_t>(i)].data2, 59 - i);
+  }
+  // Note 1 sounds 53 ms, note 2 17 ms, the others 36 ms, to the tick.
+  EXPECT_NEAR(ons[1].timeMs - ons[0].timeMs, 53, 4);
+  EXPECT_NEAR(ons[2].timeMs - ons[1].timeMs, 17, 4);
+  EXPECT_NEAR(ons[18].timeMs - ons[2].timeMs, 16 * 36, 4);
+  EXPECT_EQ(rig.session.screen.screenState, 14);
+  EXPECT_FALSE(rig.clock.enabled());
+  // Every note is switched off before the next one starts, and the last one
+  // when the scale ends: nothing is left sounding.
+  const auto offs = rig.sent([](const midi::SentMessage& m) { return m.status == 128 && m.data2 == 64; });
+  ASSERT_EQ(offs.size(), 19u);
+  EXPECT_EQ(offs.back().data1, 100);
+}
+
+TEST(SchedulerPatterns, LatencyTestNoteSoundsThenStopsAndReturns) {
+  SchedulerRig rig;
+  rig.setSong({{"FA", 60, 64, 100}, {"nFA", 60, 0, 100}});
+  rig.session.midi().Ouverture();
+  rig.devices.clearSent();
+  rig.session.screen.savedScreenState = 14;
+  rig.session.screen.screenState = 21;
+  rig.clock.setPeriodMs(4);
+  rig.clock.setEnabled(true);
+  rig.advance(500);
+  const auto ons = rig.noteOns();
+  ASSERT_EQ(ons.size(), 1u);
+  EXPECT_EQ(ons[0].status, 145);  // the melody synthesizer, when it is not the early one
+  EXPECT_EQ(ons[0].data1, 64);
+  EXPECT_EQ(rig.session.screen.screenState, 14);
+  EXPECT_FALSE(rig.clock.enabled());
+  EXPECT_TRUE(rig.scheduler().latencyTestAlternate);
+}
+
+}  // namespace
+}  // namespace lyravo::test
