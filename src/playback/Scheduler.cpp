@@ -351,8 +351,12 @@ void Scheduler::pedalActionsOfLineJustPlayed() {
   const song::Event& just = lineOf(song, song.currentLine - 1);
   const std::string& action = just.pedalAction;
   if (!ownSong()) {
-    // Imported songs: the letter of the action, the value of the line.
-    if (!action.empty() && controllerOfLetter(action[0]) != 0) pendingPedalLetter = action.substr(0, 1);
+    // Imported songs: the pedal of the line's action, with the line's value,
+    // at once. Only a line that has an action times one: a letter left from
+    // an earlier line would press the pedal again with the velocity of
+    // whatever line follows a release.
+    if (action.empty() || controllerOfLetter(action[0]) == 0) return;
+    pendingPedalLetter = action.substr(0, 1);
     if (pressState == 0) {
       pendingPedalDelayMs = 0;
       pressState = 1;
@@ -396,7 +400,11 @@ void Scheduler::firePedalsDue() {
     return controller == 64 ? midi.sustainDown : controller == 66 ? midi.sostenutoDown : midi.softDown;
   };
   const bool handHeld = hooks.handPedalHeld && hooks.handPedalHeld();
-  const long lineVelocity = lineOf(session_.song, session_.song.currentLine).velocity;
+  // An imported song's pedal line carries the controller value in its
+  // velocity: the value is that of the line whose action is played (the
+  // line after it is any event, and its velocity would press a pedal that
+  // the line has just released).
+  const long lineVelocity = lineOf(session_.song, session_.song.currentLine - 1).velocity;
   if (pressState == 1 && elapsed >= pendingPedalDelayMs) {
     pressState = 2;
     if (controller != 0 && !pedalDown() && (!ownSong() || !handHeld)) {
@@ -571,7 +579,6 @@ void Scheduler::pedalTestStep() {
 void Scheduler::JouerEtape() {
   const long late = stepLateMs_;
   stepLateMs_ = 0;
-  auto& midi = session_.midi();
   if (audioStartRequested) {
     if (hooks.playAudio) hooks.playAudio();
     audioStarted = true;
@@ -592,7 +599,6 @@ void Scheduler::JouerEtape() {
     clearCounters(late);
     return;
   }
-  (void)midi;
   nextDelayMs = 0;
   // Each turn handles one line; a turn that leaves no wait goes on with the
   // next line. The bound only guards against a table that never ends a turn.

@@ -447,3 +447,33 @@ TEST(SchedulerPatterns, LatencyTestNoteSoundsThenStopsAndReturns) {
 
 }  // namespace
 }  // namespace lyravo::test
+
+namespace lyravo::test {
+namespace {
+
+TEST(SchedulerImported, PedalLinesPressAndReleaseWithTheirValue) {
+  SchedulerRig rig;
+  const long first = rig.setSong({{"FA", 60, 80, 100},
+                                  {"Ped", 1, 127, 200},
+                                  {"FA", 62, 80, 100},
+                                  {"Ped", 1, 0, 100},
+                                  {"FA", 64, 90, 300},
+                                  {"nFA", 64, 0, 100}});
+  rig.session.song.songSource = "Mid";
+  rig.line(first + 1).pedalAction = "a;0";
+  rig.line(first + 3).pedalAction = "a/0";
+  rig.start();
+  rig.advance(600);
+  const auto cc = rig.controllers(64);
+  ASSERT_GE(cc.size(), 2u);
+  EXPECT_EQ(cc[0].timeMs, 100);
+  EXPECT_EQ(cc[0].data2, 127);
+  EXPECT_EQ(cc[1].timeMs, 400);
+  EXPECT_EQ(cc[1].data2, 0);
+  // The release is not undone by the value of the note after it.
+  for (std::size_t i = 2; i < cc.size(); ++i) EXPECT_EQ(cc[i].data2, 0) << i << " at " << cc[i].timeMs;
+  EXPECT_FALSE(rig.session.midi().sustainDown);
+}
+
+}  // namespace
+}  // namespace lyravo::test
