@@ -76,6 +76,9 @@ class frmMain : public QMainWindow, public app::View, public app::ShellHost {
   void setFontSize(std::string_view control, double points) override;
   void setFontBold(std::string_view control, bool bold) override;
   void setAlignment(std::string_view control, app::Align align) override;
+  void setFontName(std::string_view control, std::string_view family) override;
+  std::string fontName(std::string_view control) const override;
+  bool fontAvailable(std::string_view family) const override;
   std::string text(std::string_view control) const override;
   void setRange(std::string_view control, int min, int max) override;
   void setValue(std::string_view control, int value) override;
@@ -123,6 +126,7 @@ class frmMain : public QMainWindow, public app::View, public app::ShellHost {
     int left = 0, top = 0, width = 0, height = 0;  // logical; width 0 = not placed
     double fontPoints = 0;                         // logical; 0 = the window's base size
     bool bold = false;
+    QString family;  // empty = as created
     QString rawText;  // as set, before fitting into a button
     std::string picture;
   };

@@ -24,8 +24,6 @@ constexpr double kGridWidth = 12000.0;
 constexpr double kGridHeight = 8295.0;
 // Controls without a font of their own use this size (points on the grid).
 constexpr double kBaseFontPoints = 7.0;
-// A button caption may shrink to this share of its size before it wraps.
-constexpr double kSmallestFontShare = 0.75;
 
 enum Parent { Window, F1, F2, F3, F4, F5 };
 
@@ -285,6 +283,7 @@ void frmMain::relayout() {
 
 void frmMain::applyFont(Control& c) {
   QFont f = c.widget->font();
+  if (!c.family.isEmpty()) f.setFamily(c.family);
   const double logical = c.fontPoints > 0 ? c.fontPoints : kBaseFontPoints;
   const double scale = session_ ? session_->shell.scaleY : 1.0;
   f.setPointSizeF(std::max(5.0, logical * scale));
@@ -292,9 +291,9 @@ void frmMain::applyFont(Control& c) {
   c.widget->setFont(f);
 }
 
-// Keeps a caption inside its control: a button's text shrinks a little,
-// then wraps onto a second line; a label's text shrinks until it fits its
-// height. Nothing is ever cut off silently.
+// Keeps a caption inside its control: a button's text wraps onto a second
+// line or shrinks, whichever keeps it larger; a label's text shrinks until
+// it fits its height. Nothing is ever cut off silently.
 void frmMain::fitText(Control& c) {
   QWidget* w = c.widget;
   if (w->width() <= 1) return;
@@ -324,19 +323,19 @@ void frmMain::fitText(Control& c) {
       r[best] = '\n';
       return r;
     };
+    // The largest size at which the caption fits, on one line or on two;
+    // at equal size one line wins.
+    const QString candidates[2] = {text, wrapped(text)};
     QString shown = text;
-    double size = wanted;
-    while (!fits(shown, f) && size > wanted * kSmallestFontShare) {
-      size -= 0.5;
+    for (double size = wanted; size >= 5.0; size -= 0.5) {
       f.setPointSizeF(size);
-    }
-    if (!fits(shown, f)) {
-      shown = wrapped(text);
-      size = wanted;
-      f.setPointSizeF(size);
-      while (!fits(shown, f) && size > 5.0) {
-        size -= 0.5;
-        f.setPointSizeF(size);
+      if (fits(candidates[0], f)) {
+        shown = candidates[0];
+        break;
+      }
+      if (fits(candidates[1], f)) {
+        shown = candidates[1];
+        break;
       }
     }
     w->setFont(f);

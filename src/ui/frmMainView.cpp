@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
@@ -236,6 +237,23 @@ void frmMain::setAlignment(std::string_view name, app::Align align) {
                           : align == app::Align::Center ? Qt::AlignHCenter
                                                         : Qt::AlignRight;
   l->setAlignment(h | (l->alignment() & Qt::AlignVertical_Mask));
+}
+
+void frmMain::setFontName(std::string_view name, std::string_view family) {
+  if (Control* c = find(name)) {
+    c->family = toQt(family);
+    applyFont(*c);
+    if (c->kind == Kind::Button || c->kind == Kind::Label) fitText(*c);
+  }
+}
+
+std::string frmMain::fontName(std::string_view name) const {
+  const QWidget* w = control(name);
+  return w ? w->font().family().toStdString() : std::string();
+}
+
+bool frmMain::fontAvailable(std::string_view family) const {
+  return QFontDatabase::families().contains(toQt(family), Qt::CaseInsensitive);
 }
 
 void frmMain::setRange(std::string_view name, int min, int max) {
