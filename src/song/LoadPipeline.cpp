@@ -256,7 +256,10 @@ LoadResult openSongFile(app::Session& s, LoadStage stage) {
   SongReadResult read = readSongFile(song.fileName, song);
   if (!read.ok()) return fail(s, read);
   resetSongSettings(s);
-  if (stage == LoadStage::Raw) return {};
+  if (stage == LoadStage::Raw) {
+    song.loadingSong = false;
+    return {};
+  }
 
   if (!song.reloading) computeVelocityMaps(song, s.settings);
   showSong(s);
@@ -267,6 +270,7 @@ LoadResult openSongFile(app::Session& s, LoadStage stage) {
     song.at(i).localTempo = keptTempos[static_cast<std::size_t>(i)];
   }
   if (stage == LoadStage::Expanded) {
+    song.loadingSong = false;
     CalculerTableauFR(song);
     control::tempo::computeActualDelays(song, s.settings.songTempo, s.settings.reactionTimeMs);
     return {};

@@ -48,7 +48,6 @@ TempoPanel::~TempoPanel() {
 void TempoPanel::open() {
   auto& s = session_;
   auto& v = s.view();
-  auto& hooks = s.loadHooks;
   app::Cacher(s);
   app::DisableMenu(s);
   app::DisableFrame4(s);
@@ -116,7 +115,6 @@ void TempoPanel::cmdOK() {
 
 void TempoPanel::cmdOK1() {
   auto& s = session_;
-  auto& hooks = s.loadHooks;
   app::Cacher(s);
   app::Photo(s);
   app::EnableFrame2(s);
