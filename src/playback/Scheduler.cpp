@@ -945,8 +945,9 @@ void Scheduler::PourLeModule() {
 }
 
 void Scheduler::TimerVB6() {
-  if (session_.app.suiteMode && hooks.suiteNextSong && hooks.suiteNextSong()) {
+  if (session_.app.suiteMode && hooks.suiteNextSong) {
     session_.screen.screenState = 4;
+    hooks.suiteNextSong();
     return;
   }
   if (hooks.openPendingScore && hooks.openPendingScore()) {

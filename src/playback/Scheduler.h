@@ -44,8 +44,9 @@ struct SchedulerHooks {
   // Starts the one-shot window timer "TimerVB6" or "TimerVB7"; its expiry
   // must call Scheduler::TimerVB6() / TimerVB7().
   std::function<void(const std::string& timer, int intervalMs)> startOneShot;
-  // TimerVB6 roles other than the conductor cue; each returns true when it
-  // had something to do.
+  // TimerVB6 roles other than the conductor cue: the next song of a suite
+  // (screen state 4 is set first), then the pending score openings, which
+  // return true when they had something to do.
   std::function<bool()> suiteNextSong;
   std::function<bool()> openPendingScore;
   std::function<bool()> runPendingHiddenScore;
