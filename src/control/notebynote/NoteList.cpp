@@ -1,0 +1,201 @@
+#include "control/notebynote/NoteList.h"
+
+#include <cstdlib>
+
+#include "app/Tables.h"
+#include "i18n/MessageTable.h"
+#include "song/Song.h"
+#include "song/SongSettings.h"
+
+namespace lyravo::control::notebynote {
+
+namespace {
+
+long floorDiv(long a, long b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0); }
+long floorMod(long a, long b) { return a - floorDiv(a, b) * b; }
+
+bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+bool endsWith(std::string_view s, std::string_view p) {
+  return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
+}
+
+std::string_view trimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+// Byte offsets of the character starts of a UTF-8 text, and its size last.
+std::vector<std::size_t> characterStarts(std::string_view text) {
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+  }
+  starts.push_back(text.size());
+  return starts;
+}
+
+constexpr std::size_t kTextPiece = 22;
+
+int ordinalOf(const song::Song& song, int k) {
+  return k >= 1 && k < static_cast<int>(song.sectionOrdinal.size()) ? song.sectionOrdinal[static_cast<std::size_t>(k)] : 0;
+}
+
+int longStartMessage(long mark) {
+  switch (mark) {
+    case 111: return 225;
+    case 221: return 224;
+    case 311: return 328;
+    case 321: return 327;
+    default: return 0;
+  }
+}
+int longEndMessage(long mark) {
+  switch (mark) {
+    case 112: return 227;
+    case 222: return 226;
+    case 312: return 330;
+    case 322: return 329;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+std::string Noteke(long note, bool flatNames) {
+  static const char* const kFrench[12] = {"Do", "Do", "Re", "Re", "Mi", "Fa", "Fa", "Sol", "Sol", "La", "La", "Si"};
+  static const char* const kEnglish[12] = {"C", "C", "D", "D", "E", "F", "F", "G", "G", "A", "A", "B"};
+  static const char* const kFrenchFlat[12] = {"", "Reb", "", "Mib", "", "", "Solb", "", "Lab", "", "Sib", ""};
+  static const char* const kEnglishFlat[12] = {"", "Db", "", "Eb", "", "", "Gb", "", "Ab", "", "Bb", ""};
+  const auto p = static_cast<std::size_t>(floorMod(note, 12));
+  const long octave = floorDiv(note, 12);
+  std::string french = kFrench[p], english = kEnglish[p];
+  const bool black = p == 1 || p == 3 || p == 6 || p == 8 || p == 10;
+  if (black && flatNames) {
+    french = kFrenchFlat[p];
+    english = kEnglishFlat[p];
+  } else if (black) {
+    french += '#';
+    english += '#';
+  }
+  french += std::to_string(octave);
+  english += std::to_string(octave);
+  const std::size_t pad = french.size() < 7 ? 7 - french.size() : 0;
+  return std::string(pad, ' ') + french + english + std::string(26, ' ') + std::to_string(note);
+}
+
+int Armat(int signature, long shift) {
+  if (shift == 0) return signature;
+  if (signature == -6) signature = 6;
+  if (signature == 7) signature = -5;
+  if (signature == -7) signature = 5;
+  for (int a = 13; a <= 24; ++a) {
+    if (app::keySignature(a) != signature) continue;
+    // The table repeats every twelve entries, so any shift lands in it.
+    return app::keySignature(13 + static_cast<int>(floorMod(a - 13 + shift, 12)));
+  }
+  return 0;
+}
+
+std::string signatureText(int signature) {
+  if (signature == 6) return "6# / 6b";
+  return std::to_string(std::abs(signature)) + (signature >= 0 ? "#" : "b");
+}
+
+bool isNoteLine(std::string_view line) {
+  if (line.size() < 3) return false;
+  const std::string_view rest = trimBlanks(line.substr(2));
+  for (std::string_view name : {"Do", "Re", "Mi", "Fa", "So", "La", "Si"}) {
+    if (startsWith(rest, name)) return true;
+  }
+  return false;
+}
+bool isMeasureLine(std::string_view line) { return startsWith(line, "|"); }
+bool isTimeSignatureLine(std::string_view line) { return endsWith(line, "M"); }
+bool isPhraseLine(std::string_view line) { return startsWith(line, "////"); }
+bool isTextLine(std::string_view line) { return endsWith(line, "::"); }
+bool isKeySignatureLine(std::string_view line) { return endsWith(line, "A"); }
+bool isLongLine(std::string_view line) { return startsWith(line, "Long"); }
+bool isFlashLine(std::string_view line) { return startsWith(line, "$"); }
+
+std::vector<std::string> textPieces(std::string_view text) {
+  std::vector<std::string> pieces;
+  text = trimBlanks(text);
+  while (!text.empty()) {
+    const std::vector<std::size_t> starts = characterStarts(text);
+    const std::size_t characters = starts.size() - 1;
+    if (characters <= kTextPiece) {
+      pieces.emplace_back(text);
+      break;
+    }
+    // The last blank among the first 23 characters: the piece before it
+    // then holds at most 22 characters.
+    std::size_t cut = 0;
+    for (std::size_t c = kTextPiece + 1; c-- > 0;) {
+      if (text[starts[c]] == ' ') {
+        cut = c;
+        break;
+      }
+    }
+    if (cut == 0) {
+      pieces.emplace_back(text.substr(0, starts[kTextPiece]));
+      text = trimBlanks(text.substr(starts[kTextPiece]));
+    } else {
+      pieces.emplace_back(trimBlanks(text.substr(0, starts[cut])));
+      text = trimBlanks(text.substr(starts[cut] + 1));
+    }
+  }
+  return pieces;
+}
+
+int firstRealPhrase(const song::Song& song) {
+  for (int k = 1; k <= song.sectionCount; ++k) {
+    if (ordinalOf(song, k) > 0) return k;
+  }
+  return 0;
+}
+
+std::vector<ListLine> buildNoteList(const song::Song& song, const song::SongSettings& settings,
+                                    const i18n::MessageTable& messages, bool flatNames) {
+  std::vector<ListLine> list;
+  const int first = firstRealPhrase(song);
+  const long start = first > 0 ? std::max(song.sectionStartOr0(first), 1L) : 1L;
+  const long last = std::min<long>(song.eventCount, static_cast<long>(song.events.size()) - 1);
+  list.push_back({"////       1", start <= last ? start : 0, LineKind::Phrase, 0});
+  int phrase = first > 0 ? ordinalOf(song, first) : 1;
+  long measure = 0;
+  const long shift = settings.transposition - settings.keyTone;
+  const std::string blanks40(40, ' ');
+  for (long i = start; i <= last; ++i) {
+    const song::Event& e = song.at(i);
+    const std::string& kind = e.kind;
+    auto add = [&](std::string text, LineKind k, long mark = 0) { list.push_back({std::move(text), i, k, mark}); };
+    if (kind == "FM" || kind == "FM+") {
+      const bool shown = e.flashMark == -1 || e.flashMark == -5;
+      add((shown ? "$    " : "     ") + Noteke(e.note + shift, flatNames), LineKind::Note);
+    } else if (kind == "F1E" || kind == "F1E*") {
+      add("|  " + std::to_string(++measure), LineKind::Measure);
+    } else if (kind == "FMes") {
+      add(std::to_string(e.velocity) + "/" + std::to_string(e.delay) + blanks40 + "M", LineKind::TimeSignature);
+    } else if (kind == "FR") {
+      // The first phrase is line 0; the last line of a song closes it.
+      if (i != start && i != song.eventCount) add("////       " + std::to_string(++phrase), LineKind::Phrase);
+    } else if (startsWith(kind, "F.I")) {
+      const std::vector<std::string> pieces = textPieces(std::string_view(kind).substr(3));
+      for (std::size_t p = 0; p < pieces.size(); ++p) {
+        if (p == 0) {
+          add(pieces[p] + std::string(50, ' ') + "::", LineKind::Text);
+        } else {
+          add(pieces[p], LineKind::TextContinued);
+        }
+      }
+    } else if (kind == "FArm") {
+      add(signatureText(Armat(e.velocity, shift)) + blanks40 + "A", LineKind::KeySignature);
+    }
+    if (int m = longEndMessage(e.longEndMark); m != 0) add(messages(m), LineKind::LongEnd, e.longEndMark);
+    if (int m = longStartMessage(e.longStartMark); m != 0) add(messages(m), LineKind::LongStart, e.longStartMark);
+  }
+  return list;
+}
+
+}  // namespace lyravo::control::notebynote
