@@ -74,6 +74,21 @@ TEST(Developper, PlaysTheSectionsInPlayOrderWithTheRepeatWrittenOut) {
   for (long i = 1; i <= s.eventCount; ++i) EXPECT_EQ(s.at(i).redirect, i);
 }
 
+TEST(Developper, AnEntryWhoseSectionNeverOccursCopiesFromTheStart) {
+  song::Song s;
+  ASSERT_TRUE(song::readSongFile(songFixture("play_order_1213.q@n"), s).ok());
+  s.playOrder = {0, 1, 9};
+  s.playOrderLabel = {"", "", ""};
+  s.playOrderCount = 2;
+  song::Developper(s);
+  EXPECT_EQ(s.playOrderRawStart[2], 0);
+  // Preamble and section 1, then the missing section: from raw line 1, and
+  // as the highest number of the play order, to the end of the raw table.
+  ASSERT_EQ(s.eventCount, 3 + 4 + 15);
+  EXPECT_EQ(s.at(8).kind, "FArm");
+  EXPECT_EQ(s.at(22).kind, "nFM");
+}
+
 TEST(Developper, NumbersMeasuresOfFilesWithoutNumbers) {
   for (const char* fixture : {"no_measure_block.q@n", "zero_measure_block.q@n"}) {
     song::Song s = expanded(fixture);

@@ -64,6 +64,16 @@ TEST(SongReader, ShortAndNonNumericColumnsGiveZero) {
   EXPECT_TRUE(s.measuresAbsent);
 }
 
+TEST(SongReader, ANoteBlockWithoutItsEndRecordEndsWithTheFile) {
+  const std::string head = "\"T\"\r\n\"A\"\r\n2\r\n2\r\n\"\"\r\n\"\"\r\n1\r\nFinDePRM\r\n";
+  const std::string notes = "\" 1FR     0  0      0\"\r\n\" 1FM    60 64    500\"\r\n";
+  song::Song whole, cut;
+  EXPECT_TRUE(song::parseSongText(head + notes, whole).ok());
+  EXPECT_EQ(whole.rawLineCount, 2);
+  // One line fewer than announced: a file cut short.
+  EXPECT_FALSE(song::parseSongText(head + notes.substr(0, notes.find('\n') + 1), cut).ok());
+}
+
 TEST(SongReader, DropsLonBLines) {
   song::Song s;
   ASSERT_TRUE(song::readSongFile(songFixture("lonb.q@n"), s).ok());
