@@ -9,6 +9,7 @@
 #include "platform/audio/qt/QtWavePlayer.h"
 #include "platform/midi/SystemMidiDevices.h"
 #include "platform/timer/qt/QtHiTimer.h"
+#include "song/library/Library.h"
 #include "ui/frmMain.h"
 
 namespace {
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
   lyravo::ui::frmMain window;
   lyravo::app::Session session({devices, timer, wave, window});
   window.attach(session);
+  // The File menu's song and MIDI file choice, and the song lists.
+  lyravo::song::library::Library library(session);
 
   lyravo::app::ShellOptions options;
   options.programFolder = programFolder();

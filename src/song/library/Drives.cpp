@@ -66,10 +66,7 @@ DriveEnvironment DriveEnvironment::fromSystem() {
   DriveEnvironment env;
   if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') {
     env.homes.emplace_back(home);
-#ifdef LYRAVO_DATA_DIR
-    env.demoSource = fs::path(LYRAVO_DATA_DIR) / "songs";
     env.demoTarget = demoSongsFolder(home);
-#endif
   }
   env.homes.emplace_back("/home");
   return env;

@@ -23,8 +23,9 @@ struct DriveEnvironment {
   // order in which they are offered instead of a refused folder.
   std::vector<std::filesystem::path> homes;
   std::filesystem::path mountsFile = "/proc/mounts";
-  // Demo songs shipped with the program and the folder of the user's own
-  // they are copied to at the first start (nothing is copied when empty).
+  // Demo songs shipped with the program (empty: the "songs" folder of the
+  // program folder) and the folder of the user's own they are copied to at
+  // the first opening (nothing is copied when empty).
   std::filesystem::path demoSource;
   std::filesystem::path demoTarget;
 

@@ -249,7 +249,11 @@ void Library::mnuOuvrir() {
   if (hooks.leavePerformance) hooks.leavePerformance();
   if (hooks.hideScoreDisplay) hooks.hideScoreDisplay();
   if (!s_.app.settingsLoaded) {
-    if (hooks.resetStaffRouting) hooks.resetStaffRouting();
+    if (hooks.resetStaffRouting) {
+      hooks.resetStaffRouting();
+    } else {
+      call(s_.loadHooks.resetStaffRouting, s_);
+    }
     s_.app.separateNotesValue = -1;
     if (hooks.readAppSettings) hooks.readAppSettings();
     if (s_.app.separateNotesValue <= 20) s_.app.separateNotesValue = 60;
@@ -303,7 +307,10 @@ void Library::prepareFolderChoice(int screenState) {
   }
   s_.screen.screenState = screenState;
 
-  if (!demoChecked_ && !env_.demoTarget.empty()) installDemoSongs(env_.demoSource, env_.demoTarget);
+  if (!demoChecked_ && !env_.demoTarget.empty()) {
+    const fs::path shipped = env_.demoSource.empty() ? fs::path(s_.app.programFolder) / "songs" : env_.demoSource;
+    installDemoSongs(shipped, env_.demoTarget);
+  }
   demoChecked_ = true;
 
   // Start where the musician left off, else at the top of the system drive;
