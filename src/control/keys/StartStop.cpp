@@ -291,7 +291,6 @@ void startSequence(app::Session& s) {
   s.screen.isPlaying = true;
   openOutputs(s);
   if (inEditor(s)) call(h.ritardandoOnStart);
-  panelsForPlay(s);
 
   PositionnerLigneSurPtFR(s);
   if (s.settings.audioMode == 2) call(h.alignAudioStart);
@@ -321,8 +320,10 @@ void startSequence(app::Session& s) {
   midi.ClearNoteCounts();
   sendPendingTestMessage(s);
   // The timer at 4 ms and the first step at once: the first note leaves
-  // now, not at the first tick.
+  // now, not at the first tick. The panels change after it, so that the
+  // repainting of a dozen controls never delays the first note.
   scheduler.startPlay();
+  panelsForPlay(s);
   s.view().setFocus("cmdPlay");
 }
 
