@@ -114,7 +114,7 @@ void computePlayOrderStarts(Song& song) {
   }
 }
 
-void Developper(Song& song) {
+bool Developper(Song& song) {
   computePlayOrderStarts(song);
   if (allMeasureNumbersEmpty(song)) numberRawMeasures(song);
 
@@ -137,6 +137,11 @@ void Developper(Song& song) {
   }
   long total = 0;
   for (const Range& r : ranges) total += std::max(0L, r.last - r.first + 1);
+  if (total > kMaxEvents) {
+    resetEvents(song, 0, 0);
+    CalculerTableauFR(song);
+    return false;
+  }
   resetEvents(song, 0, total + total / 4 + 1000);
 
   long w = 0;
@@ -181,6 +186,7 @@ void Developper(Song& song) {
     }
   }
   CalculerTableauFR(song);
+  return true;
 }
 
 void computeVelocityMaps(Song& song, SongSettings& s) {

@@ -15,8 +15,9 @@ void computePlayOrderStarts(Song& song);
 // preamble first), numbers the measures, indexes the sections and makes
 // every staff at least 1. Gives automatic measure numbers to a file that has
 // none, inserting a measure start before an accompaniment that starts
-// without one.
-void Developper(Song& song);
+// without one. Returns false, leaving an empty working table, when the play
+// order would make more than kMaxEvents lines.
+bool Developper(Song& song);
 
 // Song velocity ranges from the raw table and the velocity maps from them
 // and the target ranges (targets <= 1 get their defaults first).

@@ -85,6 +85,7 @@ LoadResult fail(app::Session& s, const SongReadResult& read) {
   song.currentLine = 1;
   song.lastMelodyLine = 0;
   song.loadingSong = false;
+  s.screen.screenState = 4;  // back to the song lists
   LoadResult r;
   r.status = LoadStatus::Failed;
   r.readError = read.error;
@@ -263,7 +264,12 @@ LoadResult openSongFile(app::Session& s, LoadStage stage) {
 
   if (!song.reloading) computeVelocityMaps(song, s.settings);
   showSong(s);
-  Developper(song);
+  if (!Developper(song)) {
+    SongReadResult tooLong;
+    tooLong.error = SongReadError::Damaged;
+    tooLong.reason = "the play order expands to more lines than a song can have";
+    return fail(s, tooLong);
+  }
   // Local tempos belong to the song's interpretation, not to its file: a
   // reload keeps them line for line.
   for (long i = 1; i < static_cast<long>(keptTempos.size()) && i <= song.eventCount; ++i) {

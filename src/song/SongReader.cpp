@@ -170,6 +170,7 @@ SongReadResult parseSongText(std::string_view bytes, Song& song) {
   // truncated file, and must never size an allocation.
   const long left = lines.remaining();
   if (result.declaredLines > left) return damaged(song, "more note lines declared than the file holds");
+  if (result.declaredLines > kMaxNoteLines) return damaged(song, "more note lines than a song can have");
 
   // Parameter block: the play order, closed by "FinDePRM".
   bool closed = false;
@@ -179,6 +180,7 @@ SongReadResult parseSongText(std::string_view bytes, Song& song) {
       closed = true;
       break;
     }
+    if (static_cast<long>(song.playOrder.size()) > kMaxPlayOrder) return damaged(song, "play order too long");
     song.playOrder.push_back(toInt(leadingNumber(rec)));
     auto at = rec.find('@');
     song.playOrderLabel.push_back(at == std::string_view::npos ? std::string() : toUtf8(rec.substr(at + 1)));
@@ -197,7 +199,7 @@ SongReadResult parseSongText(std::string_view bytes, Song& song) {
       notesClosed = true;
       break;
     }
-    ++noteRecords;
+    if (++noteRecords > kMaxNoteLines) return damaged(song, "more note lines than a song can have");
     RawLine line;
     parseNoteLine(rec, line);
     if (line.kind == "LonB1" || line.kind == "LonB2") continue;

@@ -26,8 +26,14 @@ struct SongReadResult {
   bool ok() const { return error == SongReadError::None; }
 };
 
-// Largest file the reader accepts; song files are a few hundred kilobytes.
-constexpr std::size_t kMaxSongFileBytes = 256u * 1024u * 1024u;
+// Limits far above any real song (a long song has some 20,000 lines; the
+// load benchmark uses 200,000) that keep a damaged or hostile file from
+// taking the machine's memory: the file size, the note lines, and the lines
+// the play order may expand to.
+constexpr std::size_t kMaxSongFileBytes = 64u * 1024u * 1024u;
+constexpr long kMaxNoteLines = 1000000;
+constexpr long kMaxEvents = 1000000;
+constexpr long kMaxPlayOrder = 10000;
 
 // Fills song.raw, rawLineCount, playOrder, playOrderLabel, playOrderCount,
 // measuresAbsent, title, author and staffComposition from the file text.

@@ -65,7 +65,8 @@ TEST(LoadSong, ExpandedLengthMatchesTheCountTheFileAnnounces) {
 
 TEST(LoadSong, ABadFileShowsMessage74TitledChooseASongAndLeavesNoSong) {
   const char* files[] = {"no-such-song.q@n", "empty.q@n", "garbage.q@n", "damaged_header.q@n",
-                         "damaged_huge_count.q@n", "damaged_no_finprm.q@n", "damaged_measure_block.q@n"};
+                         "damaged_huge_count.q@n", "damaged_no_finprm.q@n", "damaged_measure_block.q@n",
+                         "damaged_expansion.q@n"};
   for (const char* f : files) {
     test::SongSession t;
     ASSERT_TRUE(song::loadSongFile(t.session, demoSong("Frere Jacques.q@n")).ok());
