@@ -80,6 +80,7 @@ struct AppSettings {
   bool suiteMode = false;
   bool suiteStarting = false;  // the suite's first song is being opened
   int suiteIndex = 0;          // position of the song in the suite list
+  bool suiteKeepOnOpen = false;  // one-shot: the Open run by the suite command keeps the suite
 };
 
 }  // namespace lyravo::app
