@@ -220,7 +220,7 @@ void afterExpansion(app::Session& s) {
     call(hooks.fillRouting, s);
   }
   song.currentLine = std::max(song.sectionStartOr0(2), 1L);
-  song.at(song.currentLine).localTempo = 120;
+  if (song.currentLine <= song.eventCount) song.at(song.currentLine).localTempo = 120;
   renameMelodyDoubling(song);
   call(hooks.CalculerAccentTrille, s);
   findLastMelodyLine(song);

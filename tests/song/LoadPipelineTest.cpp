@@ -84,6 +84,14 @@ TEST(LoadSong, ABadFileShowsMessage74TitledChooseASongAndLeavesNoSong) {
   }
 }
 
+TEST(LoadSong, ASongWithoutNotesOpensEmpty) {
+  test::SongSession t;
+  ASSERT_TRUE(song::loadSongFile(t.session, songFixture("no_notes.q@n")).ok());
+  EXPECT_EQ(t.song().eventCount, 0);
+  EXPECT_EQ(t.song().currentLine, 1);
+  EXPECT_EQ(t.view.text("lblChronometre"), "00:00:01\r\n00:00:00");
+}
+
 TEST(LoadSong, NothingSelectedShowsMessage73) {
   test::SongSession t;
   bool lit = false;
