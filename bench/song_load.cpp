@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -70,37 +71,49 @@ std::string makeSong(long lines) {
   return text;
 }
 
-double loadMs(const std::string& path, long& events) {
+struct Timing {
+  double wallMs = -1;
+  double cpuMs = -1;  // this process only: steadier than wall time on a busy machine
+};
+
+Timing loadMs(const std::string& path, long& events) {
   midi::MemoryMidiDevices devices;
   timer::VirtualTimer timer;
   audio::NullWavePlayer wave;
   app::View view;
   app::Session session(app::Platform{devices, timer, wave, view});
   session.screen.screenState = 4;
+  const std::clock_t cpuStart = std::clock();
   const auto start = std::chrono::steady_clock::now();
   const auto r = song::loadSongFile(session, path);
   const auto end = std::chrono::steady_clock::now();
+  const std::clock_t cpuEnd = std::clock();
   if (!r.ok()) {
     std::fprintf(stderr, "load failed: %s\n", r.reason.c_str());
-    return -1;
+    return {};
   }
   events = session.song.eventCount;
-  return std::chrono::duration<double, std::milli>(end - start).count();
+  return {std::chrono::duration<double, std::milli>(end - start).count(),
+          1000.0 * static_cast<double>(cpuEnd - cpuStart) / CLOCKS_PER_SEC};
 }
 
 }  // namespace
 
 int main() {
   const auto dir = std::filesystem::temp_directory_path();
-  std::printf("%-10s %10s %10s %14s\n", "lines", "events", "best ms", "lines/s");
+  std::printf("%-10s %10s %10s %10s %14s\n", "lines", "events", "best ms", "cpu ms", "lines/s");
   for (long lines : {50000L, 200000L}) {
     const auto path = (dir / ("lyravo-bench-" + std::to_string(::getpid()) + "-" + std::to_string(lines) + ".q@n")).string();
     std::ofstream(path, std::ios::binary) << makeSong(lines);
-    double best = 1e9;
+    double best = 1e9, bestCpu = 1e9;
     long events = 0;
-    for (int run = 0; run < 5; ++run) best = std::min(best, loadMs(path, events));
+    for (int run = 0; run < 5; ++run) {
+      const Timing t = loadMs(path, events);
+      best = std::min(best, t.wallMs);
+      bestCpu = std::min(bestCpu, t.cpuMs);
+    }
     std::filesystem::remove(path);
-    std::printf("%-10ld %10ld %10.1f %14.0f\n", lines, events, best, lines / (best / 1000.0));
+    std::printf("%-10ld %10ld %10.1f %10.1f %14.0f\n", lines, events, best, bestCpu, lines / (best / 1000.0));
   }
   return 0;
 }
