@@ -36,7 +36,7 @@ constexpr std::pair<const char*, int> kPerformanceCaptions[] = {
 
 std::string playModeCaption(const Session& s) {
   const std::string& mode = s.settings.playMode;
-  if (mode == "Audio") return "Audio";
+  if (s.settings.audioFlowOn || mode == "Audio") return "Audio";
   if (mode == "Accpt") return s.messages(19);
   if (mode == "Mélodie") return s.messages(21);
   if (mode == "Portée") return s.messages(1215);

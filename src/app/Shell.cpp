@@ -11,6 +11,7 @@
 #include "app/Session.h"
 #include "i18n/Language.h"
 #include "playback/MidiOutput.h"
+#include "playback/Stop.h"
 
 namespace lyravo::app {
 
@@ -131,12 +132,7 @@ void Form_Load(Session& s, ShellHost& host, const ShellOptions& options) {
 
 bool Form_QueryUnload(Session& s, bool cancel) {
   if (s.screen.isPlaying) {
-    if (s.shell.Interrompre) {
-      s.shell.Interrompre();
-    } else {
-      s.platform.timer.setEnabled(false);
-      s.midi().AllNoteOff();
-    }
+    playback::Interrompre(s);
     s.screen.isPlaying = false;
   }
   s.settings.songSettingsDirty = false;
@@ -147,7 +143,8 @@ bool Form_QueryUnload(Session& s, bool cancel) {
 
 void Form_Unload(Session& s, ShellHost& host) {
   writeAppSettingsFile(s);
-  if (s.platform.wave.mode() == audio::kModePlaying) s.platform.wave.command("stop");
+  constexpr int kAudioAccompaniment = 2;
+  if (s.settings.audioMode == kAudioAccompaniment) s.platform.wave.command("stop");
   s.platform.wave.command("close");
   s.shell.appEnding = true;
   host.unloadWindows();

@@ -48,9 +48,6 @@ struct ShellState {
   // Caption refresh of the dialogue shown, for screen states whose texts
   // their own module owns; called by Traduire after the fixed captions.
   std::function<void(int screenState)> refreshScreenTexts;
-  // The stop of play, set by the playback module; closing the window calls
-  // it when a song is playing.
-  std::function<void()> Interrompre;
 };
 
 }  // namespace lyravo::app

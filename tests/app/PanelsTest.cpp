@@ -116,3 +116,30 @@ TEST(Tables, TempoHeightAndKeySignature) {
 
 }  // namespace
 }  // namespace lyravo::test
+
+namespace lyravo::test {
+namespace {
+
+TEST(Closing, StopsPlayClearsDirtyFlagAndHonoursCancel) {
+  ShellFixture f;
+  app::Session& s = f.session;
+  s.screen.isPlaying = true;
+  s.settings.songSettingsDirty = true;
+  f.timer.setPeriodMs(4);
+  f.timer.setEnabled(true);
+  EXPECT_FALSE(app::Form_QueryUnload(s, true));  // cancelled: stop, but stay open
+  EXPECT_FALSE(s.screen.isPlaying);
+  EXPECT_FALSE(s.settings.songSettingsDirty);
+  EXPECT_FALSE(f.timer.enabled());
+  EXPECT_TRUE(app::Form_QueryUnload(s, false));
+
+  app::ShellHost host;
+  s.app.publicFolder.clear();
+  app::Form_Unload(s, host);
+  ASSERT_FALSE(f.wave.commands.empty());
+  EXPECT_EQ(f.wave.commands.back(), "close");
+  EXPECT_TRUE(s.shell.appEnding);
+}
+
+}  // namespace
+}  // namespace lyravo::test
