@@ -335,6 +335,17 @@ TEST_F(LibraryDialogue, MidiListShowsOnlyMidiFilesAndAsksToSaveChangedSettings) 
   EXPECT_EQ(chosen, std::vector<std::string>{songs().string() + "/Zed.MID"});
 }
 
+TEST_F(LibraryDialogue, OpenEndsASongSuiteUnlessTheSuiteAskedForIt) {
+  session.app.suiteMode = true;
+  session.app.suiteStarting = true;
+  session.app.suiteKeepOnOpen = true;  // the suite command opens the folder choice
+  raise("mnuOuvrir", ControlEvent::Click);
+  EXPECT_TRUE(session.app.suiteMode);
+  EXPECT_FALSE(session.app.suiteKeepOnOpen);
+  raise("mnuOuvrir", ControlEvent::Click);  // the musician opens again: back to one song at a time
+  EXPECT_FALSE(session.app.suiteMode);
+}
+
 TEST_F(LibraryDialogue, SharedControlsKeepTheirMeaningOnOtherScreens) {
   int programPanel = 0;
   // The performance screen's meaning of cmdPrgChg, registered after the library.

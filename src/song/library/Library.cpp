@@ -246,6 +246,14 @@ const std::string& Library::msg(int n) const { return s_.messages(n); }
 
 void Library::mnuOuvrir() {
   s_.song.keepSettings = false;
+  // Opening a folder ends a song suite, except the opening the suite
+  // command itself asks for to let the musician pick the folder.
+  if (s_.app.suiteKeepOnOpen) {
+    s_.app.suiteKeepOnOpen = false;
+  } else {
+    s_.app.suiteMode = false;
+    s_.app.suiteStarting = false;
+  }
   if (hooks.leavePerformance) hooks.leavePerformance();
   if (hooks.hideScoreDisplay) hooks.hideScoreDisplay();
   if (!s_.app.settingsLoaded) {

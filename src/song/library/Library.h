@@ -36,8 +36,7 @@ struct LibraryHooks {
   // every MIDI-list opening).
   std::function<void()> readAppSettings;
   // What the performance screen still has running when a song is to be
-  // chosen: the window timer, the song suite (unless it asked for this
-  // opening itself), a reload in progress.
+  // chosen: the one-shot window timer of the next suite song.
   std::function<void()> leavePerformance;
   // Hides the score display when it is shown.
   std::function<void()> hideScoreDisplay;
