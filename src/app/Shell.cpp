@@ -123,6 +123,7 @@ void Form_Load(Session& s, ShellHost& host, const ShellOptions& options) {
   Frame2Invisible(s);
   s.view().setEnabled("Frame2", true);
   s.view().setText("Frame2", s.messages(44));
+  s.shell.windowBackColor = kColorButtonFace;
   songChoiceHint(s);
   // 13. Synthesizer window, hidden.
   host.loadSynthWindow();

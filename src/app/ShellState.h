@@ -36,6 +36,9 @@ struct ShellState {
   // Scale of the logical 12000 x 8295 grid, in twips per logical unit.
   double scaleX = 1.0;
   double scaleY = 1.0;
+  // The window's background colour, remembered at start-up so that a
+  // label that flashed can be given its own colour back.
+  unsigned windowBackColor = 0x8000000Fu;
   // One-shot: the next caption refresh in state 0 leaves lblExecution as
   // it is (a caller has just written something there).
   bool keepExecutionCaption = false;
