@@ -122,8 +122,14 @@ TEST_F(KeysWindow, SpaceStartsAtOnceAndSpaceAgainReleasesEverySoundingNote) {
   EXPECT_EQ(noteOns().front().timeMs, 0);
   EXPECT_EQ(window.text("cmdPlay"), session.messages(230));
   EXPECT_EQ(QApplication::focusWidget(), play());
+  // While playing only Play answers: the other buttons wait for the stop.
+  for (const char* off : {"cmdTempo", "cmdMode", "cmdDebut", "cmdVers", "cmdLong"}) {
+    EXPECT_FALSE(window.control(off)->isEnabled()) << off;
+  }
+  EXPECT_TRUE(play()->isEnabled());
 
   advance(1500);
+  EXPECT_FALSE(window.control("cmdTempo")->isEnabled()) << "still off while the song plays";
   ASSERT_GT(soundingNotes(), 0);
   space();
   EXPECT_FALSE(session.screen.isPlaying);
@@ -131,6 +137,9 @@ TEST_F(KeysWindow, SpaceStartsAtOnceAndSpaceAgainReleasesEverySoundingNote) {
   EXPECT_EQ(openDevices(), 0);
   EXPECT_EQ(window.text("cmdPlay"), session.messages(141));
   EXPECT_EQ(window.text("lblMvt"), session.messages(140));
+  for (const char* on : {"cmdTempo", "cmdMode", "cmdDebut", "cmdVers"}) {
+    EXPECT_TRUE(window.control(on)->isEnabled()) << on;
+  }
 }
 
 TEST_F(KeysWindow, ASpaceReleaseOnTheFocusedPlayButtonActsOnce) {
