@@ -3,7 +3,7 @@
 //
 //   lyravo-tool play [--mode Accpt|Duo|Mélodie] [--layout 22|23|1143|1166]
 //                    [--tempo N] [--press-after MS] [--journal OUT]
-//                    [--mid OUT.mid] [--wav OUT.wav] [--realtime [--stats]] FILE
+//                    [--mid OUT.mid] [--wav OUT.wav] [--realtime] [--stats] FILE
 //
 // The clock is virtual unless --realtime is given: 4 ms ticks with no
 // waiting, so a ten-minute song plays in well under a second. The
@@ -113,7 +113,6 @@ int parseOptions(const std::vector<std::string>& args, Options& o) {
     }
   }
   if (o.file.empty()) return usageError("no song file given");
-  if (o.stats && !o.realtime) return usageError("--stats measures real time: add --realtime");
   return 0;
 }
 
@@ -418,6 +417,9 @@ class Player {
     out << head;
     const Figures sched = figuresOf(late);
     printFigures(out, "scheduler", sched);
+    // On the virtual clock the figures only show the 4 ms grid; the bare
+    // loop is worth comparing against real time only.
+    if (!o_.realtime) return;
     const Figures bare = figuresOf(bareLoopLateness(idealUs));
     printFigures(out, "sleep_until", bare);
     char ratio[128];
