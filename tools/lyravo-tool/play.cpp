@@ -10,6 +10,10 @@
 // accompaniment and the melody go to two distinct devices, "FA" and "FM", so
 // the journal shows the routing: one line per message that reached a device,
 // MS<TAB>STATUS<TAB>DATA1<TAB>DATA2<TAB>DEV, MS counted from the first step.
+//
+// --stats prints the lateness of every note-on against the written schedule
+// (p50, p99, max and the drift of the last note); with --realtime it also
+// runs a bare sleep_until loop on the same schedule for comparison.
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -43,7 +47,7 @@ namespace {
 
 constexpr const char* kUsage =
     "play [--mode Accpt|Duo|Mélodie] [--layout 22|23|1143|1166] [--tempo N] [--press-after MS] "
-    "[--journal OUT] [--mid OUT.mid] [--wav OUT.wav] [--realtime [--stats]] FILE";
+    "[--journal OUT] [--mid OUT.mid] [--wav OUT.wav] [--realtime] [--stats] FILE";
 
 // A whole virtual day is far more than any song; past it the song is taken
 // to be stuck and play stops.
