@@ -96,6 +96,20 @@ constexpr LentEvent kLentEvents[] = {
     {kList, ControlEvent::Click},
 };
 
+// The line on which the cue of note n gets its timing entry: where the
+// written durations before the note reach the reaction time, as the
+// duration computation times it (never before the song body).
+long cueTimingLine(const song::Song& song, long n, long reaction) {
+  const long stop = std::max(song.sectionStartOr0(2), 1L);
+  long sum = 0;
+  long j = n - 1;
+  for (; j >= 1; --j) {
+    if (song.at(j).kind != "FMes") sum += song.at(j).delay;
+    if (sum >= reaction || j <= stop) break;
+  }
+  return j;
+}
+
 long positiveNumber(const std::string& text) {
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
@@ -803,13 +817,18 @@ void NoteByNote::toggleFlash() {
     if (song.at(j).flashMark != 0) tooClose = true;
     if (j == 1) atStart = true;
   }
-  sum = song.at(n).delayMs;
+  // One line cannot hold both a cue and the timing entry of another cue:
+  // the line where this cue will be timed must carry no cue.
+  if (const long host = cueTimingLine(song, n, reaction); host >= 1 && host < n && song.at(host).flashMark != 0) {
+    tooClose = true;
+  }
+  sum = 0;
   for (long j = n + 1; j <= song.eventCount && j <= n + 300; ++j) {
     const long f = song.at(j).flashMark;
     if (f > 0) break;
-    // A flash placed in this visit has no timing entry yet to stop the walk:
-    // it is measured instead.
-    if (f == -1 || (f == -5 && sum <= reaction)) tooClose = true;
+    // A cue placed in this visit has no timing entry yet to stop the walk:
+    // it is too close when its timing would fall on this note.
+    if (f == -1 || (f == -5 && sum < reaction)) tooClose = true;
     sum += song.at(j).delayMs;
   }
   if (atStart) {
