@@ -10,8 +10,10 @@ inline QApplication& guiApplication() {
   static int argc = 1;
   static char name[] = "test_gui";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
+  // Never destroyed: a QApplication torn down among the exit handlers
+  // would outlive the Qt globals its destructor still uses.
+  static auto* app = new QApplication(argc, argv);
+  return *app;
 }
 
 }  // namespace lyravo::test
