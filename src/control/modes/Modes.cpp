@@ -79,6 +79,19 @@ void sendPrograms(app::Session& s) {
   }
 }
 
+// The help of a panel: the performance buttons give their frame to the
+// help text, under the panel's help caption, so that the musician reads
+// what each choice means beside the lists.
+void showHelp(app::Session& s, int caption, const std::string& text) {
+  auto& v = s.view();
+  app::Frame2Invisible(s);
+  v.setText("Frame2", s.messages(caption));
+  v.setVisible("Frame2", true);
+  v.setAlignment("lblTempo", app::Align::Left);
+  v.setText("lblTempo", text);
+  v.setVisible("lblTempo", true);
+}
+
 // The previous handler of a shared control, called for the screen states
 // that are not ours.
 using Handler = app::ControlEvents::Handler;
@@ -340,12 +353,10 @@ void ModesPanels::openModePanel() {
   v.setGeometry("lblTessiture", 500, 400, 5000, 800);
   v.setText("lblTessiture", s.messages(25));
   v.setVisible("lblTessiture", true);
-  v.setVisible("Frame2", false);
-  v.setText("Frame2", s.messages(26));
   v.setGeometry("lblSlider", 500, 3700, 4500, 800);
   v.setText("lblSlider", lines(s, {27, 28, 29}));
   v.setVisible("lblSlider", true);
-  v.setText("lblTempo", lines(s, {30, 31, 32}));
+  showHelp(s, 26, lines(s, {30, 31, 32}));
 
   v.setEnabled("mnuLangue", false);
   s.screen.screenState = kStateModePanel;
@@ -457,7 +468,7 @@ void ModesPanels::openProgramPanel() {
   s.screen.screenState = kStateProgramPanel;
   ListeInstruments(s);
   v.setGeometry("lstListe", 100, 300, 2750, 5100);
-  v.setFontSize("lstListe", 10);
+  v.setFontSize("lstListe", 8);
   v.setVisible("lstListe", true);
   if (!isLayout(st.channelLayout)) st.channelLayout = kLayoutAllOn1;
   const int layout = st.channelLayout;
@@ -467,7 +478,7 @@ void ModesPanels::openProgramPanel() {
   const int* program = programOfPart(st, layout, part);
   if (program) selectInstrument(*program);
 
-  v.setGeometry("lblTessiture", 3100, 300, 3500, 900);
+  v.setGeometry("lblTessiture", 3100, 300, 2800, 900);
   v.setText("lblTessiture", s.messages(75) + "\r\n");
   v.setVisible("lblTessiture", true);
   v.setFontBold("cmdInstruments", true);
@@ -480,7 +491,7 @@ void ModesPanels::openProgramPanel() {
   v.setGeometry("txtPrgChg", 3100, 1350, 700, 400);
   v.setText("txtPrgChg", program ? std::to_string(*program + 1) : std::string());
   v.setVisible("txtPrgChg", true);
-  v.setGeometry("lblSlider", 3900, 1300, 2700, 500);
+  v.setGeometry("lblSlider", 3900, 1300, 2000, 500);
   v.setText("lblSlider", lines(s, {77, 11}));
   v.setVisible("lblSlider", true);
   v.setGeometry("cmdTriTitre", 4300, 4700, 1300, 450);
@@ -491,21 +502,18 @@ void ModesPanels::openProgramPanel() {
 
   v.clearList("lstCanal");
   for (int m : kLayoutsInListOrder) v.addListItem("lstCanal", s.messages(m));
-  v.setGeometry("lstCanal", 3100, 2000, 3500, 1000);
+  v.setGeometry("lstCanal", 3100, 2000, 2800, 1000);
   v.setFontSize("lstCanal", 8);
   v.setListIndex("lstCanal", indexOfLayout(layout));
   v.setVisible("lstCanal", true);
   fillParts(layout, part);
-  v.setGeometry("lstInstrumentSynthe1", 3100, 3200, 3500, 650);
+  v.setGeometry("lstInstrumentSynthe1", 3100, 3200, 2800, 650);
   v.setVisible("lstInstrumentSynthe1", true);
-  v.setGeometry("lblVolume", 3100, 4050, 3000, 450);
+  v.setGeometry("lblVolume", 3100, 4050, 2800, 450);
 
-  v.setVisible("Frame2", false);
-  v.setAlignment("lblTempo", app::Align::Left);
-  v.setText("lblTempo", lines(s, {79, 80, 81, 82}));
+  showHelp(s, 85, lines(s, {79, 80, 81, 82, 83}));
   v.setText("Frame1", s.messages(84));
   v.setForeColor("Frame1", kRed);
-  v.setText("Frame2", s.messages(85));
   v.setFocus("lstListe");
   v.setEnabled("mnuLangue", false);
 }
