@@ -86,13 +86,20 @@ void virtualFigures() {
 
   long ticks = 0;
   double worstUs = 0, totalUs = 0;
+  long worstAtMs = 0;
+  std::vector<double> tickUs;
+  tickUs.reserve(160000);
   clock.setTickHandler([&](int extra) {
     devices.setNowMs(clock.nowMs());
     const auto t0 = Clock::now();
     session.scheduler().tick(extra);
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
-    worstUs = std::max(worstUs, us);
+    if (us > worstUs) {
+      worstUs = us;
+      worstAtMs = clock.nowMs();
+    }
     totalUs += us;
+    tickUs.push_back(us);
     ++ticks;
   });
   session.midi().Ouverture();
@@ -112,8 +119,13 @@ void virtualFigures() {
   std::sort(sorted.begin(), sorted.end());
   std::printf("virtual clock, %.1f min song, %zu chords, %zu messages\n", written.back() / 60000.0, written.size(),
               devices.sent().size());
-  std::printf("  whole play %.1f ms of this machine; %ld ticks, tick mean %.2f us, worst %.1f us\n", wallMs, ticks,
-              ticks ? totalUs / static_cast<double>(ticks) : 0.0, worstUs);
+  std::printf("  whole play %.1f ms of this machine; %ld ticks, tick mean %.2f us, worst %.1f us (at %ld ms, end %ld ms)\n",
+              wallMs, ticks, ticks ? totalUs / static_cast<double>(ticks) : 0.0, worstUs, worstAtMs, written.back());
+  std::sort(tickUs.begin(), tickUs.end());
+  if (!tickUs.empty()) {
+    std::printf("  tick p99 %.2f us, p99.9 %.2f us (a step must stay well within the 4 ms period)\n",
+                tickUs[tickUs.size() * 99 / 100], tickUs[tickUs.size() * 999 / 1000]);
+  }
   if (!sorted.empty()) {
     std::printf("  melody note-on lateness: min %ld ms, p50 %ld ms, max %ld ms, end drift %ld ms (goal < 4)\n",
                 sorted.front(), sorted[sorted.size() / 2], sorted.back(), late.back());
