@@ -502,3 +502,37 @@ TEST(SchedulerTimers, ConductorCueLightsForTheReactionTime) {
 
 }  // namespace
 }  // namespace lyravo::test
+
+namespace lyravo::test {
+namespace {
+
+TEST(SchedulerPerStaff, VerdictFollowsTheStaffSideChannelAndLatency) {
+  struct Case {
+    const char* kind;
+    int side;
+    long latency;
+    playback::Verdict verdict;
+    long status;
+  };
+  const Case cases[] = {
+      {"FA", synth::kSideLeft, 0, playback::Verdict::Bonne, 143 + 3},
+      {"nFM+", synth::kSideRight, 0, playback::Verdict::Bonne, 127 + 3},
+      {"FM", 3, 0, playback::Verdict::Mauvaise, 0},          // a staff that is not played
+      {"FA", synth::kSideLeft, 30, playback::Verdict::None, 0},  // left to the latency sub-events
+      {"F1E", synth::kSideLeft, 0, playback::Verdict::Mauvaise, 0},
+  };
+  for (const auto& c : cases) {
+    SchedulerRig rig;
+    rig.session.app.twoSynthRouting = false;
+    rig.session.routing.staffSide(1) = c.side;
+    rig.session.routing.staffChannel(1) = 3;
+    rig.session.routing.staffLatencyMs(1) = c.latency;
+    const long first = rig.setSong({{c.kind, 60, 64, 10}});
+    long status = 0;
+    EXPECT_EQ(rig.scheduler().lineVerdict(first, status), c.verdict) << c.kind << " side " << c.side;
+    EXPECT_EQ(status, c.status) << c.kind;
+  }
+}
+
+}  // namespace
+}  // namespace lyravo::test
