@@ -62,6 +62,21 @@ QString buttonText(int language, QMessageBox::StandardButton b) {
   }
 }
 
+// Labels show "&" as the access-key mark of the classic controls did: a
+// single "&" is not drawn, "&&" draws one.
+QString withoutAccessMarks(const QString& t) {
+  QString out;
+  out.reserve(t.size());
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    if (t[i] == '&') {
+      if (i + 1 < t.size() && t[i + 1] == '&') out += '&', ++i;
+      continue;
+    }
+    out += t[i];
+  }
+  return out;
+}
+
 QListWidget* asList(QWidget* w) { return qobject_cast<QListWidget*>(w); }
 QComboBox* asCombo(QWidget* w) { return qobject_cast<QComboBox*>(w); }
 
@@ -97,7 +112,7 @@ void frmMain::setText(std::string_view name, std::string_view text) {
   c->rawText = t;
   switch (c->kind) {
     case Kind::Frame: static_cast<QGroupBox*>(c->widget)->setTitle(t); break;
-    case Kind::Label: static_cast<QLabel*>(c->widget)->setText(t), fitText(*c); break;
+    case Kind::Label: static_cast<QLabel*>(c->widget)->setText(withoutAccessMarks(t)), fitText(*c); break;
     case Kind::Button: fitText(*c); break;
     case Kind::Text: static_cast<QLineEdit*>(c->widget)->setText(t); break;
     case Kind::Check:
@@ -115,7 +130,7 @@ std::string frmMain::text(std::string_view name) const {
   if (!c) return {};
   switch (c->kind) {
     case Kind::Frame: return fromQt(static_cast<QGroupBox*>(c->widget)->title());
-    case Kind::Label: return fromQt(static_cast<QLabel*>(c->widget)->text());
+    case Kind::Label: return fromQt(c->rawText);
     case Kind::Button: return fromQt(c->rawText);
     case Kind::Text: return fromQt(static_cast<QLineEdit*>(c->widget)->text());
     case Kind::Check:

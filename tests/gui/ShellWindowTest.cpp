@@ -143,6 +143,9 @@ TEST_F(ShellWindow, StartUpReachesStateZeroWithFrenchCaptions) {
   EXPECT_EQ(window.text("lblTempo"), fr(149) + "\r\n" + fr(150) + "\r\n" + fr(151));
   EXPECT_EQ(window.text("lblPoint"), fr(231) + "0");
   EXPECT_EQ(window.text("mnuLangue"), "F/&N/E");
+  // Labels draw the access-key marks of their captions as the menus do.
+  ASSERT_NE(fr(147).find('&'), std::string::npos);
+  EXPECT_FALSE(static_cast<QLabel*>(window.control("lblExecution"))->text().contains('&'));
 
   // Shown and hidden as the start-up leaves them.
   for (const char* shown : {"Frame1", "Frame2", "Frame4", "Frame5", "lblLyravo", "lblExecution", "lblTempo",
