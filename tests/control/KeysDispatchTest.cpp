@@ -222,3 +222,51 @@ TEST(KeysDump, CtrlHomeOnPlayListsTheLinesAskedForOrBeeps) {
 
 }  // namespace
 }  // namespace lyravo::test
+
+namespace lyravo::test {
+namespace {
+
+TEST(KeysNoteByNote, SpaceStartsAndStopsListeningOtherKeysOnlyPlaceTheLabel) {
+  KeysRig rig;
+  rig.setSong({{{"FM", 60, 500}, {"nFM", 60, 0}}});
+  int starts = 0, helps = 0;
+  rig.session.keyHooks.startListening = [&] { ++starts; };
+  rig.session.keyHooks.noteListHelp = [&] { ++helps; };
+  rig.session.screen.screenState = 5;
+  rig.keyUp(40, 0, "lstListe");
+  EXPECT_EQ(rig.session.screen.screenState, 5);
+  EXPECT_FALSE(rig.session.screen.isPlaying);
+
+  rig.keyUp(32, 0, "lstListe");
+  EXPECT_EQ(rig.session.screen.screenState, 18);
+  EXPECT_TRUE(rig.session.screen.isPlaying);
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(rig.view.texts["lblMode"], rig.session.messages(319) + "3");
+  EXPECT_EQ(rig.view.texts["lblMvt"], rig.session.messages(137));
+
+  rig.footPress();  // the floor mouse does nothing while listening
+  EXPECT_TRUE(rig.session.screen.isPlaying);
+  rig.keyUp(32, 0, "cmdPlay");
+  EXPECT_EQ(rig.session.screen.screenState, 5);
+  EXPECT_FALSE(rig.session.screen.isPlaying);
+  EXPECT_EQ(helps, 1);
+  EXPECT_EQ(rig.view.focus, "lstListe");
+  EXPECT_EQ(rig.view.texts["cmdPlay"], rig.session.messages(141));
+}
+
+TEST(KeysNoteByNote, F3WhilePlayingStopsTheSongBeforeTheMarkSearch) {
+  KeysRig rig;
+  rig.setSong({{{"FA", 48, 500}, {"nFA", 48, 0}, {"FA", 50, 500}, {"nFA", 50, 0}}});
+  bool playingAtSearch = true;
+  rig.session.keyHooks.pedalMarkSearch = [&](bool) { playingAtSearch = rig.session.screen.isPlaying; };
+  rig.space();
+  rig.advance(100);
+  rig.keyUp(114, 0, "cmdPlay");
+  EXPECT_FALSE(playingAtSearch);
+  EXPECT_FALSE(rig.session.screen.isPlaying);
+  EXPECT_EQ(rig.openDevices(), 0);
+  EXPECT_EQ(rig.soundingNotes(), 0);
+}
+
+}  // namespace
+}  // namespace lyravo::test

@@ -79,6 +79,20 @@ TEST(KeysStartStop, SpaceWithTheFocusElsewhereLeavesTheNextPlayClickWorking) {
   EXPECT_FALSE(rig.session.screen.isPlaying);
 }
 
+TEST(KeysStartStop, AClickOfPlayThatSpaceNeverProducedDoesNotSwallowTheNextClick) {
+  KeysRig rig;
+  rig.setSong(twoPhrases());
+  // Space went to Play, but its click never came (Play was disabled and
+  // enabled again meanwhile, as the start does).
+  rig.keyDown(32, 0, "cmdPlay");
+  rig.keyUp(32, 0, "cmdPlay");
+  ASSERT_TRUE(rig.session.screen.isPlaying);
+  // The musician now clicks Play with the mouse: press, then click.
+  rig.mouse(ControlEvent::MouseDown, 1);
+  rig.session.events.raise("cmdPlay", ControlEvent::Click);
+  EXPECT_FALSE(rig.session.screen.isPlaying);
+}
+
 TEST(KeysStartStop, EndOfTheSongStopsThroughTheDispatcher) {
   KeysRig rig;
   rig.setSong(twoPhrases());

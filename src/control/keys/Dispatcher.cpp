@@ -123,10 +123,18 @@ void spaceKey(app::Session& s, int& key) {
 
 }  // namespace
 
+// spaceHandled stands for the click of Play that the Space release being
+// handled produces on its way to the button. That click may never come
+// (the start disables and enables Play again, which cancels the button's
+// press), and the flag must not then swallow the musician's next click:
+// any new press of a key or a mouse button means it is over.
+void forgetSpaceClick(app::Session& s) { s.screen.spaceHandled = false; }
+
 void Form_KeyDown(app::Session& s, int key, int shift) {
   // The Play button's own KeyDown, raised after this one, sets it again
   // when the press went to the button.
   if (key == kKeySpace) s.screen.spacePressOnPlay = false;
+  forgetSpaceClick(s);
 }
 
 void Form_KeyUp(app::Session& s, int& key, int shift) {

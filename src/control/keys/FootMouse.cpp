@@ -28,6 +28,7 @@ double holdTime(app::Session& s, double t) {
 }  // namespace
 
 void Form_MouseDown(app::Session& s, int button, int shift) {
+  forgetSpaceClick(s);
   if (button != kPedalButton) return;
   if (s.screen.screenState == kStateLearning || s.screen.screenState == kStatePerformance) {
     s.screen.mouseDownTime = now(s);

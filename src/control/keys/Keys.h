@@ -54,6 +54,9 @@ void registerKeyHandlers(app::Session& s);
 void Form_KeyUp(app::Session& s, int& key, int shift);
 // A key goes down anywhere in the window (remembers where Space went).
 void Form_KeyDown(app::Session& s, int key, int shift);
+// A new key or mouse press: the click a handled Space release might have
+// produced on Play is no longer to come.
+void forgetSpaceClick(app::Session& s);
 // The window character dispatcher.
 void Form_KeyPress(app::Session& s, int& character);
 // The window's mouse handlers (button 2 is the foot pedal).
