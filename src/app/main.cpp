@@ -6,6 +6,8 @@
 #include "app/Folders.h"
 #include "app/Session.h"
 #include "app/Shell.h"
+#include "control/modes/Modes.h"
+#include "control/navigation/Navigation.h"
 #include "platform/audio/qt/QtWavePlayer.h"
 #include "platform/midi/SystemMidiDevices.h"
 #include "platform/timer/qt/QtHiTimer.h"
@@ -36,6 +38,9 @@ int main(int argc, char** argv) {
   window.attach(session);
   // The File menu's song and MIDI file choice, and the song lists.
   lyravo::song::library::Library library(session);
+  // The play mode and program panels, and the moves in the song.
+  lyravo::control::modes::ModesPanels modes(session);
+  lyravo::control::navigation::Navigation navigation(session);
 
   lyravo::app::ShellOptions options;
   options.programFolder = programFolder();

@@ -216,12 +216,20 @@ ModesPanels::ModesPanels(app::Session& session) : s_(session) {
   auto& ev = s_.events;
   auto state = [this] { return s_.screen.screenState; };
 
-  chain(ev, "cmdMode", ControlEvent::Click, [this, state](EventArgs&) {
-    if (state() == kStateNoteList) return false;
+  // The two buttons belong to the performance screen; other screens (the
+  // note list, the song lists) lend them their own meaning.
+  const bool modeShared = static_cast<bool>(ev.handler("cmdMode", ControlEvent::Click));
+  chain(ev, "cmdMode", ControlEvent::Click, [this, state, modeShared](EventArgs&) {
+    if (state() == kStateNoteList || (modeShared && state() != kStatePerformance)) return false;
     openModePanel();
     return true;
   });
-  ev.on("cmdPrgChg", ControlEvent::Click, [this](EventArgs&) { openProgramPanel(); });
+  const bool programShared = static_cast<bool>(ev.handler("cmdPrgChg", ControlEvent::Click));
+  chain(ev, "cmdPrgChg", ControlEvent::Click, [this, state, programShared](EventArgs&) {
+    if (programShared && state() != kStatePerformance && state() != kStateProgramPanel) return false;
+    openProgramPanel();
+    return true;
+  });
   chain(ev, "lstCanal", ControlEvent::Click, [this, state](EventArgs&) {
     if (state() != kStateModePanel && state() != kStateProgramPanel) return false;
     chooseLayout();
