@@ -333,6 +333,28 @@ TEST(Favourite, CtrlFStoresAndFRestoresLayoutAndPrograms) {
   EXPECT_EQ(rig.view.listItem("lstInstrumentSynthe1", 0), rig.session.messages(1144));
 }
 
+TEST(Favourite, FInTheModePanelRestoresTheLayoutAndKeepsTheModeChosen) {
+  ModesRig rig;
+  ASSERT_TRUE(rig.load("modes_two_parts.q@n"));
+  auto& st = rig.session.settings;
+  st.channelLayout = 1166;
+  st.programAllOn2 = 30;
+  rig.click("cmdPrgChg");
+  rig.keyUp(70, 1, "lstListe");  // Shift+F stores too
+  app::GeneralButton_Click(rig.session, app::kCmdTriTitre);
+  st.channelLayout = 23;
+  st.programAllOn2 = 0;
+  rig.click("cmdMode");
+  rig.view.setListIndex("lstListe", 0);  // Accpt
+  rig.keyUp(70, 0, "lstListe");
+  EXPECT_EQ(rig.view.listIndex("lstCanal"), 3);
+  EXPECT_EQ(rig.view.listIndex("lstListe"), 0);
+  app::GeneralButton_Click(rig.session, app::kCmdOK);
+  EXPECT_EQ(st.channelLayout, 1166);
+  EXPECT_EQ(st.programAllOn2, 30);
+  EXPECT_EQ(st.playMode, "Accpt");
+}
+
 TEST(Favourite, FWithNothingStoredChangesNothing) {
   ModesRig rig;
   ASSERT_TRUE(rig.load("modes_two_parts.q@n"));

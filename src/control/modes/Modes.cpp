@@ -179,9 +179,16 @@ void restoreFavourite(app::Session& s) {
     st.programMelody2 = f.programMelody2;
     if (changed) markChanged(s);
   }
-  // The panel shows the restored combination.
+  // The panel shows the restored combination. The mode panel lists play
+  // modes in lstListe: there only the layout follows, so that its confirm
+  // keeps the restored layout and the mode chosen.
   auto& v = s.view();
   const int layout = st.channelLayout;
+  if (s.screen.screenState == kStateModePanel) {
+    if (v.listCount("lstCanal") == 4 && isLayout(layout)) v.setListIndex("lstCanal", indexOfLayout(layout));
+    return;
+  }
+  if (s.screen.screenState != kStateProgramPanel) return;
   const int* first = programOfPart(st, layout, 0);
   if (first) {
     v.setListIndex("lstListe", *first);

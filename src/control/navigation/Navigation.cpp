@@ -140,7 +140,7 @@ bool isPhrase(const song::Song& song, int k) { return k >= 1 && k <= song.sectio
 void firstPhrase(song::Song& song) {
   int k = 1;
   while (k < song.sectionCount && !isPhrase(song, k)) ++k;
-  song.currentSection = std::max(k, song.sectionCount >= 1 ? 1 : 0);
+  song.currentSection = song.sectionCount >= 1 ? k : 0;
   song.shownSection = song.currentSection;
 }
 
