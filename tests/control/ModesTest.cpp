@@ -183,6 +183,33 @@ TEST(ModePanel, ChoosingAudioTurnsTheRecordingOnAndDuoTurnsItOff) {
   EXPECT_EQ(rig.view.text("lblMode"), "Duo");
 }
 
+TEST(ModePanel, TwoChannelsRebuildTheLatencyListsAndOneChannelDropsThem) {
+  struct Case {
+    int layoutIndex;
+    bool organ;
+    int latencyRuns;
+    bool listsKept;
+  };
+  const Case cases[] = {{0, false, 1, true}, {1, false, 1, true}, {2, false, 0, false},
+                        {3, false, 0, false}, {0, true, 0, true}, {2, true, 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "layout index " << c.layoutIndex << (c.organ ? " organ" : ""));
+    ModesRig rig;
+    ASSERT_TRUE(rig.load("modes_two_parts.q@n"));
+    int latencyRuns = 0;
+    rig.session.loadHooks.AppliquerDifferencelatence = [&](app::Session&) { ++latencyRuns; };
+    rig.session.settings.organMode = c.organ;
+    rig.session.song.at(5).subEventLines = "6;";
+    rig.session.song.at(5).subEventDelays = "20;";
+    rig.click("cmdMode");
+    rig.pick("lstCanal", c.layoutIndex);
+    app::GeneralButton_Click(rig.session, app::kCmdOK);
+    EXPECT_EQ(latencyRuns, c.latencyRuns);
+    EXPECT_EQ(rig.session.song.at(5).subEventLines.empty(), !c.listsKept);
+    EXPECT_EQ(rig.session.song.at(5).subEventDelays.empty(), !c.listsKept);
+  }
+}
+
 TEST(Layouts, SwappingTheTwoChannelLayoutsFlipsTheLatencyAndOneChannelClearsIt) {
   ModesRig rig;
   ASSERT_TRUE(rig.load("modes_two_parts.q@n"));
