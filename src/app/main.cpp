@@ -11,6 +11,7 @@
 #include "platform/audio/qt/QtWavePlayer.h"
 #include "platform/midi/SystemMidiDevices.h"
 #include "platform/timer/qt/QtHiTimer.h"
+#include "song/SongScreens.h"
 #include "song/library/Library.h"
 #include "ui/frmMain.h"
 
@@ -41,6 +42,9 @@ int main(int argc, char** argv) {
   // The play mode and program panels, and the moves in the song.
   lyravo::control::modes::ModesPanels modes(session);
   lyravo::control::navigation::Navigation navigation(session);
+  // The tempo panel, and the closing of the small dialogues; created last,
+  // because the closer only takes the screen states nobody else owns.
+  auto songScreens = lyravo::song::installSongScreens(session);
 
   lyravo::app::ShellOptions options;
   options.programFolder = programFolder();
