@@ -6,13 +6,21 @@
 //   auto songScreens = song::installSongScreens(session);
 #include <memory>
 
+#include "app/Session.h"
+#include "control/tempo/Tempo.h"
 #include "control/tempo/TempoPanel.h"
+#include "playback/Scheduler.h"
 #include "song/CloseDialog.h"
 
 namespace lyravo::song {
 
 struct SongScreens {
-  explicit SongScreens(app::Session& session) : tempo(session), closer(session) {}
+  explicit SongScreens(app::Session& session) : tempo(session), closer(session) {
+    // The scheduler shows the running time at every measure it reaches.
+    session.scheduler().hooks.afficherChronometre = [&session] {
+      control::tempo::AfficherChronometre(session);
+    };
+  }
   control::tempo::TempoPanel tempo;
   DialogCloser closer;  // after the tempo panel, so that it leaves 6 and 16 to it
 };
