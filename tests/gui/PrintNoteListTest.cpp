@@ -21,6 +21,7 @@
 #include "platform/midi/memory/MemoryMidiDevices.h"
 #include "platform/timer/virtual/VirtualTimer.h"
 #include "playback/MidiOutput.h"
+#include "playback/Scheduler.h"
 #include "song/LoadPipeline.h"
 #include "ui/print/NoteListPrint.h"
 
@@ -189,6 +190,22 @@ TEST(PrintNoteList, PrintButtonGoesThroughTheDialogAndCmdModeCancels) {
   outcome = printing.print(numbered(400));
   EXPECT_EQ(outcome, PrintOutcome::Cancelled);
   EXPECT_FALSE(printing.printing());
+}
+
+TEST(PrintNoteList, TheWindowPartPlugsPrintingIntoTheMode) {
+  PrintRig t;
+  {
+    ui::print::NoteByNoteWindow part(t.session, nullptr);
+    EXPECT_TRUE(part.npn.hooks.print);
+    EXPECT_TRUE(part.npn.hooks.cancelPrint);
+  }
+  // The rig's own mode answers again once the window part is gone.
+  EXPECT_TRUE(t.session.keyHooks.startListening);
+  EXPECT_TRUE(t.session.scheduler().hooks.fmSuivantNpn);
+  t.session.screen.screenState = 14;
+  t.view.boxes.clear();
+  ASSERT_TRUE(t.openDemo("Frere Jacques.q@n"));
+  EXPECT_EQ(t.session.screen.screenState, 5);
 }
 
 TEST(PrintNoteList, NoPrintHookSaysToInstallAPrinter) {

@@ -172,6 +172,10 @@ void NoteByNote::registerEvents() {
     if (selection() >= 0) followPhrase(selection(), true);
     return true;
   });
+  // The slots this mode fills; whatever filled them before comes back when
+  // the mode goes.
+  previous_ = {s_.loadHooks.closeNoteByNote, s_.keyHooks.noteListKeyUp, s_.keyHooks.startListening,
+               s_.keyHooks.noteListHelp, s_.scheduler().hooks.fmSuivantNpn};
   s_.loadHooks.closeNoteByNote = [this](app::Session&) { close(); };
   auto& keys = s_.keyHooks;
   keys.noteListKeyUp = [this](EventArgs& a) { listKeyUp(a.keyCode, a.shift); };
@@ -192,11 +196,11 @@ void NoteByNote::unregisterEvents() {
       s_.events.off(control, event);
     }
   }
-  s_.loadHooks.closeNoteByNote = nullptr;
-  s_.keyHooks.noteListKeyUp = nullptr;
-  s_.keyHooks.startListening = nullptr;
-  s_.keyHooks.noteListHelp = nullptr;
-  s_.scheduler().hooks.fmSuivantNpn = nullptr;
+  s_.loadHooks.closeNoteByNote = previous_.closeNoteByNote;
+  s_.keyHooks.noteListKeyUp = previous_.noteListKeyUp;
+  s_.keyHooks.startListening = previous_.startListening;
+  s_.keyHooks.noteListHelp = previous_.noteListHelp;
+  s_.scheduler().hooks.fmSuivantNpn = previous_.fmSuivantNpn;
 }
 
 void connectNavigation(NoteByNote& npn, navigation::Navigation& navigation) {

@@ -32,7 +32,8 @@
 
 namespace lyravo::app {
 class Session;
-}
+struct EventArgs;
+}  // namespace lyravo::app
 namespace lyravo::control::navigation {
 class Navigation;
 enum class Button;
@@ -136,6 +137,11 @@ class NoteByNote : public app::ScreenHandler {
   std::string listHelpText() const;
 
   app::Session& s_;
+  struct PreviousSlots {
+    std::function<void(app::Session&)> closeNoteByNote;
+    std::function<void(app::EventArgs&)> noteListKeyUp;
+    std::function<void()> startListening, noteListHelp, fmSuivantNpn;
+  } previous_;
   std::vector<ListLine> lines_;
   std::string helpText_;  // lblTempo while the list is shown
 };

@@ -87,4 +87,13 @@ class NoteListPrinting {
   bool cancelRequested_ = false;
 };
 
+// Note-by-note mode with its printing, as the main window owns them:
+//   npn_ = std::make_unique<ui::print::NoteByNoteWindow>(session, this);
+//   control::notebynote::connectNavigation(npn_->npn, navigation);
+struct NoteByNoteWindow {
+  NoteByNoteWindow(app::Session& session, QWidget* parent) : npn(session), printing(session, npn, parent) {}
+  control::notebynote::NoteByNote npn;
+  NoteListPrinting printing;
+};
+
 }  // namespace lyravo::ui::print
