@@ -14,6 +14,7 @@
 #include "song/SongScreens.h"
 #include "song/library/Library.h"
 #include "ui/frmMain.h"
+#include "ui/print/NoteListPrint.h"
 
 namespace {
 
@@ -42,6 +43,9 @@ int main(int argc, char** argv) {
   // The play mode and program panels, and the moves in the song.
   lyravo::control::modes::ModesPanels modes(session);
   lyravo::control::navigation::Navigation navigation(session);
+  // Note-by-note mode (screen states 5 and 18) with the printing of its list.
+  lyravo::ui::print::NoteByNoteWindow noteByNote(session, &window);
+  lyravo::control::notebynote::connectNavigation(noteByNote.npn, navigation);
   // The tempo panel, and the closing of the small dialogues; created last,
   // because the closer only takes the screen states nobody else owns.
   auto songScreens = lyravo::song::installSongScreens(session);
