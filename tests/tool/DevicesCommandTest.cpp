@@ -1,7 +1,6 @@
 // lyravo-tool devices, read as a script would: one line per device, its
 // index, a tab, its name, in the order the synthesizer dialog numbers them.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,38 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "ToolRunner.h"
+
 namespace {
 
-struct DevicesRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-DevicesRun runDevices(const std::string& args) {
-  DevicesRun run;
-  char errName[] = "/tmp/lyravo-devices-err-XXXXXX";
-  const int fd = mkstemp(errName);
-  if (fd < 0) return run;
-  close(fd);
-  const std::string command = std::string("'") + LYRAVO_TOOL + "' devices " + args + " 2>" + errName;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe != nullptr) {
-    char buffer[4096];
-    std::size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, got);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  }
-  if (FILE* e = std::fopen(errName, "r")) {
-    char buffer[4096];
-    std::size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, e)) > 0) run.err.append(buffer, got);
-    std::fclose(e);
-  }
-  std::remove(errName);
-  return run;
-}
+lyravo::test::ToolRun runDevices(const std::string& args) { return lyravo::test::runLyravoTool("devices", args); }
 
 }  // namespace
 

@@ -1,7 +1,6 @@
 // lyravo-tool dump, run as a script would: the fixed output format, its
 // stability on the demo songs, and the exit codes.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,31 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "ToolRunner.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-  int status = -1;
-  std::string out, err;
-};
+using lyravo::test::ToolRun;
 
-ToolRun dump(const std::string& args) {
-  ToolRun run;
-  const fs::path errFile = fs::temp_directory_path() / ("lyravo-dump-err-" + std::to_string(::getpid()));
-  const std::string command = std::string("'") + LYRAVO_TOOL + "' dump " + args + " 2>'" + errFile.string() + "'";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  std::size_t got;
-  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, got);
-  const int raw = pclose(pipe);
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  std::ifstream err(errFile);
-  run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
-  fs::remove(errFile);
-  return run;
-}
+ToolRun dump(const std::string& args) { return lyravo::test::runLyravoTool("dump", args); }
 
 // Quoted for the shell; a song title may hold an apostrophe.
 std::string quoted(const fs::path& p) {

@@ -1,31 +1,17 @@
 // lyravo-tool songs, run as a script would on a song folder.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
 
 #include "../song/LibraryTestSupport.h"
+#include "ToolRunner.h"
 
 namespace {
 
-struct ToolRun {
-  int status = -1;
-  std::string out;
-};
+using lyravo::test::ToolRun;
 
-ToolRun runSongs(const std::string& args) {
-  ToolRun run;
-  const std::string command = std::string("'") + LYRAVO_TOOL + "' songs " + args + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  std::size_t got;
-  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, got);
-  const int raw = pclose(pipe);
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return run;
-}
+ToolRun runSongs(const std::string& args) { return lyravo::test::runLyravoTool("songs", args); }
 
 TEST(LibrarySongsCommand, PrintsTheListsInTheChosenOrder) {
   lyravo::test::TempFolder dir;

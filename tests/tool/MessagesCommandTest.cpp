@@ -1,6 +1,5 @@
 // lyravo-tool messages, run as a translator or a script would.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,28 +13,16 @@
 #include "i18n/Language.h"
 #include "i18n/MessageTable.h"
 
+#include "ToolRunner.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using namespace lyravo::i18n;
 
-struct ToolRun {
-  int status = -1;
-  std::string out;
-};
+using lyravo::test::ToolRun;
 
-ToolRun runTool(const std::string& args) {
-  ToolRun run;
-  const std::string command = std::string("'") + LYRAVO_TOOL + "' messages " + args + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  std::size_t got;
-  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, got);
-  const int raw = pclose(pipe);
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return run;
-}
+ToolRun runTool(const std::string& args) { return lyravo::test::runLyravoTool("messages", args); }
 
 // The printed table back as number -> text, line breaks restored to CR LF.
 std::map<int, std::string> parse(const std::string& out) {
