@@ -11,12 +11,10 @@
 #include <map>
 #include <tuple>
 
-#include "GuiApplication.h"
+#include "WindowRig.h"
 #include "app/Session.h"
 #include "app/Shell.h"
 #include "platform/audio/NullWavePlayer.h"
-#include "platform/midi/memory/MemoryMidiDevices.h"
-#include "platform/timer/virtual/VirtualTimer.h"
 #include "playback/MidiOutput.h"
 #include "playback/Scheduler.h"
 #include "song/LoadPipeline.h"
@@ -27,9 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class KeysWindow : public ::testing::Test {
+class KeysWindow : public ::testing::Test, protected WindowRig<audio::NullWavePlayer> {
  protected:
-  KeysWindow() {
+  KeysWindow() : WindowRig({"Synth FA", "Synth FM"}) {
     window.messageBoxHook = [](const ui::frmMain::Box&) { return app::Answer::Ok; };
     window.inputBoxHook = [](const std::string&, const std::string&, const std::string& initial) { return initial; };
     window.modalHook = [](QDialog& dialog) {
@@ -38,8 +36,8 @@ class KeysWindow : public ::testing::Test {
     window.attach(session);
     auto& midi = session.midi();
     midi.pause = [](std::chrono::microseconds) {};
-    clock.setTickHandler([this](int extra) {
-      devices.setNowMs(clock.nowMs());
+    timer.setTickHandler([this](int extra) {
+      devices.setNowMs(timer.nowMs());
       session.scheduler().tick(extra);
     });
     session.app.deviceFA = 0;
@@ -75,7 +73,7 @@ class KeysWindow : public ::testing::Test {
     ASSERT_NE(w, nullptr) << control;
     QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
   }
-  void advance(long ms) { clock.advance(ms); }
+  void advance(long ms) { timer.advance(ms); }
 
   std::vector<midi::SentMessage> noteOns() const {
     std::vector<midi::SentMessage> out;
@@ -105,13 +103,6 @@ class KeysWindow : public ::testing::Test {
     }
     return -1;
   }
-
-  QApplication& app_ = guiApplication();
-  midi::MemoryMidiDevices devices{{"Synth FA", "Synth FM"}};
-  timer::VirtualTimer clock;
-  audio::NullWavePlayer wave;
-  ui::frmMain window;
-  app::Session session{app::Platform{devices, clock, wave, window}};
 };
 
 TEST_F(KeysWindow, SpaceStartsAtOnceAndSpaceAgainReleasesEverySoundingNote) {
@@ -217,13 +208,13 @@ TEST_F(KeysWindow, AFermataInAccompanimentPlayPausesResumesThenStops) {
   space();  // first press: the song waits, message 223 flashes
   EXPECT_TRUE(session.screen.isPlaying);
   EXPECT_EQ(window.text("lblLong"), session.messages(223));
-  EXPECT_FALSE(clock.enabled());
+  EXPECT_FALSE(timer.enabled());
   const auto waiting = noteOns().size();
   advance(3000);
   EXPECT_EQ(noteOns().size(), waiting);
 
   space();  // second press: play resumes after the passage
-  EXPECT_TRUE(clock.enabled());
+  EXPECT_TRUE(timer.enabled());
   EXPECT_EQ(window.text("lblLong"), "");
   advance(400);
   EXPECT_GT(noteOns().size(), waiting);

@@ -16,12 +16,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "GuiApplication.h"
+#include "WindowRig.h"
 #include "app/Session.h"
 #include "app/Shell.h"
-#include "platform/audio/WavePlayer.h"
-#include "platform/midi/memory/MemoryMidiDevices.h"
-#include "platform/timer/virtual/VirtualTimer.h"
 #include "song/library/DemoSongs.h"
 #include "song/library/Library.h"
 #include "ui/frmMain.h"
@@ -31,22 +28,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class NoWave : public audio::WavePlayer {
- public:
-  void setDeviceType(const std::string&) override {}
-  void setFileName(const std::string&) override {}
-  void setFrom(long) override {}
-  bool command(const std::string&) override { return true; }
-  int mode() const override { return audio::kModeNotOpen; }
-  long positionMs() const override { return 0; }
-};
-
-
-class LibraryWalk : public ::testing::Test {
+class LibraryWalk : public ::testing::Test, protected test::WindowRig<> {
  protected:
   LibraryWalk() {
-    std::string pattern = (fs::temp_directory_path() / "lyravo-walk-XXXXXX").string();
-    root_ = ::mkdtemp(pattern.data());
+    root_ = test::makeTempDir("lyravo-walk");
     fs::create_directories(home());
     window.messageBoxHook = [this](const ui::frmMain::Box& box) {
       boxes.push_back(box.text);
@@ -81,13 +66,7 @@ class LibraryWalk : public ::testing::Test {
   }
   std::string text(const char* control) { return window.text(control); }
 
-  QApplication& app_ = test::guiApplication();  // before any widget
   fs::path root_;
-  midi::MemoryMidiDevices devices;
-  timer::VirtualTimer timer;
-  NoWave wave;
-  ui::frmMain window;
-  app::Session session{app::Platform{devices, timer, wave, window}};
   std::unique_ptr<song::library::Library> library;
   std::vector<std::string> boxes;
 };

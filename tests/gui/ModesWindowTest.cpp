@@ -15,14 +15,11 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "GuiApplication.h"
+#include "WindowRig.h"
 #include "app/Session.h"
 #include "app/Shell.h"
 #include "control/modes/Modes.h"
 #include "control/navigation/Navigation.h"
-#include "platform/audio/WavePlayer.h"
-#include "platform/midi/memory/MemoryMidiDevices.h"
-#include "platform/timer/virtual/VirtualTimer.h"
 #include "song/LoadPipeline.h"
 #include "ui/frmMain.h"
 
@@ -31,21 +28,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class QuietWave : public audio::WavePlayer {
- public:
-  void setDeviceType(const std::string&) override {}
-  void setFileName(const std::string&) override {}
-  void setFrom(long) override {}
-  bool command(const std::string&) override { return true; }
-  int mode() const override { return audio::kModeNotOpen; }
-  long positionMs() const override { return 0; }
-};
-
-class ModesWindow : public ::testing::Test {
+class ModesWindow : public ::testing::Test, protected WindowRig<> {
  protected:
-  ModesWindow() {
-    std::string pattern = (fs::temp_directory_path() / "lyravo-modes-XXXXXX").string();
-    publicDir_ = ::mkdtemp(pattern.data());
+  ModesWindow() : WindowRig({"Synth FA", "Synth FM"}) {
+    publicDir_ = makeTempDir("lyravo-modes");
     window.messageBoxHook = [](const ui::frmMain::Box&) { return app::Answer::Ok; };
     window.modalHook = [](QDialog& dialog) {
       if (auto* b = dialog.findChild<QPushButton*>("cmdLangue1")) b->click();
@@ -108,13 +94,7 @@ class ModesWindow : public ::testing::Test {
     return n;
   }
 
-  QApplication& app_ = guiApplication();  // before any widget
   fs::path publicDir_;
-  midi::MemoryMidiDevices devices{{"Synth FA", "Synth FM"}};
-  timer::VirtualTimer timer;
-  QuietWave wave;
-  ui::frmMain window;
-  app::Session session{app::Platform{devices, timer, wave, window}};
   control::modes::ModesPanels modes{session};
   control::navigation::Navigation navigation{session};
 };

@@ -22,36 +22,18 @@
 #include <map>
 #include <sstream>
 
-#include "GuiApplication.h"
+#include "WindowRig.h"
 #include "app/Panels.h"
 #include "app/Pictures.h"
 #include "app/Session.h"
 #include "app/Shell.h"
 #include "i18n/Language.h"
-#include "platform/audio/WavePlayer.h"
-#include "platform/midi/memory/MemoryMidiDevices.h"
-#include "platform/timer/virtual/VirtualTimer.h"
 #include "ui/frmMain.h"
 
 namespace lyravo::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-class NoWave : public audio::WavePlayer {
- public:
-  void setDeviceType(const std::string&) override {}
-  void setFileName(const std::string&) override {}
-  void setFrom(long) override {}
-  bool command(const std::string&) override { return true; }
-  int mode() const override { return audio::kModeNotOpen; }
-  long positionMs() const override { return 0; }
-};
-
-fs::path makeTempDir(const char* stem) {
-  std::string pattern = (fs::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
-  return ::mkdtemp(pattern.data());
-}
 
 // Every control of the layout table and every menu of the window.
 const char* const kLayoutControls[] = {
@@ -71,7 +53,7 @@ const char* const kMenus[] = {
     "mnuSeparerNotesPiano", "mnuAfficherClaviersPiano", "mnuPedMainAide", "mnuRetablirPed",
     "mnuAppliquerPseudoPedale"};
 
-class ShellWindow : public ::testing::Test {
+class ShellWindow : public ::testing::Test, protected WindowRig<> {
  protected:
   ShellWindow() : publicDir_(makeTempDir("lyravo-public")) {
     window.messageBoxHook = [this](const ui::frmMain::Box& box) {
@@ -114,13 +96,7 @@ class ShellWindow : public ::testing::Test {
     return t;
   }
 
-  QApplication& app_ = guiApplication();  // before any widget
   fs::path publicDir_;
-  midi::MemoryMidiDevices devices;
-  timer::VirtualTimer timer;
-  NoWave wave;
-  ui::frmMain window;
-  app::Session session{app::Platform{devices, timer, wave, window}};
   std::vector<ui::frmMain::Box> boxes;
   std::string languageButton = "cmdLangue1";
 };
