@@ -4,7 +4,6 @@
 // view that remembers what it was told, and helpers that press keys the
 // way the window hands them over: KeyDown, then KeyUp, to the window first
 // and then to the focused control.
-#include <chrono>
 #include <deque>
 #include <map>
 #include <string>
@@ -12,12 +11,7 @@
 
 #include "app/Session.h"
 #include "control/keys/Keys.h"
-#include "i18n/Language.h"
-#include "platform/audio/NullWavePlayer.h"
-#include "platform/midi/memory/MemoryMidiDevices.h"
-#include "platform/timer/virtual/VirtualTimer.h"
-#include "playback/MidiOutput.h"
-#include "playback/Scheduler.h"
+#include "support/SessionRig.h"
 
 namespace lyravo::test {
 
@@ -68,26 +62,13 @@ struct Line {
   long longEnd = 0;
 };
 
-class KeysRig {
+class KeysRig : public SessionRig<KeysView> {
  public:
-  KeysRig() : session({devices, clock, wave, view}) {
-    i18n::ChargerTaal(session.messages);
-    session.app.deviceFA = 0;
-    session.app.staffDevice[0] = 1;
+  KeysRig() : SessionRig({"Synth FA", "Synth FM"}) {
+    playOnVirtualClock();
     session.screen.screenState = 14;
-    auto& midi = session.midi();
-    midi.pause = [](std::chrono::microseconds) {};
-    midi.timeOfDay = [] { return 0.0; };
-    clock.setTickHandler([this](int extra) {
-      devices.setNowMs(clock.nowMs());
-      session.scheduler().tick(extra);
-    });
     session.keyHooks.timeOfDay = [this] { return mouseClock; };
-    for (int i = 1; i < 128; ++i) {
-      session.song.velocityMapFM[static_cast<std::size_t>(i)] = i;
-      session.song.velocityMapFA[static_cast<std::size_t>(i)] = i;
-    }
-    session.settings.velocityOffset = 0;
+    keepVelocities();
     control::keys::registerKeyHandlers(session);
   }
 
@@ -165,7 +146,6 @@ class KeysRig {
     mouse(app::ControlEvent::MouseDown, 2);
     mouse(app::ControlEvent::MouseUp, 2);
   }
-  void advance(long ms) { clock.advance(ms); }
 
   std::vector<midi::SentMessage> noteOns() const {
     std::vector<midi::SentMessage> out;
@@ -194,11 +174,6 @@ class KeysRig {
   }
   int openDevices() const { return devices.openCount(0) + devices.openCount(1); }
 
-  midi::MemoryMidiDevices devices{{"Synth FA", "Synth FM"}};
-  timer::VirtualTimer clock;
-  audio::NullWavePlayer wave;
-  KeysView view;
-  app::Session session;
   double mouseClock = 100.0;
 };
 

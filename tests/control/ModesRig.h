@@ -3,7 +3,6 @@
 // keys, two in-memory devices (accompaniment device 0, melody device 1), the
 // virtual clock, and a view that keeps texts and list contents, so that the
 // panels can be driven as the musician drives them.
-#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,13 +12,8 @@
 #include "control/keys/Keys.h"
 #include "control/modes/Modes.h"
 #include "control/navigation/Navigation.h"
-#include "i18n/Language.h"
-#include "platform/audio/NullWavePlayer.h"
-#include "platform/midi/memory/MemoryMidiDevices.h"
-#include "platform/timer/virtual/VirtualTimer.h"
-#include "playback/MidiOutput.h"
-#include "playback/Scheduler.h"
 #include "song/LoadPipeline.h"
+#include "support/SessionRig.h"
 
 namespace lyravo::test {
 
@@ -89,19 +83,10 @@ class ListView : public app::View {
   }
 };
 
-class ModesRig {
+class ModesRig : public SessionRig<ListView> {
  public:
-  ModesRig() : session({devices, clock, wave, view}) {
-    i18n::ChargerTaal(session.messages);
-    session.app.deviceFA = 0;
-    session.app.staffDevice[0] = 1;
-    auto& midi = session.midi();
-    midi.pause = [](std::chrono::microseconds) {};
-    midi.timeOfDay = [] { return 0.0; };
-    clock.setTickHandler([this](int extra) {
-      devices.setNowMs(clock.nowMs());
-      session.scheduler().tick(extra);
-    });
+  ModesRig() : SessionRig({"Synth FA", "Synth FM"}) {
+    playOnVirtualClock();
     session.keyHooks.timeOfDay = [] { return 100.0; };
     app::registerShellHandlers(session);
     control::keys::registerKeyHandlers(session);
@@ -143,13 +128,7 @@ class ModesRig {
     keyUp(32);
     session.events.raise("cmdPlay", app::ControlEvent::Click);
   }
-  void advance(long ms) { clock.advance(ms); }
 
-  midi::MemoryMidiDevices devices{{"Synth FA", "Synth FM"}};
-  timer::VirtualTimer clock;
-  audio::NullWavePlayer wave;
-  ListView view;
-  app::Session session;
   control::modes::ModesPanels modes{session};
   control::navigation::Navigation navigation{session};
 };

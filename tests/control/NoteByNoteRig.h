@@ -2,7 +2,6 @@
 // A session with the note-by-note mode and the musician's keys registered,
 // two in-memory devices, the virtual clock and a view that keeps its list
 // boxes, so that the tests read the note list as the musician sees it.
-#include <chrono>
 #include <deque>
 #include <map>
 #include <set>
@@ -12,13 +11,8 @@
 #include "app/Session.h"
 #include "control/keys/Keys.h"
 #include "control/notebynote/NoteByNote.h"
-#include "i18n/Language.h"
-#include "platform/audio/NullWavePlayer.h"
-#include "platform/midi/memory/MemoryMidiDevices.h"
-#include "platform/timer/virtual/VirtualTimer.h"
-#include "playback/MidiOutput.h"
-#include "playback/Scheduler.h"
 #include "song/LoadPipeline.h"
+#include "support/SessionRig.h"
 
 namespace lyravo::test {
 
@@ -92,25 +86,12 @@ class NpnListView : public app::View {
   int beeps = 0;
 };
 
-class NoteByNoteRig {
+class NoteByNoteRig : public SessionRig<NpnListView> {
  public:
-  NoteByNoteRig() : session({devices, clock, wave, view}) {
-    i18n::ChargerTaal(session.messages);
-    session.app.deviceFA = 0;
-    session.app.staffDevice[0] = 1;
+  NoteByNoteRig() : SessionRig({"Synth FA", "Synth FM"}) {
+    playOnVirtualClock();
     session.screen.screenState = 14;
-    auto& midi = session.midi();
-    midi.pause = [](std::chrono::microseconds) {};
-    midi.timeOfDay = [] { return 0.0; };
-    clock.setTickHandler([this](int extra) {
-      devices.setNowMs(clock.nowMs());
-      session.scheduler().tick(extra);
-    });
-    for (int i = 1; i < 128; ++i) {
-      session.song.velocityMapFM[static_cast<std::size_t>(i)] = i;
-      session.song.velocityMapFA[static_cast<std::size_t>(i)] = i;
-    }
-    session.settings.velocityOffset = 0;
+    keepVelocities();
     control::keys::registerKeyHandlers(session);
     npn = std::make_unique<control::notebynote::NoteByNote>(session);
   }
@@ -168,11 +149,6 @@ class NoteByNoteRig {
     return out;
   }
 
-  midi::MemoryMidiDevices devices{{"Synth FA", "Synth FM"}};
-  timer::VirtualTimer clock;
-  audio::NullWavePlayer wave;
-  NpnListView view;
-  app::Session session;
   std::unique_ptr<control::notebynote::NoteByNote> npn;
 };
 

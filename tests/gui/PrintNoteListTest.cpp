@@ -16,13 +16,8 @@
 #include "app/Session.h"
 #include "control/keys/Keys.h"
 #include "control/notebynote/NoteByNote.h"
-#include "i18n/Language.h"
-#include "platform/audio/NullWavePlayer.h"
-#include "platform/midi/memory/MemoryMidiDevices.h"
-#include "platform/timer/virtual/VirtualTimer.h"
-#include "playback/MidiOutput.h"
-#include "playback/Scheduler.h"
 #include "song/LoadPipeline.h"
+#include "support/SessionRig.h"
 #include "ui/print/NoteListPrint.h"
 
 namespace lyravo::test {
@@ -46,10 +41,9 @@ class PrintView : public app::View {
   int index = -1;
 };
 
-struct PrintRig {
-  PrintRig() : session({devices, clock, wave, view}) {
+struct PrintRig : SessionRig<PrintView> {
+  PrintRig() : SessionRig({"Synth"}) {
     guiApplication();
-    i18n::ChargerTaal(session.messages);
     session.midi().pause = [](std::chrono::microseconds) {};
     control::keys::registerKeyHandlers(session);
   }
@@ -66,11 +60,6 @@ struct PrintRig {
     for (const auto& l : npn.lines()) out.push_back(l.text);
     return out;
   }
-  midi::MemoryMidiDevices devices{{"Synth"}};
-  timer::VirtualTimer clock;
-  audio::NullWavePlayer wave;
-  PrintView view;
-  app::Session session;
   control::notebynote::NoteByNote npn{session};
 };
 

@@ -5,10 +5,8 @@
 
 #include "LibraryTestSupport.h"
 #include "app/Session.h"
-#include "i18n/Language.h"
-#include "platform/audio/WavePlayer.h"
-#include "platform/midi/memory/MemoryMidiDevices.h"
-#include "platform/timer/virtual/VirtualTimer.h"
+#include "support/QuietWave.h"
+#include "support/SessionRig.h"
 #include "song/library/DemoSongs.h"
 #include "song/library/Library.h"
 
@@ -20,22 +18,11 @@ using app::ControlEvent;
 using test::songFile;
 using test::writeBytes;
 
-class NoWave : public audio::WavePlayer {
- public:
-  void setDeviceType(const std::string&) override {}
-  void setFileName(const std::string&) override {}
-  void setFrom(long) override {}
-  bool command(const std::string&) override { return true; }
-  int mode() const override { return audio::kModeNotOpen; }
-  long positionMs() const override { return 0; }
-};
-
 constexpr unsigned kLightGreen = app::rgb(192, 255, 192);
 
-class LibraryDialogue : public ::testing::Test {
+class LibraryDialogue : public ::testing::Test, protected test::SessionRig<test::LibraryView, test::QuietWave> {
  protected:
   LibraryDialogue() {
-    i18n::ChargerTaal(session.messages);
     writeBytes(songs() / "valse2.q@n", songFile("Valse 2+=1 chant - 2 piano", "Chopin"));
     writeBytes(songs() / "valse10.q@n", songFile("Valse 10", "Strauss"));
     writeBytes(songs() / "elegie.q@n", songFile("\xC9l\xE9gie", "Faur\xE9"));
@@ -87,11 +74,6 @@ class LibraryDialogue : public ::testing::Test {
   }
 
   test::TempFolder tmp;
-  midi::MemoryMidiDevices devices;
-  timer::VirtualTimer timer;
-  NoWave wave;
-  test::LibraryView view;
-  app::Session session{app::Platform{devices, timer, wave, view}};
   DriveEnvironment env;
   std::unique_ptr<Library> library;
   std::vector<std::string> chosen;

@@ -1,0 +1,64 @@
+#pragma once
+// A headless session: in-memory MIDI devices, the virtual clock, a wave
+// player and a view chosen by the test, with the French messages loaded as
+// at start-up. Rigs derive from it and add the handlers they exercise.
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/Session.h"
+#include "i18n/Language.h"
+#include "platform/audio/NullWavePlayer.h"
+#include "platform/midi/memory/MemoryMidiDevices.h"
+#include "platform/timer/virtual/VirtualTimer.h"
+#include "playback/MidiOutput.h"
+#include "playback/Scheduler.h"
+
+namespace lyravo::test {
+
+template <class View, class Wave = audio::NullWavePlayer>
+class SessionRig {
+ public:
+  SessionRig() { i18n::ChargerTaal(session.messages); }
+  explicit SessionRig(std::vector<std::string> deviceNames) : devices(std::move(deviceNames)) {
+    i18n::ChargerTaal(session.messages);
+  }
+  SessionRig(const SessionRig&) = delete;
+  SessionRig& operator=(const SessionRig&) = delete;
+
+  // Accompaniment on device 0 and melody on device 1; the MIDI output never
+  // sleeps nor reads the wall clock, and each tick of the virtual clock
+  // stamps the devices with its time before the scheduler runs, so a test
+  // plays a whole song in no real time and reads exact times back.
+  void playOnVirtualClock() {
+    session.app.deviceFA = 0;
+    session.app.staffDevice[0] = 1;
+    auto& midi = session.midi();
+    midi.pause = [](std::chrono::microseconds) {};
+    midi.timeOfDay = [] { return 0.0; };
+    clock.setTickHandler([this](int extra) {
+      devices.setNowMs(clock.nowMs());
+      session.scheduler().tick(extra);
+    });
+  }
+  // Velocities leave as written in the song: no curve, no offset.
+  void keepVelocities() {
+    for (int i = 1; i < 128; ++i) {
+      session.song.velocityMapFM[static_cast<std::size_t>(i)] = i;
+      session.song.velocityMapFA[static_cast<std::size_t>(i)] = i;
+    }
+    session.settings.velocityOffset = 0;
+  }
+  void advance(long ms) { clock.advance(ms); }
+
+  // The session keeps references to everything above it.
+  midi::MemoryMidiDevices devices;
+  timer::VirtualTimer clock;
+  Wave wave;
+  View view;
+  app::Session session{app::Platform{devices, clock, wave, view}};
+};
+
+}  // namespace lyravo::test
