@@ -3,6 +3,49 @@
 
 namespace lyravo::app {
 
+// The values of ScreenState::screenState: which screen the work area of the
+// main window shows. Keys, the floor mouse and the general-purpose buttons
+// (cmdOK, cmdOK1, cmdTriTitre, cmdTriAuteur) branch on them, so every module
+// names them from here rather than keeping its own copy.
+namespace screen {
+constexpr int kNothing = 0;               // nothing loaded: picture panel and menus
+constexpr int kFolderChoice = 3;          // folder choice for song files (File, Open)
+constexpr int kSongLists = 4;             // title and author lists of a song folder
+constexpr int kNoteList = 5;              // the note-by-note list
+constexpr int kTempoChoice = 6;           // tempo choice panel
+constexpr int kTessitura = 7;             // tessitura display with the transposition buttons
+constexpr int kModePanel = 8;             // play-mode choice
+constexpr int kTransposition = 9;         // transposition panel
+constexpr int kInterpretationChoice = 10; // choice of an interpretation of the song
+constexpr int kVelocity = 11;             // velocity panel
+constexpr int kProgramPanel = 12;         // program-change panel; briefly while devices open
+constexpr int kVolume = 13;               // volume panel
+constexpr int kPerformance = 14;          // performance screen, ready to play or playing
+constexpr int kPhraseList = 15;           // phrase list of the goto command
+constexpr int kTempoList = 16;            // general tempo change list
+constexpr int kTempoEditor = 17;          // tempo editor (accelerando and ritardando)
+constexpr int kListening = 18;            // note-by-note listening
+constexpr int kSaveInterpretation = 20;   // saving the settings as an interpretation
+constexpr int kLatencyNote = 21;          // latency test note
+constexpr int kLatencyNoteOff = 22;       // latency test note, both test notes switched off
+constexpr int kLearning = 23;             // score learning view
+constexpr int kPitch = 27;                // pitch panel (octave placement)
+constexpr int kRepeatTest = 37;           // repeated-note test
+constexpr int kPedalDelay = 38;           // pedal-delay panel
+constexpr int kPedalDescent = 39;         // pedal-descent panel
+constexpr int kPreloadScale = 212;        // closing scale of the sample preloading
+constexpr int kMidiFolderChoice = 213;    // folder choice for MIDI files
+constexpr int kMidiFileList = 214;        // MIDI file list; also the whole import of a MIDI file
+constexpr int kTrillAccent = 215;         // the moment the trill accent is confirmed; back to 14
+constexpr int kViolin = 216;              // violin adaptation run
+constexpr int kLatencyMeasure = 220;      // latency measurement inside the synthesizer set-up
+constexpr int kSynthSetup = 221;          // synthesizer set-up, per-staff layout
+constexpr int kLatencyPhase1 = 222;       // first timed phase of the latency measurement
+constexpr int kInstrumentList = 223;      // instrument list of one staff
+constexpr int kLatencyPhase2 = 224;       // second timed phase of the latency measurement
+constexpr int kSynthSetupTwo = 225;       // synthesizer set-up, two-synthesizer layout
+}  // namespace screen
+
 // Which dialogue the main window shows, and whether the song is playing.
 struct ScreenState {
   int screenState = 0;

@@ -9,14 +9,6 @@ namespace lyravo::control::keys {
 
 namespace {
 
-constexpr int kStatePerformance = 14;
-constexpr int kStateTempoEditor = 17;
-constexpr int kStateNoteList = 5;
-constexpr int kStateListening = 18;
-constexpr int kStateSongLists = 4;
-constexpr int kStateLearning = 23;
-constexpr int kStateViolin = 216;
-
 bool isLetter(int key) { return key >= kKeyA && key <= kKeyZ; }
 bool isSpaceOrPedal(int key) { return key == kKeySpace || key == kKeyPedal; }
 
@@ -39,7 +31,7 @@ void programSnapshotKey(app::Session& s, int shift) {
 void picturePanelKey(app::Session& s, int& key) {
   auto& pictures = s.shell.pictures;
   if (isSpaceOrPedal(key)) {
-    if (s.screen.screenState != kStateTempoEditor) {
+    if (s.screen.screenState != app::screen::kTempoEditor) {
       if (pictures.pouleState != 1) app::AfficherPoule(s);
       s.view().setText("Frame1", s.messages(272));
     }
@@ -74,7 +66,7 @@ bool pedalMarkKey(app::Session& s, int key, int shift) {
     if (h.pedalMarkSearch) h.pedalMarkSearch(previous);
     return true;
   }
-  if (key == kKeyF1 + 3 && state == kStatePerformance) {
+  if (key == kKeyF1 + 3 && state == app::screen::kPerformance) {
     stopIfPlaying(s);
     if (h.pedalMarkMove) h.pedalMarkMove(previous);
     return true;
@@ -94,7 +86,7 @@ void stoppedKey(app::Session& s, int key, int shift) {
     case kKeyF1 + 8: return press(s, "cmdVers");
     default: break;
   }
-  if (s.screen.screenState != kStateTempoEditor) return;
+  if (s.screen.screenState != app::screen::kTempoEditor) return;
   const bool editorKey = key == kKeyRight || key == kKeyLeft || key == kKeyPageUp || key == kKeyPageDown ||
                          key == kKeyF1 + 1 || (key >= kKeyF1 + 3 && key <= kKeyF1 + 7) || key == kKeyF1 + 10 ||
                          key == kKeyF12 || isLetter(key);
@@ -143,7 +135,7 @@ void Form_KeyUp(app::Session& s, int& key, int shift) {
   const int state = screen.screenState;
 
   // Guided run of the audio mode and the violin set-up: one press per arming.
-  if (isSpaceOrPedal(key) && (s.settings.audioMode == 4 || state == kStateViolin)) {
+  if (isSpaceOrPedal(key) && (s.settings.audioMode == 4 || state == app::screen::kViolin)) {
     if (!screen.pedalArmed) return;
     screen.pedalArmed = false;
   }
@@ -168,22 +160,22 @@ void Form_KeyUp(app::Session& s, int& key, int shift) {
   screen.lastShift = shift;
   picturePanelKey(s, key);
 
-  if (key == kKeyEscape && state == kStateTempoEditor) {
+  if (key == kKeyEscape && state == app::screen::kTempoEditor) {
     if (h.cancelRitardandoMarks) h.cancelRitardandoMarks();
     key = 0;
     return;
   }
-  if (state == kStateNoteList || (state == kStateListening && key == kKeySpace)) {
+  if (state == app::screen::kNoteList || (state == app::screen::kListening && key == kKeySpace)) {
     noteByNoteKey(s, key);
     return;
   }
-  if (state != kStatePerformance && state != kStateTempoEditor) return;
+  if (state != app::screen::kPerformance && state != app::screen::kTempoEditor) return;
   if (ignoredTempoStepKey(key, shift)) return;
   if (pedalMarkKey(s, key, shift)) return;
 
   if (screen.isPlaying) {
     if (isLetter(key)) {
-      if (state == kStateTempoEditor && h.placeRitardandoMark) h.placeRitardandoMark(key);
+      if (state == app::screen::kTempoEditor && h.placeRitardandoMark) h.placeRitardandoMark(key);
       return;
     }
     if (key != kKeySpace) return;
@@ -202,26 +194,26 @@ void Form_KeyUp(app::Session& s, int& key, int shift) {
 void Form_KeyPress(app::Session& s, int& character) {
   const int state = s.screen.screenState;
   auto& h = s.keyHooks;
-  if (state == kStateTempoEditor && !s.screen.isPlaying) {
+  if (state == app::screen::kTempoEditor && !s.screen.isPlaying) {
     const bool typing = (character >= '0' && character <= '9') || character == kKeyEnter ||
                         (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z') ||
                         character == '<' || character == kKeyEscape;
     if (typing && h.tempoTyping) h.tempoTyping(character);
     return;
   }
-  if (state == kStateSongLists) {
+  if (state == app::screen::kSongLists) {
     if ((character == '+' || character == '-') && h.scrollSongList) h.scrollSongList(character == '+' ? 5 : -5);
     return;
   }
-  if (state == kStateLearning && character == kKeyEscape) {
-    s.screen.screenState = kStatePerformance;
+  if (state == app::screen::kLearning && character == kKeyEscape) {
+    s.screen.screenState = app::screen::kPerformance;
     PositionnerLigneSurPtFR(s);
     s.song.shownSection = s.song.currentSection;
     if (s.loadHooks.PointAJour) s.loadHooks.PointAJour(s);
     s.scheduler().paintHalf = "haut";
     return;
   }
-  if (state == kStatePerformance && character == '$') {
+  if (state == app::screen::kPerformance && character == '$') {
     auto& view = s.view();
     if (view.isVisible("cmdJpeg")) {
       s.events.raise("cmdJpeg", app::ControlEvent::Click);

@@ -9,9 +9,6 @@ namespace lyravo::control::keys {
 namespace {
 
 constexpr int kPedalButton = 2;
-constexpr int kStatePerformance = 14;
-constexpr int kStateLearning = 23;
-constexpr int kStateViolin = 216;
 constexpr double kLongHoldSeconds = 1.0;
 constexpr unsigned kMagenta = app::rgb(255, 0, 255);
 
@@ -30,20 +27,20 @@ double holdTime(app::Session& s, double t) {
 void Form_MouseDown(app::Session& s, int button, int shift) {
   forgetSpaceClick(s);
   if (button != kPedalButton) return;
-  if (s.screen.screenState == kStateLearning || s.screen.screenState == kStatePerformance) {
+  if (s.screen.screenState == app::screen::kLearning || s.screen.screenState == app::screen::kPerformance) {
     s.screen.mouseDownTime = now(s);
   }
 }
 
 void Form_MouseUp(app::Session& s, int button, int shift) {
   auto& screen = s.screen;
-  if (screen.screenState == kStateViolin) {
+  if (screen.screenState == app::screen::kViolin) {
     screen.swallowPlayClick = true;
     return;
   }
   if (button != kPedalButton) return;
   const double t = now(s);
-  if (screen.screenState == kStatePerformance) {
+  if (screen.screenState == app::screen::kPerformance) {
     screen.mouseHoldTime = holdTime(s, t);
     screen.mouseDownTime = t;
     s.view().setBackColor("cmdPlay", kMagenta);
@@ -51,7 +48,7 @@ void Form_MouseUp(app::Session& s, int button, int shift) {
     Form_KeyUp(s, key, 0);
     return;
   }
-  if (screen.screenState == kStateLearning) {
+  if (screen.screenState == app::screen::kLearning) {
     screen.mouseHoldTime = holdTime(s, t);
     if (s.keyHooks.scoreLearningStep) s.keyHooks.scoreLearningStep(screen.mouseHoldTime < kLongHoldSeconds);
   }

@@ -12,7 +12,6 @@ namespace lyravo::control::keys {
 
 namespace {
 
-constexpr int kStatePerformance = 14;
 constexpr long kDumpLines = 200;
 
 // The number at the start of `text` (leading blanks skipped, 0 when none).
@@ -136,7 +135,7 @@ void cmdPlay_KeyUp(app::Session& s, int& key, int shift) {
     s.midi().FermerSynthe();
   }
   if (!(key == kKeyF12 && ctrl) && s.keyHooks.liveCaptureKeyUp) s.keyHooks.liveCaptureKeyUp(key, shift);
-  if (screen.screenState == kStatePerformance && key == kKeyHome && ctrl) askDump(s);
+  if (screen.screenState == app::screen::kPerformance && key == kKeyHome && ctrl) askDump(s);
 }
 
 }  // namespace lyravo::control::keys

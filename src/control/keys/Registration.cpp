@@ -10,10 +10,6 @@ namespace {
 using app::ControlEvent;
 using app::EventArgs;
 
-constexpr int kStateNoteList = 5;
-constexpr int kStateProgramModes = 20;
-constexpr int kStateLearning = 23;
-
 // Buttons that may hold the focus in the note list: their key releases are
 // the note list's keys.
 constexpr const char* kNoteListRelays[] = {"cmdTempo",  "cmdNoteParNote", "cmdTessiture", "cmdDebut",
@@ -33,14 +29,14 @@ void registerWindow(app::Session& s) {
   // The score picture pages the learning view; elsewhere a press on it is
   // already the pedal, so that a foot on the mouse never waits for a release.
   ev.on("Picture4", ControlEvent::MouseDown, [&s](EventArgs& a) {
-    if (s.screen.screenState == kStateLearning) {
+    if (s.screen.screenState == app::screen::kLearning) {
       Form_MouseDown(s, a.button, a.shift);
     } else {
       Form_MouseUp(s, a.button, a.shift);
     }
   });
   ev.on("Picture4", ControlEvent::MouseUp, [&s](EventArgs& a) {
-    if (s.screen.screenState == kStateLearning) Form_MouseUp(s, a.button, a.shift);
+    if (s.screen.screenState == app::screen::kLearning) Form_MouseUp(s, a.button, a.shift);
   });
 }
 
@@ -50,7 +46,7 @@ void registerPlayButton(app::Session& s) {
   ev.on("cmdPlay", ControlEvent::KeyUp, [&s](EventArgs& a) { cmdPlay_KeyUp(s, a.keyCode, a.shift); });
   for (const char* button : kNoteListRelays) {
     ev.on(button, ControlEvent::KeyUp, [&s](EventArgs& a) {
-      if (s.screen.screenState == kStateNoteList && s.keyHooks.noteListKeyUp) s.keyHooks.noteListKeyUp(a);
+      if (s.screen.screenState == app::screen::kNoteList && s.keyHooks.noteListKeyUp) s.keyHooks.noteListKeyUp(a);
     });
   }
 }
@@ -61,7 +57,7 @@ void registerFocus(app::Session& s) {
     s.events.on(name, ControlEvent::GotFocus, [&s, name](EventArgs&) {
       const int state = s.screen.screenState;
       if (name != "Slider2" || (state != 28 && state != 38)) s.view().setVisible("lblVolume", false);
-      if (state != kStateProgramModes || (name != "optAccpt" && name != "optDuo")) return;
+      if (state != app::screen::kSaveInterpretation || (name != "optAccpt" && name != "optDuo")) return;
       s.events.raise(name, ControlEvent::Click);
       if (name == "optAccpt") s.view().setFocus("lstListe");
     });

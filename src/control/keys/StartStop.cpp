@@ -14,16 +14,13 @@ namespace lyravo::control::keys {
 
 namespace {
 
-constexpr int kStateTempoEditor = 17;
-constexpr int kStateNoteList = 5;
-constexpr int kStateListening = 18;
 constexpr int kLayoutStaff = 1215;  // "Portée": one channel per staff
 constexpr unsigned kMagenta = app::rgb(255, 0, 255);
 constexpr unsigned kCyan = app::rgb(0, 255, 255);
 constexpr unsigned kRed = app::rgb(255, 0, 0);
 constexpr unsigned kBlack = app::rgb(0, 0, 0);
 
-bool inEditor(const app::Session& s) { return s.screen.screenState == kStateTempoEditor; }
+bool inEditor(const app::Session& s) { return s.screen.screenState == app::screen::kTempoEditor; }
 
 bool scoreShown(app::Session& s) {
   auto& hooks = s.scheduler().hooks;
@@ -221,7 +218,7 @@ void stopListening(app::Session& s) {
   app::EnableFrame4(s);
   app::EnableMenu(s);
   view.setText("cmdPlay", s.messages(141));
-  s.screen.screenState = kStateNoteList;
+  s.screen.screenState = app::screen::kNoteList;
   view.setEnabled("mnuLangue", false);
   view.setFocus("lstListe");
 }
@@ -237,7 +234,7 @@ void startListening(app::Session& s) {
   app::DisableFrame4(s);
   app::DisableMenu(s);
   view.setEnabled("mnuLangue", false);
-  s.screen.screenState = kStateListening;
+  s.screen.screenState = app::screen::kListening;
   view.setText("lblTempo", s.messages(138) + "\r\n" + s.messages(139));
   view.setAlignment("lblTempo", app::Align::Left);
   for (const char* c : {"cmdTempo", "cmdNoteParNote", "cmdTessiture", "cmdMode"}) view.setEnabled(c, false);

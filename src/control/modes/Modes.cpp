@@ -18,8 +18,6 @@ namespace {
 using app::ControlEvent;
 using app::EventArgs;
 
-constexpr int kStateNoteList = 5;
-constexpr int kStatePerformance = 14;
 constexpr unsigned kRed = app::rgb(255, 0, 0);
 constexpr int kBackspace = 8;
 
@@ -184,11 +182,11 @@ void restoreFavourite(app::Session& s) {
   // keeps the restored layout and the mode chosen.
   auto& v = s.view();
   const int layout = st.channelLayout;
-  if (s.screen.screenState == kStateModePanel) {
+  if (s.screen.screenState == app::screen::kModePanel) {
     if (v.listCount("lstCanal") == 4 && isLayout(layout)) v.setListIndex("lstCanal", indexOfLayout(layout));
     return;
   }
-  if (s.screen.screenState != kStateProgramPanel) return;
+  if (s.screen.screenState != app::screen::kProgramPanel) return;
   const int* first = programOfPart(st, layout, 0);
   if (first) {
     v.setListIndex("lstListe", *first);
@@ -218,8 +216,8 @@ void restoreLastLayout(app::Session& s) {
 // Registration
 
 ModesPanels::ModesPanels(app::Session& session) : s_(session) {
-  s_.screens.add(kStateModePanel, this);
-  s_.screens.add(kStateProgramPanel, this);
+  s_.screens.add(app::screen::kModePanel, this);
+  s_.screens.add(app::screen::kProgramPanel, this);
   auto& ev = s_.events;
   auto state = [this] { return s_.screen.screenState; };
 
@@ -227,34 +225,34 @@ ModesPanels::ModesPanels(app::Session& session) : s_(session) {
   // note list, the song lists) lend them their own meaning.
   const bool modeShared = static_cast<bool>(ev.handler("cmdMode", ControlEvent::Click));
   chain(ev, "cmdMode", ControlEvent::Click, [this, state, modeShared](EventArgs&) {
-    if (state() == kStateNoteList || (modeShared && state() != kStatePerformance)) return false;
+    if (state() == app::screen::kNoteList || (modeShared && state() != app::screen::kPerformance)) return false;
     openModePanel();
     return true;
   });
   const bool programShared = static_cast<bool>(ev.handler("cmdPrgChg", ControlEvent::Click));
   chain(ev, "cmdPrgChg", ControlEvent::Click, [this, state, programShared](EventArgs&) {
-    if (programShared && state() != kStatePerformance && state() != kStateProgramPanel) return false;
+    if (programShared && state() != app::screen::kPerformance && state() != app::screen::kProgramPanel) return false;
     openProgramPanel();
     return true;
   });
   chain(ev, "lstCanal", ControlEvent::Click, [this, state](EventArgs&) {
-    if (state() != kStateModePanel && state() != kStateProgramPanel) return false;
+    if (state() != app::screen::kModePanel && state() != app::screen::kProgramPanel) return false;
     chooseLayout();
     return true;
   });
   chain(ev, "lstInstrumentSynthe1", ControlEvent::Click, [this, state](EventArgs&) {
-    if (state() != kStateProgramPanel) return false;
+    if (state() != app::screen::kProgramPanel) return false;
     choosePart();
     return true;
   });
   chain(ev, "lstListe", ControlEvent::Click, [this, state](EventArgs&) {
-    if (state() != kStateProgramPanel) return false;
+    if (state() != app::screen::kProgramPanel) return false;
     chooseInstrument();
     return true;
   });
   for (const char* list : {"lstListe", "lstCanal"}) {
     chain(ev, list, ControlEvent::KeyPress, [this, state](EventArgs& a) {
-      if (state() != kStateModePanel || (a.keyCode != '+' && a.keyCode != '-')) return false;
+      if (state() != app::screen::kModePanel || (a.keyCode != '+' && a.keyCode != '-')) return false;
       modeListKey(a.keyCode);
       a.handled = true;
       return true;
@@ -374,7 +372,7 @@ void ModesPanels::openModePanel() {
   showHelp(s, 26, lines(s, {30, 31, 32}));
 
   v.setEnabled("mnuLangue", false);
-  s.screen.screenState = kStateModePanel;
+  s.screen.screenState = app::screen::kModePanel;
   v.setFocus("lstListe");
 }
 
@@ -441,7 +439,7 @@ void ModesPanels::closePanels() {
   app::Photo(s);
   app::EnableFrame4(s);
   app::EnableMenu(s);
-  s.screen.screenState = kStatePerformance;
+  s.screen.screenState = app::screen::kPerformance;
   s.view().setFocus("cmdPlay");
 }
 
@@ -469,7 +467,7 @@ void ModesPanels::openProgramPanel() {
   auto& v = s.view();
   auto& st = s.settings;
   if (st.organMode) {
-    s.screen.screenState = kStatePerformance;
+    s.screen.screenState = app::screen::kPerformance;
     v.messageBox(s.messages(1245), s.messages(1246), app::Buttons::Ok);
     return;
   }
@@ -480,7 +478,7 @@ void ModesPanels::openProgramPanel() {
   app::Cacher(s);
   app::DisableMenu(s);
   app::DisableFrame4(s);
-  s.screen.screenState = kStateProgramPanel;
+  s.screen.screenState = app::screen::kProgramPanel;
   ListeInstruments(s);
   v.setGeometry("lstListe", 100, 300, 2750, 5100);
   v.setFontSize("lstListe", 8);
@@ -538,7 +536,7 @@ void ModesPanels::chooseLayout() {
   auto& v = s.view();
   auto& st = s.settings;
   int layout = 0;
-  if (s.screen.screenState == kStateModePanel && v.listCount("lstCanal") == 2) {
+  if (s.screen.screenState == app::screen::kModePanel && v.listCount("lstCanal") == 2) {
     layout = v.listIndex("lstCanal") == 1 ? kLayoutAllOn2 : kLayoutAllOn1;
   } else {
     layout = layoutOfIndex(v.listIndex("lstCanal"));
@@ -556,7 +554,7 @@ void ModesPanels::chooseLayout() {
   if (isOneChannelLayout(layout)) st.synthLatencyMs = 0;
   st.channelLayout = layout;
   if (layout != old) markChanged(s);
-  if (s.screen.screenState != kStateProgramPanel) return;
+  if (s.screen.screenState != app::screen::kProgramPanel) return;
   fillParts(layout, 0);
   if (const int* program = programOfPart(st, layout, 0)) selectInstrument(*program);
   v.setText("txtPrgChg", std::to_string(v.listIndex("lstListe") + 1));
@@ -652,18 +650,18 @@ void ModesPanels::confirmProgramPanel() {
 // The general-purpose buttons
 
 void ModesPanels::cmdOK() {
-  if (s_.screen.screenState == kStateModePanel) confirmModePanel();
-  else if (s_.screen.screenState == kStateProgramPanel) confirmProgramPanel();
+  if (s_.screen.screenState == app::screen::kModePanel) confirmModePanel();
+  else if (s_.screen.screenState == app::screen::kProgramPanel) confirmProgramPanel();
 }
 
 void ModesPanels::cmdOK1() {
-  if (s_.screen.screenState != kStateModePanel) return;
+  if (s_.screen.screenState != app::screen::kModePanel) return;
   closePanels();
   app::EnableFrame2(s_);
 }
 
 void ModesPanels::cmdTriTitre() {
-  if (s_.screen.screenState != kStateProgramPanel) return;
+  if (s_.screen.screenState != app::screen::kProgramPanel) return;
   closePanels();
   app::EnableFrame2(s_);
 }

@@ -35,9 +35,6 @@ constexpr int kLayoutAccpt1 = 23;
 constexpr int kLayoutAccpt2 = 1143;
 constexpr int kLayoutAllOn2 = 1166;
 
-constexpr int kStateModePanel = 8;
-constexpr int kStateProgramPanel = 12;
-
 // The layouts in the order lstCanal lists them: 23, 1143, 22, 1166.
 int layoutOfIndex(int index);      // 0 for an index outside 0..3
 int indexOfLayout(int layout);     // -1 for a value that is no layout

@@ -19,10 +19,6 @@ namespace {
 using app::ControlEvent;
 using app::EventArgs;
 
-constexpr int kStateNoteList = 5;
-constexpr int kStatePerformance = 14;
-constexpr int kStateTempoEditor = 17;
-constexpr int kStateLearning = 23;
 constexpr unsigned kRed = app::rgb(255, 0, 0);
 
 constexpr const char* kButtonNames[] = {"cmdDebut", "cmdArriere", "cmdAvant", "cmdVers"};
@@ -311,7 +307,7 @@ void cmdVers(app::Session& s) {
   while (k > 2 && !isPhrase(song, k)) --k;
   const int item = ordinalOf(song, k) - 1;
   if (item >= 0 && item < v.listCount("lstListe")) v.setListIndex("lstListe", item);
-  s.screen.screenState = kStatePhraseList;
+  s.screen.screenState = app::screen::kPhraseList;
   v.setFocus("lstListe");
   v.setEnabled("mnuLangue", false);
 }
@@ -320,7 +316,7 @@ void cmdVers(app::Session& s) {
 // Registration and dispatch
 
 Navigation::Navigation(app::Session& session) : s_(session) {
-  s_.screens.add(kStatePhraseList, this);
+  s_.screens.add(app::screen::kPhraseList, this);
   auto& ev = s_.events;
   for (std::size_t i = 0; i < std::size(kButtonNames); ++i) {
     const Button b = kButtons[i];
@@ -328,7 +324,7 @@ Navigation::Navigation(app::Session& session) : s_(session) {
   }
   app::ControlEvents::Handler previous = ev.handler("lstListe", ControlEvent::KeyPress);
   ev.on("lstListe", ControlEvent::KeyPress, [this, previous](EventArgs& a) {
-    if (s_.screen.screenState == kStatePhraseList && (a.keyCode == '+' || a.keyCode == '-')) {
+    if (s_.screen.screenState == app::screen::kPhraseList && (a.keyCode == '+' || a.keyCode == '-')) {
       listKey(a.keyCode);
       a.handled = true;
       return;
@@ -356,7 +352,7 @@ void Navigation::press(Button button) {
     return;
   }
   switch (s_.screen.screenState) {
-    case kStatePerformance:
+    case app::screen::kPerformance:
       switch (button) {
         case Button::Debut: return cmdDebut(s_);
         case Button::Arriere: return cmdArriere(s_);
@@ -369,13 +365,13 @@ void Navigation::press(Button button) {
         }
       }
       return;
-    case kStateTempoEditor:
+    case app::screen::kTempoEditor:
       if (hooks.tempoEditor) hooks.tempoEditor(button);
       return;
-    case kStateNoteList:
+    case app::screen::kNoteList:
       if (button != Button::Vers && hooks.noteList) hooks.noteList(button);
       return;
-    case kStateLearning:
+    case app::screen::kLearning:
       if (button != Button::Vers) learningMove(button);
       return;
     default: return;
@@ -439,7 +435,7 @@ void Navigation::cmdOK() {
   app::EnableFrame2(s);
   app::EnableMenu(s);
   app::EnableFrame4(s);
-  s.screen.screenState = kStatePerformance;
+  s.screen.screenState = app::screen::kPerformance;
   focusPlay(s);
   if (pictureHidden_) {
     pictureHidden_ = false;
@@ -455,7 +451,7 @@ void Navigation::cmdOK1() {
   app::EnableFrame2(s);
   app::EnableFrame4(s);
   app::EnableMenu(s);
-  s.screen.screenState = kStatePerformance;
+  s.screen.screenState = app::screen::kPerformance;
   snapToPhraseStart(s.song);
   refreshPosition(s);
   focusPlay(s);

@@ -30,8 +30,6 @@ struct Song;
 
 namespace lyravo::control::navigation {
 
-constexpr int kStatePhraseList = 15;
-
 enum class Button { Debut, Arriere, Avant, Vers };
 
 // --- Position helpers over the song's section index -------------------------

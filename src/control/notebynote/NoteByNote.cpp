@@ -20,7 +20,6 @@ namespace {
 using app::ControlEvent;
 using app::EventArgs;
 
-constexpr int kStatePerformance = 14;
 constexpr unsigned kRed = app::rgb(255, 0, 0);
 constexpr unsigned kBlack = app::rgb(0, 0, 0);
 constexpr const char* kList = "lstListe";
@@ -131,44 +130,44 @@ NoteByNote::NoteByNote(app::Session& session) : s_(session) { registerEvents(); 
 NoteByNote::~NoteByNote() { unregisterEvents(); }
 
 void NoteByNote::registerEvents() {
-  s_.screens.add(kStateNoteList, this);
-  s_.screens.add(kStateListening, this);
+  s_.screens.add(app::screen::kNoteList, this);
+  s_.screens.add(app::screen::kListening, this);
   auto state = [this] { return s_.screen.screenState; };
   auto lend = [this](const char* control, ControlEvent event, std::function<bool(EventArgs&)> mine) {
     s_.events.on(control, event, Lent{this, std::move(mine), s_.events.handler(control, event)});
   };
   lend("cmdNoteParNote", ControlEvent::Click, [this, state](EventArgs&) {
-    if (state() == kStateListening) return true;
+    if (state() == app::screen::kListening) return true;
     cmdNoteParNote();
     return true;
   });
   lend("cmdTempo", ControlEvent::Click, [this, state](EventArgs&) {
-    if (state() != kStateNoteList) return false;
+    if (state() != app::screen::kNoteList) return false;
     close();
     return true;
   });
   lend("cmdTessiture", ControlEvent::Click, [this, state](EventArgs&) {
-    if (state() != kStateNoteList) return false;
+    if (state() != app::screen::kNoteList) return false;
     print();
     return true;
   });
   lend("cmdMode", ControlEvent::Click, [this, state](EventArgs&) {
-    if (state() != kStateNoteList) return false;
+    if (state() != app::screen::kNoteList) return false;
     cancelPrint();
     return true;
   });
   lend(kList, ControlEvent::KeyUp, [this, state](EventArgs& a) {
-    if (state() != kStateNoteList && state() != kStateListening) return false;
+    if (state() != app::screen::kNoteList && state() != app::screen::kListening) return false;
     listKeyUp(a.keyCode, a.shift);
     return true;
   });
   lend(kList, ControlEvent::KeyPress, [this, state](EventArgs& a) {
-    if (state() != kStateNoteList) return false;
+    if (state() != app::screen::kNoteList) return false;
     if (listCharacter(a.keyCode)) a.handled = true;
     return true;
   });
   lend(kList, ControlEvent::Click, [this, state](EventArgs&) {
-    if (state() != kStateNoteList) return false;
+    if (state() != app::screen::kNoteList) return false;
     if (selection() >= 0) followPhrase(selection(), true);
     return true;
   });
@@ -210,7 +209,7 @@ void connectNavigation(NoteByNote& npn, navigation::Navigation& navigation) {
 // --- Opening and closing --------------------------------------------------------
 
 void NoteByNote::cmdNoteParNote() {
-  if (s_.screen.screenState == kStateNoteList) {
+  if (s_.screen.screenState == app::screen::kNoteList) {
     toggleSharpFlat();
   } else {
     open();
@@ -279,7 +278,7 @@ void NoteByNote::open() {
   view.setText("lblTempo", helpText_);
 
   view.setEnabled("mnuLangue", false);
-  s.screen.screenState = kStateNoteList;
+  s.screen.screenState = app::screen::kNoteList;
   view.setFocus(kList);
 }
 
@@ -303,7 +302,7 @@ void NoteByNote::close() {
   app::EnableMenu(s);
   // Flashes placed or switched off here are timed (or cleared) now.
   tempo::DureeReelle(s);
-  s.screen.screenState = kStatePerformance;
+  s.screen.screenState = app::screen::kPerformance;
   playback::PointAJour(s);
   view.setText("cmdLong", s.messages(246));
   view.setEnabled("mnuLangue", true);
@@ -475,15 +474,15 @@ void NoteByNote::FMPrecedentNpN() {
 
 void NoteByNote::listKeyUp(int key, int shift) {
   if (key == 0) return;  // taken by the window's own handler
-  if (s_.screen.screenState == kStateNoteList) {
+  if (s_.screen.screenState == app::screen::kNoteList) {
     stateListKey(key, shift);
-  } else if (s_.screen.screenState == kStateListening) {
+  } else if (s_.screen.screenState == app::screen::kListening) {
     listeningKey(key, shift);
   }
 }
 
 bool NoteByNote::listCharacter(int character) {
-  if (s_.screen.screenState != kStateNoteList || character != 13) return false;
+  if (s_.screen.screenState != app::screen::kNoteList || character != 13) return false;
   close();
   return true;
 }
@@ -693,7 +692,7 @@ void NoteByNote::showListHelp() {
 void NoteByNote::markChanged() { s_.settings.songSettingsDirty = true; }
 
 void NoteByNote::refreshRepeatsCaption() {
-  if (s_.screen.screenState != kStateListening) return;
+  if (s_.screen.screenState != app::screen::kListening) return;
   s_.view().setText("lblMode", s_.messages(319) + std::to_string(s_.scheduler().npnRepeats));
 }
 

@@ -41,9 +41,6 @@ enum class Button;
 
 namespace lyravo::control::notebynote {
 
-constexpr int kStateNoteList = 5;
-constexpr int kStateListening = 18;
-
 // What became of a print request.
 enum class PrintOutcome { Printed, Cancelled, NoPrinter, Failed };
 

@@ -11,8 +11,6 @@ namespace lyravo::control::tempo {
 
 namespace {
 
-constexpr int kStateChoice = 6;
-constexpr int kStateList = 16;
 constexpr int kHighestTempo = 400;  // item 0 of the list; the last item is 1
 constexpr unsigned kRed = app::rgb(255, 0, 0);
 
@@ -28,14 +26,16 @@ std::string lines(const app::Session& s, std::initializer_list<int> numbers) {
 }  // namespace
 
 TempoPanel::TempoPanel(app::Session& session) : session_(session) {
-  session_.screens.add(kStateChoice, this);
-  session_.screens.add(kStateList, this);
+  session_.screens.add(app::screen::kTempoChoice, this);
+  session_.screens.add(app::screen::kTempoList, this);
   session_.events.on("cmdTempo", app::ControlEvent::Click, [this](app::EventArgs&) {
     if (session_.screen.screenState == 5) song::call(session_.loadHooks.closeNoteByNote, session_);
     else open();
   });
   session_.events.on("lstChoix", app::ControlEvent::KeyPress, [this](app::EventArgs& a) {
-    if (session_.screen.screenState == kStateList && listKey(static_cast<char>(a.keyCode))) a.handled = true;
+    if (session_.screen.screenState == app::screen::kTempoList && listKey(static_cast<char>(a.keyCode))) {
+      a.handled = true;
+    }
   });
 }
 
@@ -73,7 +73,7 @@ void TempoPanel::open() {
   v.setText("cmdOK1", s.messages(6));
   v.setCancelButton("cmdOK1");
   v.setEnabled("mnuLangue", false);
-  s.screen.screenState = kStateChoice;
+  s.screen.screenState = app::screen::kTempoChoice;
 }
 
 void TempoPanel::showTempoList() {
@@ -95,17 +95,17 @@ void TempoPanel::showTempoList() {
   v.setDefaultButton("cmdOK");
   v.setText("cmdOK1", s.messages(6));
   v.setCancelButton("cmdOK1");
-  s.screen.screenState = kStateList;
+  s.screen.screenState = app::screen::kTempoList;
 }
 
 void TempoPanel::cmdOK() {
   auto& s = session_;
-  if (s.screen.screenState == kStateChoice) {
+  if (s.screen.screenState == app::screen::kTempoChoice) {
     if (s.view().isChecked("optAccpt")) song::call(s.loadHooks.openTempoEditor, s);
     else showTempoList();
     return;
   }
-  if (s.screen.screenState == kStateList) {
+  if (s.screen.screenState == app::screen::kTempoList) {
     const int index = s.view().listIndex("lstChoix");
     if (index < 0 || index >= kHighestTempo) return;  // nothing chosen: the list stays
     s.screen.screenState = 14;
