@@ -161,19 +161,25 @@ void Scheduler::startSubList(long line) {
   subEntryArmed = 0;
 }
 
-// The Long label of the performance screen (lblTempo in the tempo editor).
-void Scheduler::showLongBlink() {
+// The Long label of the performance screen (lblTempo in the tempo editor)
+// flashes by swapping its two colours at every call.
+void Scheduler::flashLongLabel(bool& phase, unsigned first, unsigned second, double fontWithScore,
+                               double fontWithout, int message) {
   auto& view = session_.view();
-  longBlinkOn = !longBlinkOn;
+  phase = !phase;
+  const unsigned back = phase ? first : second;
+  const unsigned fore = phase ? second : first;
   if (session_.screen.screenState == 17) {
-    view.setBackColor("lblTempo", longBlinkOn ? kBlue : kYellow);
+    view.setBackColor("lblTempo", back);
   } else {
-    view.setBackColor("lblLong", longBlinkOn ? kBlue : kYellow);
-    view.setForeColor("lblLong", longBlinkOn ? kYellow : kBlue);
+    view.setBackColor("lblLong", back);
+    view.setForeColor("lblLong", fore);
   }
-  view.setFontSize("lblLong", longFont(24, 40));
-  view.setText("lblLong", session_.messages(222));
+  view.setFontSize("lblLong", longFont(fontWithScore, fontWithout));
+  view.setText("lblLong", session_.messages(message));
 }
+
+void Scheduler::showLongBlink() { flashLongLabel(longBlinkOn, kBlue, kYellow, 24, 40, 222); }
 
 void Scheduler::clearLongLabel() {
   auto& view = session_.view();
@@ -900,18 +906,7 @@ void Scheduler::showMeasure(long line) {
   }
 }
 
-void Scheduler::showLongWait() {
-  auto& view = session_.view();
-  longFlashOn = !longFlashOn;
-  if (session_.screen.screenState == 17) {
-    view.setBackColor("lblTempo", longFlashOn ? kWhite : kRed);
-  } else {
-    view.setForeColor("lblLong", longFlashOn ? kRed : kWhite);
-    view.setBackColor("lblLong", longFlashOn ? kWhite : kRed);
-  }
-  view.setFontSize("lblLong", longFont(10, 14));
-  view.setText("lblLong", session_.messages(223));
-}
+void Scheduler::showLongWait() { flashLongLabel(longFlashOn, kWhite, kRed, 10, 14, 223); }
 
 // --- End of the song, one-shot timers ------------------------------------------
 

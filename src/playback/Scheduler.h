@@ -220,6 +220,8 @@ class Scheduler {
 
   void startSubList(long line);
   void advanceTempoCursor();
+  void flashLongLabel(bool& phase, unsigned first, unsigned second, double fontWithScore,
+                      double fontWithout, int message);
   void showLongBlink();
   void showLongWait();
   void clearLongLabel();
