@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/SentMessages.h"
 #include "app/Session.h"
 #include "control/keys/Keys.h"
 #include "support/SessionRig.h"
@@ -147,31 +148,14 @@ class KeysRig : public SessionRig<KeysView> {
     mouse(app::ControlEvent::MouseUp, 2);
   }
 
-  std::vector<midi::SentMessage> noteOns() const {
-    std::vector<midi::SentMessage> out;
-    for (const auto& m : devices.sent()) {
-      if ((m.status & 0xF0) == 0x90 && m.data2 > 0) out.push_back(m);
-    }
-    return out;
-  }
+  std::vector<midi::SentMessage> noteOns() const { return noteOnsOf(devices); }
   bool sentNoteOn(int note) const {
     for (const auto& m : noteOns()) {
       if (m.data1 == note) return true;
     }
     return false;
   }
-  // Notes switched on and never switched off afterwards, per device/channel.
-  int soundingNotes() const {
-    std::map<std::tuple<int, int, int>, int> on;
-    for (const auto& m : devices.sent()) {
-      const auto key = std::make_tuple(m.device, m.status & 0x0F, m.data1);
-      if ((m.status & 0xF0) == 0x90 && m.data2 > 0) ++on[key];
-      if ((m.status & 0xF0) == 0x80 || ((m.status & 0xF0) == 0x90 && m.data2 == 0)) on[key] = 0;
-    }
-    int n = 0;
-    for (const auto& [k, v] : on) n += v > 0 ? 1 : 0;
-    return n;
-  }
+  int soundingNotes() const { return soundingNotesOf(devices); }
   int openDevices() const { return devices.openCount(0) + devices.openCount(1); }
 
   double mouseClock = 100.0;

@@ -11,6 +11,7 @@
 #include <map>
 #include <tuple>
 
+#include "support/SentMessages.h"
 #include "WindowRig.h"
 #include "app/Session.h"
 #include "app/Shell.h"
@@ -75,24 +76,8 @@ class KeysWindow : public ::testing::Test, protected WindowRig<audio::NullWavePl
   }
   void advance(long ms) { timer.advance(ms); }
 
-  std::vector<midi::SentMessage> noteOns() const {
-    std::vector<midi::SentMessage> out;
-    for (const auto& m : devices.sent()) {
-      if ((m.status & 0xF0) == 0x90 && m.data2 > 0) out.push_back(m);
-    }
-    return out;
-  }
-  int soundingNotes() const {
-    std::map<std::tuple<int, int, int>, int> on;
-    for (const auto& m : devices.sent()) {
-      const auto key = std::make_tuple(m.device, m.status & 0x0F, m.data1);
-      if ((m.status & 0xF0) == 0x90 && m.data2 > 0) ++on[key];
-      if ((m.status & 0xF0) == 0x80 || ((m.status & 0xF0) == 0x90 && m.data2 == 0)) on[key] = 0;
-    }
-    int n = 0;
-    for (const auto& [k, v] : on) n += v > 0 ? 1 : 0;
-    return n;
-  }
+  std::vector<midi::SentMessage> noteOns() const { return noteOnsOf(devices); }
+  int soundingNotes() const { return soundingNotesOf(devices); }
   int openDevices() const { return devices.openCount(0) + devices.openCount(1); }
   // The first note of the phrase that starts at line `start`.
   int firstNoteFrom(long start) const {
