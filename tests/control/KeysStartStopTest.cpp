@@ -282,5 +282,32 @@ TEST(KeysStartStop, TheSoftPedalGoesDownAtTheStartWhenItsMenuItemIsTicked) {
   EXPECT_EQ(released, 1);
 }
 
+// The last phrase holds only note-offs: a start there reaches the end of the
+// song in its very first step, before any tick. The window must then show a
+// stopped song, and Space must start again.
+TEST(KeysStartStop, AStartWhoseFirstStepEndsTheSongLeavesTheWindowStopped) {
+  KeysRig rig;
+  rig.setSong({{{"FM", 60, 0}, {"FA", 48, 500}}, {{"nFM", 60, 0}, {"nFA", 48, 0}}});
+  rig.space();
+  rig.advance(1000);  // played to its end
+  ASSERT_FALSE(rig.session.screen.isPlaying);
+
+  rig.space();  // from the last phrase: nothing but note-offs to play
+  EXPECT_FALSE(rig.session.screen.isPlaying);
+  EXPECT_FALSE(rig.clock.enabled());
+  EXPECT_EQ(rig.view.texts["cmdPlay"], rig.session.messages(141));
+  EXPECT_EQ(rig.view.texts["lblMvt"], rig.session.messages(140));
+  for (const char* c : {"mnuFichier", "mnuOuvrir", "cmdDebut", "cmdArriere", "cmdAvant", "cmdVers"}) {
+    EXPECT_TRUE(rig.view.enabled[c]) << c;
+  }
+  EXPECT_EQ(rig.view.focus, "cmdPlay");
+
+  rig.session.song.currentSection = 2;  // back to the first phrase
+  rig.devices.clearSent();
+  rig.space();
+  EXPECT_TRUE(rig.session.screen.isPlaying);
+  EXPECT_TRUE(rig.sentNoteOn(60));
+}
+
 }  // namespace
 }  // namespace lyravo::test

@@ -320,6 +320,9 @@ void startSequence(app::Session& s) {
   // now, not at the first tick. The panels change after it, so that the
   // repainting of a dozen controls never delays the first note.
   scheduler.startPlay();
+  // A first step that reached the end of the song has already stopped play
+  // and set the window for a stopped song: the panels of play would undo it.
+  if (!s.screen.isPlaying) return;
   panelsForPlay(s);
   s.view().setFocus("cmdPlay");
 }
