@@ -53,7 +53,7 @@ std::vector<std::string> appSettingsRecords(const Session& s) {
   }
   r.push_back(a.songFolder);
   r.push_back(trim(a.pictureNumber) + "frt" + (set.organMode ? "2" : "1"));
-  r.push_back(s.messages(set.channelLayout) + "%" + set.playMode);
+  r.push_back(s.messages(set.channelLayout) + "%" + set.playMode.text());
   r.push_back(programPair(set.programAllOn1, set.programAllOn2));
   r.push_back(programPair(set.programAccpt1, set.programAccpt2));
   r.push_back(programPair(set.programMelody2, set.programMelody1));

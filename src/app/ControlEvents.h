@@ -28,6 +28,10 @@
 
 namespace lyravo::app {
 
+// The key code of the foot pedal: the floor mouse, a click of Play and the
+// end of the song arrive as a KeyUp of this code, which does what Space does.
+constexpr int kPedalKey = 750;
+
 enum class ControlEvent {
   Click,
   DblClick,

@@ -1,14 +1,26 @@
 #include "app/Session.h"
 
+#include "app/PlaybackView.h"
 #include "playback/MidiOutput.h"
+#include "playback/Position.h"
 #include "playback/Scheduler.h"
+#include "playback/Stop.h"
 
 namespace lyravo::app {
 
 Session::Session(Platform p)
     : platform(p),
-      midi_(std::make_unique<playback::MidiOutput>(*this)),
-      scheduler_(std::make_unique<playback::Scheduler>(*this)) {}
+      playbackView_(std::make_unique<PlaybackView>(*this)),
+      midi_(std::make_unique<playback::MidiOutput>(
+          playback::MidiOutputParts{song, settings, app, routing, screen, platform.devices, *playbackView_})),
+      scheduler_(std::make_unique<playback::Scheduler>(playback::SchedulerParts{
+          song, settings, app, routing, screen, *midi_, platform.timer, *playbackView_})) {
+  // The position display belongs to playback; the MIDI output (phrase
+  // markers) and the loader reach it through their slots.
+  midi_->PointAJour = [this] { playback::PointAJour(*this); };
+  loadHooks.PointAJour = [](Session& s) { playback::PointAJour(s); };
+  events.on("cmdPlay", ControlEvent::Click, [this](EventArgs&) { playback::cmdPlay_Click(*this); });
+}
 
 Session::~Session() = default;
 

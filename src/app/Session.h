@@ -28,6 +28,8 @@ class Scheduler;
 
 namespace lyravo::app {
 
+class PlaybackView;
+
 // The platform stand-ins a session talks to; owned by whoever creates it
 // (the window, the command-line tool or a test).
 struct Platform {
@@ -63,6 +65,7 @@ class Session {
   View& view() { return platform.view; }
 
  private:
+  std::unique_ptr<PlaybackView> playbackView_;  // how the window shows what the engine reports
   std::unique_ptr<playback::MidiOutput> midi_;
   std::unique_ptr<playback::Scheduler> scheduler_;
 };

@@ -8,31 +8,30 @@
 #include <ctime>
 #include <thread>
 
-#include "app/Session.h"
-#include "playback/Scheduler.h"
+#include "app/AppSettings.h"
+#include "app/ScreenState.h"
+#include "app/View.h"
+#include "song/Song.h"
+#include "song/SongSettings.h"
 
 namespace lyravo::playback {
 
 namespace {
 
-// Channel layouts, by the message number of their caption.
-constexpr int kLayoutAllOn1 = 22;
-constexpr int kLayoutAccpt1 = 23;
-constexpr int kLayoutAccpt2 = 1143;
-constexpr int kLayoutAllOn2 = 1166;
+using song::EventKind;
+using song::kLayoutAccpt1;
+using song::kLayoutAccpt2;
+using song::kLayoutAllOn1;
+using song::kLayoutAllOn2;
 
-constexpr long kSustain = 64;
-constexpr long kSostenuto = 66;
-constexpr long kSoft = 67;
-
-// Scheduler step state of the transposition panel's reference tone.
-constexpr int kReferenceToneStep = 11;
+constexpr long kSustain = midi::kSustainPedal;
+constexpr long kSostenuto = midi::kSostenutoPedal;
+constexpr long kSoft = midi::kSoftPedal;
 
 // The silent placeholder note of the song format.
 constexpr long kPlaceholderNote = 1;
 
 // Colours of the pedal indicators and of the drawn keys.
-constexpr unsigned kYellow = app::rgb(255, 255, 0);
 constexpr unsigned kCyan = app::rgb(0, 255, 255);
 constexpr unsigned kBlue = app::rgb(0, 0, 255);
 constexpr unsigned kMagenta = app::rgb(255, 0, 255);
@@ -41,24 +40,21 @@ constexpr unsigned kBlack = app::rgb(0, 0, 0);
 // Two strikes of one key closer than this alternate magenta and blue.
 constexpr double kRestrikeSeconds = 0.4;
 
-bool isNoteOn(long status) { return status >= 144 && status <= 159; }
-bool isNoteOff(long status) { return status >= 128 && status <= 143; }
-bool isNote(long status) { return status >= 128 && status <= 159; }
+using midi::isNote;
+using midi::isNoteOff;
+using midi::isNoteOn;
 
-bool isOneOf(const std::string& kind, std::initializer_list<std::string_view> kinds) {
-  for (auto k : kinds) {
-    if (kind == k) return true;
-  }
-  return false;
-}
-
-bool isMelodyKind(const std::string& kind) { return isOneOf(kind, {"FM", "FM+", "nFM", "nFM+"}); }
-bool isAccompKind(const std::string& kind) { return isOneOf(kind, {"FA", "FA+", "nFA", "nFA+"}); }
+bool isMelodyKind(EventKind k) { return song::isMelodyOn(k) || song::isMelodyOff(k); }
+bool isAccompKind(EventKind k) { return song::isAccompOn(k) || song::isAccompOff(k); }
 // Everything on one channel: the accompaniment lines marked as melody
 // ("FA-m", "FA-") are played with the melody's velocity.
-bool isOneChannelMelodyKind(const std::string& kind) {
-  return isOneOf(kind, {"FM", "FM+", "FA-m", "FA-", "nFM", "nFM+", "nFA-m", "nFA-"});
+bool isOneChannelMelodyKind(EventKind k) {
+  return isMelodyKind(k) || k == EventKind::AccompAsMelodyOn || k == EventKind::AccompWithMelodyOn ||
+         k == EventKind::AccompAsMelodyOff || k == EventKind::AccompWithMelodyOff;
 }
+// The accompaniment notes counted in soundingAccomp: "FA", "FA+", "FA-".
+bool isCountedAccompOn(EventKind k) { return song::isAccompOn(k) || k == EventKind::AccompWithMelodyOn; }
+bool isCountedAccompOff(EventKind k) { return song::isAccompOff(k) || k == EventKind::AccompWithMelodyOff; }
 
 // Seconds since local midnight, from the wall clock. The zone offset is
 // looked up once: asking for it at every message would cost more than the
@@ -104,10 +100,16 @@ long KeyIndexOfNote(long note) {
   }
 }
 
-MidiOutput::MidiOutput(app::Session& session)
+MidiOutput::MidiOutput(MidiOutputParts parts)
     : timeOfDay(wallSecondsOfDay),
       pause([](std::chrono::microseconds d) { std::this_thread::sleep_for(d); }),
-      session_(session) {
+      song_(parts.song),
+      settings_(parts.settings),
+      app_(parts.app),
+      routing_(parts.routing),
+      screen_(parts.screen),
+      devices_(parts.devices),
+      display_(parts.display) {
   for (auto& line : sentLog_) line.reserve(96);
   ResetNoteCounts();
 }
@@ -117,7 +119,7 @@ MidiOutput::MidiOutput(app::Session& session)
 
 std::string MidiOutput::DeviceEntry(int index) const {
   // The same text the set-up dialog lists, so that names compare alike.
-  auto& devices = session_.platform.devices;
+  auto& devices = devices_;
   if (index < 0 || index >= devices.count()) return {};
   char number[16];
   std::snprintf(number, sizeof number, "%02d", index + 1);
@@ -125,7 +127,7 @@ std::string MidiOutput::DeviceEntry(int index) const {
 }
 
 void MidiOutput::CloseAll() {
-  auto& devices = session_.platform.devices;
+  auto& devices = devices_;
   if (outFAOpen == 1 && outFA != 0) devices.close(outFA);
   outFA = 0;
   outFAOpen = 0;
@@ -141,10 +143,10 @@ void MidiOutput::CloseAll() {
 }
 
 void MidiOutput::Ouverture() {
-  auto& app = session_.app;
-  auto& routing = session_.routing;
-  auto& devices = session_.platform.devices;
-  const long staffCount = session_.song.staffCount;
+  auto& app = app_;
+  auto& routing = routing_;
+  auto& devices = devices_;
+  const long staffCount = song_.staffCount;
 
   // Whatever is open is closed, whichever routing opened it.
   CloseAll();
@@ -152,8 +154,7 @@ void MidiOutput::Ouverture() {
 
   if (app.twoSynthRouting) {
     if (routing.deviceCount < 1) {
-      const auto& m = session_.messages;
-      session_.view().messageBox(m(381), m(382), app::Buttons::Ok);
+      display_.noDevice();
     } else {
       if (app.deviceFA == -1) app.deviceFA = 0;
       routing.deviceFAName = DeviceEntry(app.deviceFA);
@@ -168,7 +169,7 @@ void MidiOutput::Ouverture() {
       if (routing.staffDeviceName(0) == routing.deviceFAName) {
         // One synthesizer plays both parts: there is no latency between them.
         staffOut(0) = outFA;
-        session_.settings.synthLatencyMs = 0;
+        settings_.synthLatencyMs = 0;
       } else {
         h = 0;
         lastResult = devices.open(app.staffDevice[0], h);
@@ -199,16 +200,16 @@ void MidiOutput::Ouverture() {
   ResetNoteCounts();
 
   // Initial programs.
-  if (session_.settings.organMode) {
+  if (settings_.organMode) {
     // The Decap organ's fixed registers: Pan Flute and Recorder.
-    long s = 194, p = 75, z = 0;
+    long s = midi::programChange(2), p = 75, z = 0;
     EnvoyerMidi(s, p, z);
-    s = 195, p = 74, z = 0;
+    s = midi::programChange(3), p = 74, z = 0;
     EnvoyerMidi(s, p, z);
   }
   if (app.twoSynthRouting) {
     // The organ refuses program changes: its registers were just chosen.
-    if (!session_.settings.organMode) SendLayoutPrograms();
+    if (!settings_.organMode) SendLayoutPrograms();
   } else {
     const auto& r = routing;
     const long savedStaff = currentStaff;
@@ -226,7 +227,7 @@ void MidiOutput::Ouverture() {
       const long program = r.staffProgram(j) - 1;
       if (slot < 0 || channel < 1 || channel > 16 || program < 0 || program > 127) continue;
       currentStaff = slot;
-      long s = 191 + channel, p = program, z = 0;
+      long s = midi::programChange(channel - 1), p = program, z = 0;
       EnvoyerMidi(s, p, z);
     }
     currentStaff = savedStaff;
@@ -244,22 +245,22 @@ bool MidiOutput::DevicesOpen() const {
 }
 
 void MidiOutput::SendLayoutPrograms() {
-  const auto& st = session_.settings;
+  const auto& st = settings_;
   auto program = [this](long status, int value) {
     if (value < 0 || value > 127) return;
     long s = status, p = value, z = 0;
     EnvoyerMidi(s, p, z);
   };
   switch (st.channelLayout) {
-    case kLayoutAllOn1: program(192, st.programAllOn1); break;
-    case kLayoutAllOn2: program(193, st.programAllOn2); break;
+    case kLayoutAllOn1: program(midi::programChange(0), st.programAllOn1); break;
+    case kLayoutAllOn2: program(midi::programChange(1), st.programAllOn2); break;
     case kLayoutAccpt1:
-      program(192, st.programAccpt1);
-      program(193, st.programMelody2);
+      program(midi::programChange(0), st.programAccpt1);
+      program(midi::programChange(1), st.programMelody2);
       break;
     case kLayoutAccpt2:
-      program(192, st.programMelody1);
-      program(193, st.programAccpt2);
+      program(midi::programChange(0), st.programMelody1);
+      program(midi::programChange(1), st.programAccpt2);
       break;
     default: break;
   }
@@ -271,9 +272,9 @@ void MidiOutput::SendLayoutPrograms() {
 void MidiOutput::ResetNoteCounts() {
   // Per-staff routing counts per slot 0..staffCount; two-synthesizer routing
   // uses slot 0 alone (channels 1 and 2).
-  countSlots_ = session_.app.twoSynthRouting
+  countSlots_ = app_.twoSynthRouting
                     ? 1
-                    : static_cast<int>(std::clamp<long>(session_.song.staffCount, 0, synth::kLastSlot)) + 1;
+                    : static_cast<int>(std::clamp<long>(song_.staffCount, 0, synth::kLastSlot)) + 1;
   const std::size_t size = static_cast<std::size_t>(countSlots_) * 16 * 128;
   noteOnCount_.assign(size, 0);
   noteOnFlag_.assign(size, 0);
@@ -303,7 +304,7 @@ void MidiOutput::CountSent(long status, long note) {
   if (countingOff || note <= 1 || note > 127) return;
   const long channel = status & 15;
   long slot = 0;
-  if (session_.app.twoSynthRouting) {
+  if (app_.twoSynthRouting) {
     if (channel > 1) return;  // only channels 1 and 2 are counted
   } else {
     slot = currentStaff;
@@ -321,22 +322,22 @@ void MidiOutput::CountSent(long status, long note) {
 void MidiOutput::UpdateSounding(long status, long note) {
   if (note < 1 || note > 127) return;
   const auto n = static_cast<std::size_t>(note);
-  const std::string* kind = nullptr;
-  const auto& song = session_.song;
+  EventKind kind = EventKind::None;
+  const auto& song = song_;
   if (song.currentLine >= 1 && song.currentLine < static_cast<long>(song.events.size())) {
-    kind = &song.at(song.currentLine).kind;
+    kind = song.at(song.currentLine).kind.code();
   }
   switch (status) {
-    case 144:
+    case midi::noteOn(0):
       ++soundingChannel1[n];
-      if (kind && isOneOf(*kind, {"FA", "FA+", "FA-"})) ++soundingAccomp[n];
+      if (isCountedAccompOn(kind)) ++soundingAccomp[n];
       break;
-    case 145: ++soundingChannel2[n]; break;
-    case 128:
+    case midi::noteOn(1): ++soundingChannel2[n]; break;
+    case midi::noteOff(0):
       if (soundingChannel1[n] >= 1) --soundingChannel1[n];
-      if (kind && isOneOf(*kind, {"nFA", "nFA+", "nFA-"}) && soundingAccomp[n] >= 1) --soundingAccomp[n];
+      if (isCountedAccompOff(kind) && soundingAccomp[n] >= 1) --soundingAccomp[n];
       break;
-    case 129:
+    case midi::noteOff(1):
       if (soundingChannel2[n] >= 1) --soundingChannel2[n];
       break;
     default: break;
@@ -347,33 +348,27 @@ void MidiOutput::UpdateSounding(long status, long note) {
 // Sending
 
 void MidiOutput::UpdatePedalIndicators(long controller, long value) {
-  auto& view = session_.view();
-  const bool down = value >= 64;
+  const bool down = value >= midi::kPedalDownFrom;
   switch (controller) {
-    case kSustain:
-      sustainDown = down;
-      view.setBackColor("lblArriere", down ? kYellow : app::kColorWindowBackground);
-      break;
-    case kSostenuto:
-      sostenutoDown = down;
-      view.setBackColor("lblAvant", down ? kCyan : app::kColorWindowBackground);
-      break;
-    case kSoft:
-      softDown = down;
-      view.setBackColor("lblAvant", down ? kCyan : app::kColorWindowBackground);
-      break;
-    default: break;
+    case kSustain: sustainDown = down; break;
+    case kSostenuto: sostenutoDown = down; break;
+    case kSoft: softDown = down; break;
+    default: return;
   }
+  display_.pedalShown(controller, down);
 }
 
 void MidiOutput::LightKey(long status, long note) {
-  const auto& keyboards = session_.shell.keyboards;
-  if (!keyboards.keyboardsShown || !keyboards.paintKey) return;
-  const bool organ = session_.settings.organMode;
+  if (!display_.keyboardsShown()) return;
+  const bool organ = settings_.organMode;
   int keyboard = 0;
-  if (status == 144 || status == 128 || (organ && (status == 146 || status == 130))) {
+  // Channel 1 lights the first keyboard, channel 2 the second; the organ
+  // plays them on channels 3 and 4.
+  if (status == midi::noteOn(0) || status == midi::noteOff(0) ||
+      (organ && (status == midi::noteOn(2) || status == midi::noteOff(2)))) {
     keyboard = 1;
-  } else if (status == 145 || status == 129 || (organ && (status == 147 || status == 131))) {
+  } else if (status == midi::noteOn(1) || status == midi::noteOff(1) ||
+             (organ && (status == midi::noteOn(3) || status == midi::noteOff(3)))) {
     keyboard = 2;
   } else {
     return;
@@ -400,11 +395,11 @@ void MidiOutput::LightKey(long status, long note) {
         white && ((keyboard == 1 && (note == 36 || note == 96)) || (keyboard == 2 && (note == 48 || note == 96)));
     colour = reference ? kCyan : (white ? kWhite : kBlack);
   }
-  keyboards.paintKey(keyboard, static_cast<int>(key), colour);
+  display_.paintKey(keyboard, static_cast<int>(key), colour);
 }
 
 int MidiOutput::SendWithRetry(midi::MidiHandle handle, std::uint32_t packed) {
-  auto& devices = session_.platform.devices;
+  auto& devices = devices_;
   auto attempt = [&] {
     const int r = devices.send(handle, packed);
     // The recorder kept the message even though its file could not be
@@ -438,14 +433,14 @@ int MidiOutput::SendWithRetry(midi::MidiHandle handle, std::uint32_t packed) {
 }
 
 void MidiOutput::EnvoyerMidi(long& message, long& data1, long& data2) {
-  const auto& app = session_.app;
-  const auto& settings = session_.settings;
+  const auto& app = app_;
+  const auto& settings = settings_;
   long status = message;
 
   // The placeholder note of the song format is never released.
   if (isNoteOff(status) && data1 == kPlaceholderNote) return;
 
-  if (status >= 176 && status <= 191) {
+  if (midi::isControlChange(status)) {
     UpdatePedalIndicators(data1, data2);
     if (data1 == kSustain && settings.pseudoPedalOn) return;
   }
@@ -459,28 +454,30 @@ void MidiOutput::EnvoyerMidi(long& message, long& data1, long& data2) {
   enum class Overflow { None, A1, A2, B1, B2 } overflow = Overflow::None;
   bool overflowOff = false;
   if (transform && app.overflowNotesOn) {
-    if ((status == 144 || status == 128) && data1 < 36) overflow = Overflow::A1;
-    if ((status == 144 || status == 128) && data1 > 96) overflow = Overflow::B1;
-    if ((status == 145 || status == 129) && data1 < 48) overflow = Overflow::A2;
-    if ((status == 145 || status == 129) && data1 > 96) overflow = Overflow::B2;
-    overflowOff = status == 128 || status == 129;
+    const bool channel1 = status == midi::noteOn(0) || status == midi::noteOff(0);
+    const bool channel2 = status == midi::noteOn(1) || status == midi::noteOff(1);
+    if (channel1 && data1 < 36) overflow = Overflow::A1;
+    if (channel1 && data1 > 96) overflow = Overflow::B1;
+    if (channel2 && data1 < 48) overflow = Overflow::A2;
+    if (channel2 && data1 > 96) overflow = Overflow::B2;
+    overflowOff = status == midi::noteOff(0) || status == midi::noteOff(1);
   }
 
   if (isNote(status) && data1 > 127) return;
 
   if (transform) {
-    const bool accompStatus = status == 144 || status == 128;
-    const bool melodyStatus = status == 145 || status == 129;
+    const bool accompStatus = status == midi::noteOn(0) || status == midi::noteOff(0);
+    const bool melodyStatus = status == midi::noteOn(1) || status == midi::noteOff(1);
     if (accompStatus || melodyStatus) {
       int octave;
       if (settings.channelLayout != kLayoutAllOn1) {
         octave = accompStatus ? settings.accompOctave : settings.melodyOctave;
       } else {
         // Everything on channel 1: the line tells which part the note is.
-        const auto& song = session_.song;
+        const auto& song = song_;
         const bool accompLine = song.currentLine >= 1 &&
                                 song.currentLine < static_cast<long>(song.events.size()) &&
-                                isAccompKind(song.at(song.currentLine).kind);
+                                isAccompKind(song.at(song.currentLine).kind.code());
         octave = accompLine ? settings.accompOctave : settings.melodyOctave;
       }
       data1 += 12L * octave;
@@ -492,11 +489,11 @@ void MidiOutput::EnvoyerMidi(long& message, long& data1, long& data2) {
   if (overflow != Overflow::None) {
     const bool low = overflow == Overflow::A1 || overflow == Overflow::A2;
     if (low) {
-      status = overflowOff ? 135 : 151;
+      status = overflowOff ? midi::noteOff(7) : midi::noteOn(7);
       const long extra = app.organBassFeet == 32 ? 12 : 0;
       data1 += (overflow == Overflow::A1 ? 12 : 24) + extra;
     } else {
-      status = overflowOff ? 136 : 152;
+      status = overflowOff ? midi::noteOff(8) : midi::noteOn(8);
       data1 -= app.organTrebleFeet == 2 ? 24 : 12;
     }
   }
@@ -510,18 +507,26 @@ void MidiOutput::EnvoyerMidi(long& message, long& data1, long& data2) {
   if (!app.twoSynthRouting) {
     out = staffOut(currentStaff);
   } else if (!settings.organMode) {
+    // Channel 2 and channel 10 go to the melody device, everything else to
+    // the accompaniment device.
     switch (status) {
-      case 129: case 145: case 177: case 193: case 137: case 153: out = staffOut(0); break;
+      case midi::noteOff(1): case midi::noteOn(1): case midi::controlChange(1): case midi::programChange(1):
+      case midi::noteOff(9): case midi::noteOn(9):
+        out = staffOut(0);
+        break;
       default: out = outFA; break;
     }
   } else {
+    // The organ: channels 1 and 2 move to 3 and 4 of the accompaniment
+    // device; the overflow notes of channels 9 and 10 move up one channel
+    // on the melody device.
     switch (status) {
-      case 128: case 144: case 176: case 192:
-      case 129: case 145: case 177: case 193:
+      case midi::noteOff(0): case midi::noteOn(0): case midi::controlChange(0): case midi::programChange(0):
+      case midi::noteOff(1): case midi::noteOn(1): case midi::controlChange(1): case midi::programChange(1):
         status += 2;
         out = outFA;
         break;
-      case 136: case 137: case 152: case 153:
+      case midi::noteOff(8): case midi::noteOff(9): case midi::noteOn(8): case midi::noteOn(9):
         status += 1;
         out = staffOut(0);
         break;
@@ -543,7 +548,7 @@ void MidiOutput::EnvoyerMidi(long& message, long& data1, long& data2) {
 // The note of the current line
 
 long MidiOutput::SlotOfStaff(long staff) const {
-  const auto& song = session_.song;
+  const auto& song = song_;
   const long last = std::min<long>(song.staffCount + 2, static_cast<long>(song.staffList.size()) - 1);
   for (long k = 1; k <= last; ++k) {
     if (song.staffList[static_cast<std::size_t>(k)] == staff) return k;
@@ -552,20 +557,21 @@ long MidiOutput::SlotOfStaff(long staff) const {
 }
 
 void MidiOutput::EmettreMidi() {
-  auto& song = session_.song;
-  const auto& settings = session_.settings;
-  const auto& app = session_.app;
+  auto& song = song_;
+  const auto& settings = settings_;
+  const auto& app = app_;
   const long line = song.currentLine;
   if (line < 1 || line > song.eventCount || line >= static_cast<long>(song.events.size())) return;
   const song::Event& e = song.at(line);
-  const bool audio = settings.playMode == "Audio";
+  const EventKind kind = e.kind.code();
+  const bool audio = settings.playMode.code() == song::PlayMode::Audio;
 
   // In audio play the recording sings the melody.
-  if (audio && (e.kind == "FM" || e.kind == "FM+")) return;
+  if (audio && song::isMelodyOn(kind)) return;
 
-  if (e.kind == "FR" || e.kind == "FS" || e.kind == "fs") {
+  if (song::isSectionMarker(kind)) {
     if (song.currentSection < song.sectionCount) ++song.currentSection;
-    if (e.kind == "FR") {
+    if (kind == EventKind::Phrase) {
       song.shownSection = song.currentSection;
       if (PointAJour) PointAJour();
     }
@@ -575,9 +581,7 @@ void MidiOutput::EmettreMidi() {
   long note = e.note + settings.transposition;
   // While the transposition panel sounds its reference tone (step state 11),
   // the note is the one chosen in its list: middle C for the value 0.
-  if (session_.scheduler().stepState == kReferenceToneStep) {
-    note = session_.view().listIndex("lstListe") + 53;
-  }
+  if (referenceTone_) note = display_.referenceToneNote();
 
   if (note >= 1) {
     const bool silent = e.velocity < 1 || e.note == kPlaceholderNote || note == kPlaceholderNote;
@@ -591,17 +595,17 @@ void MidiOutput::EmettreMidi() {
     long v = 0;
     long status = noteStatus;
     const int layout = settings.channelLayout;
-    const bool accompOnly = settings.playMode == "Accpt" || audio;
+    const bool accompOnly = song::accompanimentOnly(settings.playMode.code());
     if (!app.twoSynthRouting) {
       v = accompaniment();
       currentStaff = SlotOfStaff(e.staff);
     } else if (layout == kLayoutAllOn1 || layout == kLayoutAllOn2) {
       const long cOne = layout == kLayoutAllOn2 ? 1 : 0;
-      if (!accompOnly && session_.screen.screenState != 18) {
-        if (isOneChannelMelodyKind(e.kind)) {
+      if (!accompOnly && screen_.screenState != app::screen::kListening) {
+        if (isOneChannelMelodyKind(kind)) {
           c = cOne;
           v = melodyOneChannel();
-        } else if (isAccompKind(e.kind)) {
+        } else if (isAccompKind(kind)) {
           c = cOne;
           v = accompaniment();
         }
@@ -616,10 +620,10 @@ void MidiOutput::EmettreMidi() {
       const long cMelody = layout == kLayoutAccpt1 ? 1 : 0;
       const long cAccomp = layout == kLayoutAccpt2 ? 1 : 0;
       if (!accompOnly) {
-        if (isMelodyKind(e.kind)) {
+        if (isMelodyKind(kind)) {
           c = cMelody;
           v = melodyTwoChannels();
-        } else if (isAccompKind(e.kind)) {
+        } else if (isAccompKind(kind)) {
           c = cAccomp;
           v = accompaniment();
         }
@@ -630,7 +634,7 @@ void MidiOutput::EmettreMidi() {
     }
     // The trill accent strengthens notes that a soft touch would lose; a
     // silent note stays silent.
-    if (app.accentTrillsOn && v > 0 && isOneOf(e.trillMark, {"D", "F", "A"})) v += e.trillValue;
+    if (app.accentTrillsOn && v > 0 && (e.trillMark == "D" || e.trillMark == "F" || e.trillMark == "A")) v += e.trillValue;
     if (v > 127) v = 50;
     status += c;
     long n = note;
@@ -649,23 +653,23 @@ void MidiOutput::EmettreMidi() {
 }
 
 void MidiOutput::EnvoyerPedale(long controller, long value) {
-  const auto& app = session_.app;
+  const auto& app = app_;
   long channel;
   if (!app.twoSynthRouting) {
-    const auto& song = session_.song;
+    const auto& song = song_;
     const long slot = app.pedalStaff;
     if (slot < 1 || slot >= static_cast<long>(song.staffList.size())) return;
     const long staff = song.staffList[static_cast<std::size_t>(slot)];
-    const int side = session_.routing.staffSide(staff);
+    const int side = routing_.staffSide(staff);
     if (side != synth::kSideLeft && side != synth::kSideRight) return;
-    channel = session_.routing.staffChannel(staff) - 1;
+    channel = routing_.staffChannel(staff) - 1;
     if (channel < 0 || channel > 15) return;
     currentStaff = slot;
   } else {
-    const int layout = session_.settings.channelLayout;
+    const int layout = settings_.channelLayout;
     channel = (layout == kLayoutAccpt2 || layout == kLayoutAllOn2) ? 1 : 0;
   }
-  long status = 176 + channel, c = controller, v = value;
+  long status = midi::controlChange(channel), c = controller, v = value;
   EnvoyerMidi(status, c, v);
 }
 
@@ -673,7 +677,7 @@ void MidiOutput::EnvoyerPedale(long controller, long value) {
 // Silencing
 
 void MidiOutput::AllNoteOff() {
-  const bool perStaff = !session_.app.twoSynthRouting;
+  const bool perStaff = !app_.twoSynthRouting;
   const long savedStaff = currentStaff;
   const int channels = perStaff ? 16 : 2;
   countingOff = true;
@@ -685,7 +689,7 @@ void MidiOutput::AllNoteOff() {
       for (int note = 2; note <= 127; ++note) {
         auto& count = noteOnCount_[CountIndex(slot, channel, note)];
         for (; count > 0; --count) {
-          long s = 128 + channel, n = note, z = 0;
+          long s = midi::noteOff(channel), n = note, z = 0;
           EnvoyerMidi(s, n, z);
         }
       }
@@ -706,7 +710,7 @@ void MidiOutput::AllNoteOff() {
           pause(kSlowNoteOffPause);
           paused = true;
         }
-        long s = 128 + channel, n = note, z = 0;
+        long s = midi::noteOff(channel), n = note, z = 0;
         EnvoyerMidi(s, n, z);
         flag = 0;
       }
@@ -716,16 +720,16 @@ void MidiOutput::AllNoteOff() {
   // Pedals: released on channel 1 of the pedal staff's device, and on the
   // pedal target too when that is another channel, so that no pedal stays
   // down whichever channel pressed it.
-  const auto& song = session_.song;
-  long targetStatus = 176;
+  const auto& song = song_;
+  long targetStatus = midi::controlChange(0);
   if (perStaff) {
-    const long slot = session_.app.pedalStaff;
+    const long slot = app_.pedalStaff;
     if (slot >= 1 && slot < static_cast<long>(song.staffList.size())) {
-      targetStatus = 175 + session_.routing.staffChannel(song.staffList[static_cast<std::size_t>(slot)]);
+      targetStatus = midi::controlChange(routing_.staffChannel(song.staffList[static_cast<std::size_t>(slot)]) - 1);
     }
   } else {
-    const int layout = session_.settings.channelLayout;
-    if (layout == kLayoutAccpt2 || layout == kLayoutAllOn2) targetStatus = 177;
+    const int layout = settings_.channelLayout;
+    if (layout == kLayoutAccpt2 || layout == kLayoutAllOn2) targetStatus = midi::controlChange(1);
   }
   const struct {
     bool down;
@@ -733,10 +737,10 @@ void MidiOutput::AllNoteOff() {
   } pedals[] = {{sustainDown, kSustain}, {sostenutoDown, kSostenuto}, {softDown, kSoft}};
   for (const auto& pedal : pedals) {
     if (!pedal.down) continue;
-    if (perStaff) currentStaff = session_.app.pedalStaff;
-    long s = 176, c = pedal.controller, z = 0;
+    if (perStaff) currentStaff = app_.pedalStaff;
+    long s = midi::controlChange(0), c = pedal.controller, z = 0;
     EnvoyerMidi(s, c, z);
-    if (targetStatus != 176) EnvoyerPedale(pedal.controller, 0);
+    if (targetStatus != midi::controlChange(0)) EnvoyerPedale(pedal.controller, 0);
   }
   countingOff = false;
   currentStaff = savedStaff;
@@ -774,7 +778,7 @@ char* putText(char* p, char* end, std::string_view text) {
 void MidiOutput::WriteJournal(long status, long data1, long data2, midi::MidiHandle handle) {
   char line[128];
   char* const end = line + sizeof line;
-  char* p = putNumber(line, end, session_.song.currentLine);
+  char* p = putNumber(line, end, song_.currentLine);
   p = putText(p, end, "  ");
   p = putNumber(p, end, status);
   p = putText(p, end, "  ");
@@ -799,7 +803,7 @@ void MidiOutput::JournalDeviceLines() {
   char line[128];
   int n = std::snprintf(line, sizeof line, "Descripteur FA = %lld", static_cast<long long>(outFA));
   AppendJournal(line, static_cast<std::size_t>(n));
-  const long last = std::min<long>(session_.song.staffCount, synth::kLastSlot);
+  const long last = std::min<long>(song_.staffCount, synth::kLastSlot);
   for (long i = 0; i <= last; ++i) {
     n = std::snprintf(line, sizeof line, "N_MultiPiste = %ld  DescripteurFM() =  %lld", i,
                       static_cast<long long>(staffOut(i)));

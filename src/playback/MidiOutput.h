@@ -15,37 +15,61 @@
 #include <vector>
 
 #include "platform/midi/MidiOutDevices.h"
+#include "platform/midi/MidiStatus.h"
+#include "playback/PlaybackDisplay.h"
 #include "synth/Routing.h"
 
 namespace lyravo::app {
-class Session;
-}
+struct AppSettings;
+struct ScreenState;
+}  // namespace lyravo::app
+namespace lyravo::song {
+struct Song;
+struct SongSettings;
+}  // namespace lyravo::song
 
 namespace lyravo::playback {
 
+// What the MIDI output works on; each part is owned elsewhere.
+struct MidiOutputParts {
+  song::Song& song;                // the line being sent, the staves, the velocity maps
+  song::SongSettings& settings;    // layout, octaves, organ, latency (cleared for one synthesizer)
+  app::AppSettings& app;           // routing form and the devices chosen
+  synth::Routing& routing;         // per-staff routing; the device names found at opening
+  const app::ScreenState& screen;  // note-by-note listening plays at a plain velocity
+  midi::MidiOutDevices& devices;
+  MidiDisplay& display;
+};
+
 class MidiOutput {
  public:
-  explicit MidiOutput(app::Session& session);
+  explicit MidiOutput(MidiOutputParts parts);
 
-  // Close whatever is open, open the devices of the current routing, send
-  // the initial programs.
+  // Ouverture ("opening"): close whatever is open, open the devices of the
+  // current routing, send the initial programs.
   void Ouverture();
-  // Send one short message. data1 may be changed (octave shift, organ
-  // transposition) and the caller sees the change.
+  // EnvoyerMidi ("send MIDI"): send one short message. data1 may be changed
+  // (octave shift, organ transposition) and the caller sees the change.
   void EnvoyerMidi(long& message, long& data1, long& data2);
-  // Send the note of the line at currentLine with the status in noteStatus.
+  // EmettreMidi ("emit MIDI"): send the note of the line at currentLine
+  // with the status in noteStatus.
   void EmettreMidi();
   // Silence every sounding note and release the pedals that are down.
   void AllNoteOff();
+  // FermerSynthe ("close the synthesizer"): close every open device.
   void FermerSynthe();
   // Name of a note: "C/Do5" for 60, "C/Do#5" for 61; empty from 128 on.
   static std::string NoteString(long note);
-  // The same into klank, which is left as it was for a note from 128 on.
+  // The same into klank ("sound", the note name), which is left as it was
+  // for a note from 128 on.
   static void NoteString(long note, std::string& klank);
+  // While the transposition panel sounds its reference tone, the note sent
+  // for the current line is the one chosen in the panel's list.
+  void setReferenceTone(bool on) { referenceTone_ = on; }
 
-  // Sends a pedal controller (64 sustain, 66 sostenuto, 67 soft) to the
-  // pedal target: the piano staff in per-staff routing, else the channel of
-  // the accompaniment.
+  // EnvoyerPedale ("send pedal"): a pedal controller (64 sustain, 66
+  // sostenuto, 67 soft) to the pedal target: the piano staff in per-staff
+  // routing, else the channel of the accompaniment.
   void EnvoyerPedale(long controller, long value);
   // The programs of the current channel layout (192 on channel 1, 193 on
   // channel 2) from the song's program slots.
@@ -69,9 +93,10 @@ class MidiOutput {
   int noteOnCount(int slot, int channel, int note) const;
   bool noteOnFlag(int slot, int channel, int note) const;
 
-  long noteStatus = 144;
+  // The status EmettreMidi sends with (note on or off, channel 1).
+  long noteStatus = midi::kNoteOn;
 
-  // Device state.
+  // Device state: outFA the accompaniment ("FA") device.
   midi::MidiHandle outFA = 0;
   int outFAOpen = 0;
   synth::SlotArray<midi::MidiHandle> staffOut;
@@ -103,7 +128,8 @@ class MidiOutput {
   std::function<double()> timeOfDay;
   // Blocks the thread for a short while (device retries, slow note-offs).
   std::function<void(std::chrono::microseconds)> pause;
-  // Position display refresh, called when a phrase marker is passed.
+  // PointAJour ("bring up to date"): the position display refresh, called
+  // when a phrase marker is passed.
   std::function<void()> PointAJour;
 
   // Waits standing for the busy loops of the original timing: a device that
@@ -129,7 +155,14 @@ class MidiOutput {
   long SlotOfStaff(long staff) const;
   std::size_t CountIndex(long slot, long channel, long note) const;
 
-  app::Session& session_;
+  song::Song& song_;
+  song::SongSettings& settings_;
+  app::AppSettings& app_;
+  synth::Routing& routing_;
+  const app::ScreenState& screen_;
+  midi::MidiOutDevices& devices_;
+  MidiDisplay& display_;
+  bool referenceTone_ = false;
 
   // Note-on counts and flags, slots x 16 channels x 128 notes.
   int countSlots_ = 1;

@@ -130,8 +130,8 @@ void performancePosition(app::Session& s, long line) {
     const long l = lineOf(song, line).latencyLink;
     const song::Event& shown = lineOf(song, l);
     showLabel(s, positionText(s, shown.phraseOfLine, shown.measureLabel));
-    if (l == s.scheduler().latencyStopLine) {
-      s.scheduler().latencyStopLine = 0;
+    if (l == s.scheduler().latencyStopLine()) {
+      s.scheduler().latencyStopLineShown();
     } else if (hooks.bandSwitch) {
       hooks.bandSwitch(l, scoreMeasureKey(shown.measureLabel));
     }
@@ -164,7 +164,7 @@ void performancePosition(app::Session& s, long line) {
     view.setBackColor("lblMontreHaut", kRed);
     view.setForeColor("lblMontreBas", kRed);
     view.setBackColor("lblMontreBas", kWhite);
-    s.scheduler().paintHalf = "haut";
+    s.scheduler().paintFromTop();
     if (hooks.learningBandAdvance) hooks.learningBandAdvance();
     view.setText("frmMain", s.messages(454));
   }

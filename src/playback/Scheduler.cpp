@@ -4,35 +4,25 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/Session.h"
+#include "app/AppSettings.h"
+#include "app/ScreenState.h"
+#include "platform/midi/MidiStatus.h"
+#include "platform/timer/HiTimer.h"
 #include "playback/MidiOutput.h"
 #include "playback/Position.h"
-#include "playback/Stop.h"
+#include "song/Song.h"
+#include "song/SongSettings.h"
+#include "synth/Routing.h"
 
 namespace lyravo::playback {
 
 namespace {
-
-constexpr unsigned kBlue = app::rgb(0, 0, 255);
-constexpr unsigned kYellow = app::rgb(255, 255, 0);
-constexpr unsigned kRed = app::rgb(255, 0, 0);
-constexpr unsigned kWhite = app::rgb(255, 255, 255);
-constexpr unsigned kBlack = app::rgb(0, 0, 0);
-constexpr unsigned kGreen = app::rgb(0, 255, 0);
 
 // A line outside the table reads as an empty line: no sound, delay 0.
 const song::Event& lineOf(const song::Song& song, long line) {
   static const song::Event empty;
   if (line < 1 || line >= static_cast<long>(song.events.size())) return empty;
   return song.at(line);
-}
-
-bool startsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
-bool isOneOf(std::string_view kind, std::initializer_list<std::string_view> kinds) {
-  return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }
 
 // The number at the start of a text: blanks skipped, an optional sign, then
@@ -51,9 +41,11 @@ long leadingNumber(std::string_view text) {
   return negative ? -value : value;
 }
 
-bool isNoteOnKind(std::string_view k) { return isOneOf(k, {"FA", "FM", "FA+", "FM+"}); }
-bool isNoteOffKind(std::string_view k) { return isOneOf(k, {"nFA", "nFM", "nFA+", "nFM+"}); }
-bool isSectionMarker(std::string_view k) { return isOneOf(k, {"FR", "FS", "fs"}); }
+using song::EventKind;
+using song::PlayMode;
+
+bool isNoteOnKind(EventKind k) { return song::isAccompOn(k) || song::isMelodyOn(k); }
+bool isNoteOffKind(EventKind k) { return song::isAccompOff(k) || song::isMelodyOff(k); }
 
 // The staff of a line; the tempo editor marks ritardando points by negating
 // it (or by -12134 where it was 0, which the loader never leaves).
@@ -75,40 +67,81 @@ int parseList(std::string_view text, long* out, int max) {
   return n;
 }
 
-constexpr int kPedalControllers[3] = {64, 66, 67};
+constexpr long kPedalControllers[3] = {midi::kSustainPedal, midi::kSostenutoPedal, midi::kSoftPedal};
 
-int controllerOfLetter(char letter) {
-  return letter == 'a' ? 64 : letter == 'b' ? 66 : letter == 'c' ? 67 : 0;
+// The pedal of a pedal item letter: "a" sustain, "b" sostenuto, "c" soft.
+long controllerOfLetter(char letter) {
+  return letter == 'a' ? midi::kSustainPedal
+         : letter == 'b' ? midi::kSostenutoPedal
+         : letter == 'c' ? midi::kSoftPedal
+                         : 0;
 }
+// The pedal of a pedal line of an imported song (its note 1, 2 or 3).
+long controllerOfPedalNumber(long number) {
+  return number == 1 ? midi::kSustainPedal : number == 2 ? midi::kSostenutoPedal : number == 3 ? midi::kSoftPedal : 0;
+}
+
+// The wait after pressing the pedals that must be down at the start.
+constexpr long kStartPedalWaitMs = 400;
+// Note-by-note listening and the reference tone: one second per phase.
+constexpr long kListeningPhaseMs = 1000;
+// The closing scale of the sample preloading: its notes, and the waits
+// after the first, the second and every later note.
+constexpr int kPreloadScale[19] = {69, 71, 72, 74, 76, 77, 79, 81, 83, 84, 86, 88, 89, 91, 93, 95, 96, 98, 100};
+constexpr int kPreloadScaleLength = 19;
+// The latency test: one note on each synthesizer, alternating between two
+// pairs; the notes are held this long.
+constexpr int kLatencyTestHoldMs = 60;
+// The repeated-note and pedal tests: the period sums of the two phases.
+constexpr int kRepeatTestCycleMs = 220;
+constexpr int kPedalTestCycleMs = 5000;
+// Songs whose format is our own; "Mid" marks an imported MIDI file.
+constexpr std::string_view kImportedSource = "Mid";
+// The one-shot window timers, and the role of TimerVB6 while a conductor
+// cue is timed ("CompterDuree": count the duration).
+constexpr const char* kTimerVB6 = "TimerVB6";
+constexpr const char* kTimerVB7 = "TimerVB7";
+constexpr std::string_view kCueRole = "CompterDuree";
+// The pause between two songs of a suite.
+constexpr int kSuitePauseMs = 5000;
 
 }  // namespace
 
-Scheduler::Scheduler(app::Session& session) : session_(session) {
-  subListLines.fill(-1);
-  subListDelays.fill(-1);
-  session_.platform.timer.setTickHandler([this](int extra) { tick(extra); });
-  // The position display is this module's; the MIDI output (phrase markers)
-  // and the loader reach it through their slots.
-  session_.midi().PointAJour = [this] { PointAJour(session_); };
-  session_.loadHooks.PointAJour = [](app::Session& s) { PointAJour(s); };
-  session_.events.on("cmdPlay", app::ControlEvent::Click,
-                     [this](app::EventArgs&) { cmdPlay_Click(session_); });
+Scheduler::Scheduler(SchedulerParts parts)
+    : song_(parts.song),
+      settings_(parts.settings),
+      app_(parts.app),
+      routing_(parts.routing),
+      screen_(parts.screen),
+      midi_(parts.midi),
+      timer_(parts.timer),
+      display_(parts.display) {
+  subListLines_.fill(-1);
+  subListDelays_.fill(-1);
+  timer_.setTickHandler([this](int extra) { tick(extra); });
 }
 
-Scheduler::~Scheduler() { session_.platform.timer.setTickHandler(nullptr); }
+Scheduler::~Scheduler() { timer_.setTickHandler(nullptr); }
 
 // --- Small helpers ---------------------------------------------------------
 
-bool Scheduler::ownSong() const { return session_.song.songSource != "Mid"; }
-bool Scheduler::perStaff() const { return !session_.app.twoSynthRouting; }
+bool Scheduler::ownSong() const { return song_.songSource != kImportedSource; }
+bool Scheduler::inTempoEditor() const { return screen_.screenState == app::screen::kTempoEditor; }
+bool Scheduler::accompanimentOnly() const { return song::accompanimentOnly(settings_.playMode.code()); }
+
+void Scheduler::setStep(Step step) {
+  step_ = step;
+  midi_.setReferenceTone(step == Step::ReferenceTone);
+}
+bool Scheduler::perStaff() const { return !app_.twoSynthRouting; }
 
 bool Scheduler::latencyCompensation() const {
-  return session_.settings.synthLatencyMs != 0 && ownSong() &&
-         session_.routing.deviceFAName != session_.routing.staffDeviceName(0);
+  return settings_.synthLatencyMs != 0 && ownSong() &&
+         routing_.deviceFAName != routing_.staffDeviceName(0);
 }
 
 long Scheduler::routingSlot(long staff) const {
-  const auto& song = session_.song;
+  const auto& song = song_;
   const long last = std::min<long>(song.staffCount + 2, static_cast<long>(song.staffList.size()) - 1);
   for (long i = 1; i <= last; ++i) {
     if (song.staffList[static_cast<std::size_t>(i)] == staff) return i;
@@ -116,165 +149,158 @@ long Scheduler::routingSlot(long staff) const {
   return staff;  // songs whose staves are numbered 1..n: slot and number coincide
 }
 
-double Scheduler::longFont(double withScore, double without) const {
-  return hooks.scoreShown && hooks.scoreShown() ? withScore : without;
-}
-
 void Scheduler::startOneShot(const std::string& timer, int ms) {
   if (hooks.startOneShot) hooks.startOneShot(timer, ms);
 }
 
 void Scheduler::advanceTempoCursor() {
-  if (session_.screen.screenState == 17 && hooks.avancerCurseurRit) hooks.avancerCurseurRit();
+  if (inTempoEditor() && hooks.avancerCurseurRit) hooks.avancerCurseurRit();
 }
 
 void Scheduler::sendControl(long status, long data1, long data2) {
-  session_.midi().EnvoyerMidi(status, data1, data2);
+  midi_.EnvoyerMidi(status, data1, data2);
 }
 
-void Scheduler::sendPedalController(int controller, int value) {
-  session_.midi().EnvoyerPedale(controller, value);
+void Scheduler::sendPedalController(long controller, long value) {
+  midi_.EnvoyerPedale(controller, value);
 }
 
 void Scheduler::clearCounters(long lateMs) {
-  stepTicks = subTicks = pedalTicks = 0;
+  stepTicks_ = subTicks_ = pedalTicks_ = 0;
   stepCarryMs_ = subCarryMs_ = pedalCarryMs_ = lateMs;
 }
 
 void Scheduler::clearTimings() {
-  stepTicks = 0;
+  stepTicks_ = 0;
   stepCarryMs_ = 0;
-  pendingPedalDelayMs = 0;
-  pressState = releaseState = 0;
-  latencyDisplayMs = 0;
-  latencyDisplayState = 0;
-  pedalScanPos = 1;
+  pendingPedalDelayMs_ = 0;
+  pressState_ = releaseState_ = 0;
+  latencyDisplayMs_ = 0;
+  latencyDisplayState_ = 0;
+  pedalScanPos_ = 1;
 }
 
 void Scheduler::startSubList(long line) {
-  if (lineOf(session_.song, line).subEventLines.empty()) return;
-  subLine = line;
-  subIndex = 1;
-  subTicks = 0;
+  if (lineOf(song_, line).subEventLines.empty()) return;
+  subLine_ = line;
+  subIndex_ = 1;
+  subTicks_ = 0;
   subCarryMs_ = 0;
-  subListParsed = false;
-  subEntryArmed = 0;
+  subListParsed_ = false;
+  subEntryArmed_ = false;
 }
 
-// The Long label of the performance screen (lblTempo in the tempo editor)
-// flashes by swapping its two colours at every call.
-void Scheduler::flashLongLabel(bool& phase, unsigned first, unsigned second, double fontWithScore,
-                               double fontWithout, int message) {
-  auto& view = session_.view();
-  phase = !phase;
-  const unsigned back = phase ? first : second;
-  const unsigned fore = phase ? second : first;
-  if (session_.screen.screenState == 17) {
-    view.setBackColor("lblTempo", back);
-  } else {
-    view.setBackColor("lblLong", back);
-    view.setForeColor("lblLong", fore);
-  }
-  view.setFontSize("lblLong", longFont(fontWithScore, fontWithout));
-  view.setText("lblLong", session_.messages(message));
+// The Long label flashes: its phase swaps at every call.
+void Scheduler::showLongBlink() {
+  longBlinkOn_ = !longBlinkOn_;
+  display_.longSkipShown(longBlinkOn_);
 }
 
-void Scheduler::showLongBlink() { flashLongLabel(longBlinkOn, kBlue, kYellow, 24, 40, 222); }
+void Scheduler::showLongWait() {
+  longFlashOn_ = !longFlashOn_;
+  display_.longWaitShown(longFlashOn_);
+}
 
-void Scheduler::clearLongLabel() {
-  auto& view = session_.view();
-  if (session_.screen.screenState == 17) {
-    view.setBackColor("lblTempo", app::kColorButtonFace);
-  } else {
-    view.setBackColor("lblLong", app::kColorButtonFace);
-    view.setForeColor("lblLong", app::kColorButtonText);
-  }
-  view.setFontSize("lblLong", longFont(24, 40));
-  view.setText("lblLong", "");
+void Scheduler::blinkPosition() {
+  if (song_.measuresAbsent) return;
+  pointBlinkOn_ = !pointBlinkOn_;
+  display_.positionBlink(pointBlinkOn_);
+}
+
+void Scheduler::startTimer(int periodMs) {
+  timer_.setPeriodMs(periodMs);
+  timer_.setEnabled(true);
 }
 
 // --- Verdicts ----------------------------------------------------------------
 
 Verdict Scheduler::lineVerdict(long line, long& status) {
-  const song::Event& e = lineOf(session_.song, line);
-  const std::string_view k = e.kind;
+  const song::Event& e = lineOf(song_, line);
+  const EventKind k = e.kind.code();
   status = 0;
   if (perStaff()) {
     const bool on = isNoteOnKind(k);
     if (!on && !isNoteOffKind(k)) return Verdict::Mauvaise;
     const long staff = staffOf(e);
-    const int side = session_.routing.staffSide(staff);
+    const int side = routing_.staffSide(staff);
     if (side != synth::kSideLeft && side != synth::kSideRight) return Verdict::Mauvaise;
     // In per-staff routing the latency of the staff is the latency in force.
-    session_.settings.synthLatencyMs = session_.routing.staffLatencyMs(staff);
-    if (session_.settings.synthLatencyMs != 0) return Verdict::None;  // played by the latency sub-events
-    status = (on ? 143 : 127) + session_.routing.staffChannel(staff);
+    settings_.synthLatencyMs = routing_.staffLatencyMs(staff);
+    if (settings_.synthLatencyMs != 0) return Verdict::None;  // played by the latency sub-events
+    const long channel = routing_.staffChannel(staff) - 1;
+    status = on ? midi::noteOn(channel) : midi::noteOff(channel);
     return Verdict::Bonne;
   }
-  const auto& mode = session_.settings.playMode;
-  const int layout = session_.settings.channelLayout;
+  const PlayMode mode = settings_.playMode.code();
+  const int layout = settings_.channelLayout;
   bool on = false;
   bool off = false;
-  if (mode == "Accpt" || mode == "Audio") {
-    on = isOneOf(k, {"FA", "FA+"});
-    off = isOneOf(k, {"nFA", "nFA+"});
-  } else if (mode == "Duo") {
-    if (layout == 22 || layout == 1166) {
-      on = isOneOf(k, {"FM", "FA-", "FA-m", "FA"});
-      off = isOneOf(k, {"nFM", "nFA", "nFA-", "nFA-m"});
+  if (song::accompanimentOnly(mode)) {
+    on = song::isAccompOn(k);
+    off = song::isAccompOff(k);
+  } else if (mode == PlayMode::Duo) {
+    if (layout == song::kLayoutAllOn1 || layout == song::kLayoutAllOn2) {
+      // One channel: the melody, the accompaniment and the accompaniment
+      // that goes with the melody; not the second voices.
+      on = k == EventKind::MelodyOn || k == EventKind::AccompWithMelodyOn || k == EventKind::AccompAsMelodyOn ||
+           k == EventKind::AccompOn;
+      off = k == EventKind::MelodyOff || k == EventKind::AccompOff || k == EventKind::AccompWithMelodyOff ||
+            k == EventKind::AccompAsMelodyOff;
     } else {
       if (!latencyCompensation()) {
-        on = isOneOf(k, {"FM", "FM+"});
-        off = isOneOf(k, {"nFM", "nFM+"});
+        on = song::isMelodyOn(k);
+        off = song::isMelodyOff(k);
       }
-      if (!preRollActive) {
-        on = on || isOneOf(k, {"FA", "FA+"});
-        off = off || isOneOf(k, {"nFA", "nFA+"});
+      if (!preRollActive_) {
+        on = on || song::isAccompOn(k);
+        off = off || song::isAccompOff(k);
       }
     }
   } else {
-    on = isOneOf(k, {"FM", "FM+"});
-    off = isOneOf(k, {"nFM", "nFM+"});
+    on = song::isMelodyOn(k);
+    off = song::isMelodyOff(k);
   }
   if (!on && !off) return Verdict::Mauvaise;
-  status = on ? 144 : 128;
+  status = on ? midi::kNoteOn : midi::kNoteOff;
   return Verdict::Bonne;
 }
 
 Verdict Scheduler::subEventVerdict(long line, long& status) const {
-  const song::Event& e = lineOf(session_.song, line);
-  const std::string_view k = e.kind;
+  const song::Event& e = lineOf(song_, line);
+  const EventKind k = e.kind.code();
   status = 0;
   if (perStaff()) {
     const long staff = staffOf(e);
-    const int side = session_.routing.staffSide(staff);
+    const int side = routing_.staffSide(staff);
     if (side != synth::kSideLeft && side != synth::kSideRight) return Verdict::Mauvaise;
-    if (isNoteOnKind(k)) status = 143 + session_.routing.staffChannel(staff);
-    else if (isNoteOffKind(k)) status = 127 + session_.routing.staffChannel(staff);
+    const long channel = routing_.staffChannel(staff) - 1;
+    if (isNoteOnKind(k)) status = midi::noteOn(channel);
+    else if (isNoteOffKind(k)) status = midi::noteOff(channel);
     else return Verdict::Mauvaise;
     return Verdict::Bonne;
   }
-  const auto& mode = session_.settings.playMode;
-  const int layout = session_.settings.channelLayout;
-  const bool melodyOn = isOneOf(k, {"FM", "FM+"});
-  const bool melodyOff = isOneOf(k, {"nFM", "nFM+"});
-  if (mode == "Accpt" || mode == "Audio") return Verdict::Mauvaise;
-  if (mode == "Duo") {
-    if (layout == 22 || layout == 1166) {
-      if (isOneOf(k, {"FM", "FA-m"})) status = 144;
-      else if (isOneOf(k, {"nFM", "nFA-m"})) status = 128;
+  const PlayMode mode = settings_.playMode.code();
+  const int layout = settings_.channelLayout;
+  const bool melodyOn = song::isMelodyOn(k);
+  const bool melodyOff = song::isMelodyOff(k);
+  if (song::accompanimentOnly(mode)) return Verdict::Mauvaise;
+  if (mode == PlayMode::Duo) {
+    if (layout == song::kLayoutAllOn1 || layout == song::kLayoutAllOn2) {
+      if (k == EventKind::MelodyOn || k == EventKind::AccompAsMelodyOn) status = midi::kNoteOn;
+      else if (k == EventKind::MelodyOff || k == EventKind::AccompAsMelodyOff) status = midi::kNoteOff;
       else return Verdict::Mauvaise;
     } else {
-      if (melodyOn) status = layout == 23 ? 145 : 144;
-      else if (melodyOff) status = layout == 23 ? 129 : 128;
+      const long channel = layout == song::kLayoutAccpt1 ? 1 : 0;
+      if (melodyOn) status = midi::noteOn(channel);
+      else if (melodyOff) status = midi::noteOff(channel);
       else return Verdict::Mauvaise;
     }
     return Verdict::Bonne;
   }
   // The melody-only modes: channel 2 in layouts 23 and 1166, else channel 1.
-  const int channel = (layout == 23 || layout == 1166) ? 1 : 0;
-  if (melodyOn) status = 144 + channel;
-  else if (melodyOff) status = 128 + channel;
+  const long channel = (layout == song::kLayoutAccpt1 || layout == song::kLayoutAllOn2) ? 1 : 0;
+  if (melodyOn) status = midi::noteOn(channel);
+  else if (melodyOff) status = midi::noteOff(channel);
   else return Verdict::Mauvaise;
   return Verdict::Bonne;
 }
@@ -289,71 +315,68 @@ void Scheduler::tick(int extraPeriods) {
     return;
   }
   inTick_ = true;
-  session_.view().processEvents();
-  if (!session_.platform.timer.enabled()) {  // stopped by a key handler meanwhile
+  display_.processEvents();
+  if (!timer_.enabled()) {  // stopped by a key handler meanwhile
     inTick_ = false;
     return;
   }
   const long periods = static_cast<long>(std::max(extraPeriods, 0)) + 1 + nestedPeriods_;
   nestedPeriods_ = 0;
-  stepTicks += periods;
-  subTicks += periods;
-  pedalTicks += periods;
+  stepTicks_ += periods;
+  subTicks_ += periods;
+  pedalTicks_ += periods;
   tickBody();
   inTick_ = false;
 }
 
 void Scheduler::tickBody() {
-  const int screen = session_.screen.screenState;
+  const int screen = screen_.screenState;
   // Latency measure of the synthesizer set-up.
-  if ((screen == 222 || screen == 224) && (latencyMeasurePhase == 1 || latencyMeasurePhase == 3) &&
-      elapsedMs(subTicks, subCarryMs_) >= nextDelayMs) {
-    subTicks = 0;
+  if ((screen == app::screen::kLatencyPhase1 || screen == app::screen::kLatencyPhase2) &&
+      (latencyMeasurePhase_ == 1 || latencyMeasurePhase_ == 3) &&
+      elapsedMs(subTicks_, subCarryMs_) >= nextDelayMs_) {
+    subTicks_ = 0;
     subCarryMs_ = 0;
-    ++latencyMeasurePhase;
+    ++latencyMeasurePhase_;
     if (hooks.latencyMeasureStep) hooks.latencyMeasureStep();
     return;
   }
   pedalActionsOfLineJustPlayed();
   // Latency display of a line played late by the latency compensation.
-  if (session_.settings.synthLatencyMs != 0 && latencyDisplayState == 0) {
-    const song::Event& just = lineOf(session_.song, session_.song.currentLine - 1);
+  if (settings_.synthLatencyMs != 0 && latencyDisplayState_ == 0) {
+    const song::Event& just = lineOf(song_, song_.currentLine - 1);
     if (just.latencyLink >= 1) {
-      latencyDisplayMs = just.latencyShiftMs;
-      latencyDisplayState = 1;
+      latencyDisplayMs_ = just.latencyShiftMs;
+      latencyDisplayState_ = 1;
     }
   }
   firePedalsDue();
-  if (latencyDisplayState == 1 && elapsedMs(pedalTicks, pedalCarryMs_) >= latencyDisplayMs) {
-    latencyDisplayState = 2;
-    PointAJourLine(session_, session_.song.currentLine - 1);
-    if (!session_.song.measuresAbsent) {
-      pointBlinkOn = !pointBlinkOn;
-      session_.view().setForeColor("lblPoint", pointBlinkOn ? kWhite : kBlack);
-      session_.view().setBackColor("lblPoint", pointBlinkOn ? kBlue : app::kColorWindowBackground);
-    }
+  if (latencyDisplayState_ == 1 && elapsedMs(pedalTicks_, pedalCarryMs_) >= latencyDisplayMs_) {
+    latencyDisplayState_ = 2;
+    display_.positionRefreshedAt(song_.currentLine - 1);
+    blinkPosition();
   }
-  if (subIndex == 1 && !subListParsed) parseSubList();
-  if (subIndex >= 1 && subEntryArmed == 0) decideSubEntry();
-  if (subIndex >= 1 && subEntryArmed == 1) sendSubEntryDue();
+  if (subIndex_ == 1 && !subListParsed_) parseSubList();
+  if (subIndex_ >= 1 && !subEntryArmed_) decideSubEntry();
+  if (subIndex_ >= 1 && subEntryArmed_) sendSubEntryDue();
 
-  if (elapsedMs(stepTicks, stepCarryMs_) < nextDelayMs || subIndex >= 1) return;
+  if (elapsedMs(stepTicks_, stepCarryMs_) < nextDelayMs_ || subIndex_ >= 1) return;
 
-  // A new step begins. It was due nextDelayMs after the previous one; the
+  // A new step begins. It was due nextDelayMs_ after the previous one; the
   // tick that runs it may be later than that, and the difference is carried
   // into the next wait.
-  stepLateMs_ = std::max(0L, elapsedMs(stepTicks, stepCarryMs_) - nextDelayMs);
-  stepTicks = 0;
+  stepLateMs_ = std::max(0L, elapsedMs(stepTicks_, stepCarryMs_) - nextDelayMs_);
+  stepTicks_ = 0;
   stepCarryMs_ = stepLateMs_;
-  pressState = releaseState = 0;
-  latencyDisplayState = 0;
-  pedalScanPos = 1;
+  pressState_ = releaseState_ = 0;
+  latencyDisplayState_ = 0;
+  pedalScanPos_ = 1;
   runScreenPattern();
 }
 
 void Scheduler::pedalActionsOfLineJustPlayed() {
-  if (pressState == 1 || releaseState == 1) return;
-  auto& song = session_.song;
+  if (pressState_ == 1 || releaseState_ == 1) return;
+  auto& song = song_;
   const song::Event& just = lineOf(song, song.currentLine - 1);
   const std::string& action = just.pedalAction;
   if (!ownSong()) {
@@ -362,137 +385,139 @@ void Scheduler::pedalActionsOfLineJustPlayed() {
     // an earlier line would press the pedal again with the velocity of
     // whatever line follows a release.
     if (action.empty() || controllerOfLetter(action[0]) == 0) return;
-    pendingPedalLetter = action.substr(0, 1);
-    if (pressState == 0) {
-      pendingPedalDelayMs = 0;
-      pressState = 1;
+    pendingPedalLetter_ = action.substr(0, 1);
+    if (pressState_ == 0) {
+      pendingPedalDelayMs_ = 0;
+      pressState_ = 1;
     }
     return;
   }
-  if (!action.empty() && pedalScanPos >= 1) {
+  if (!action.empty() && pedalScanPos_ >= 1) {
     // The sustain pedal first, then sostenuto, then soft.
     std::size_t found = std::string::npos;
-    const std::size_t from = static_cast<std::size_t>(pedalScanPos - 1);
+    const std::size_t from = static_cast<std::size_t>(pedalScanPos_ - 1);
     for (const char letter : {'a', 'b', 'c'}) {
       found = from < action.size() ? action.find(letter, from) : std::string::npos;
       if (found != std::string::npos) break;
     }
     if (found != std::string::npos) {
-      pendingPedalLetter = action.substr(found, 1);
-      pendingPedalSign = found + 1 < action.size() ? action[found + 1] : 0;
-      pendingPedalDelayMs = found + 2 < action.size() ? leadingNumber(std::string_view(action).substr(found + 2)) : 0;
-      pedalScanPos = static_cast<long>(found) + 2;  // just after the letter (positions count from 1)
-      pressState = releaseState = 0;
+      pendingPedalLetter_ = action.substr(found, 1);
+      pendingPedalSign_ = found + 1 < action.size() ? action[found + 1] : 0;
+      pendingPedalDelayMs_ = found + 2 < action.size() ? leadingNumber(std::string_view(action).substr(found + 2)) : 0;
+      pedalScanPos_ = static_cast<long>(found) + 2;  // just after the letter (positions count from 1)
+      pressState_ = releaseState_ = 0;
     } else {
-      pedalScanPos = -1;
+      pedalScanPos_ = -1;
     }
   }
-  if (pedalScanPos <= 0) return;
-  if (pendingPedalSign == ';' && pressState == 0) {
-    pressState = 1;
+  if (pedalScanPos_ <= 0) return;
+  if (pendingPedalSign_ == ';' && pressState_ == 0) {
+    pressState_ = 1;
     song.songHasPedalMarks = true;
-  } else if (pendingPedalSign == '/' && releaseState == 0) {
-    releaseState = 1;
+  } else if (pendingPedalSign_ == '/' && releaseState_ == 0) {
+    releaseState_ = 1;
     song.songHasPedalMarks = false;
   }
 }
 
 void Scheduler::firePedalsDue() {
-  auto& midi = session_.midi();
-  const long elapsed = elapsedMs(pedalTicks, pedalCarryMs_);
-  const char letter = pendingPedalLetter.empty() ? 0 : pendingPedalLetter[0];
-  const int controller = controllerOfLetter(letter);
+  auto& out = midi_;
+  const long elapsed = elapsedMs(pedalTicks_, pedalCarryMs_);
+  const char letter = pendingPedalLetter_.empty() ? 0 : pendingPedalLetter_[0];
+  const long controller = controllerOfLetter(letter);
   auto pedalDown = [&] {
-    return controller == 64 ? midi.sustainDown : controller == 66 ? midi.sostenutoDown : midi.softDown;
+    return controller == midi::kSustainPedal     ? out.sustainDown
+           : controller == midi::kSostenutoPedal ? out.sostenutoDown
+                                                 : out.softDown;
   };
   const bool handHeld = hooks.handPedalHeld && hooks.handPedalHeld();
   // An imported song's pedal line carries the controller value in its
   // velocity: the value is that of the line whose action is played (the
   // line after it is any event, and its velocity would press a pedal that
   // the line has just released).
-  const long lineVelocity = lineOf(session_.song, session_.song.currentLine - 1).velocity;
-  if (pressState == 1 && elapsed >= pendingPedalDelayMs) {
-    pressState = 2;
+  const long lineVelocity = lineOf(song_, song_.currentLine - 1).velocity;
+  if (pressState_ == 1 && elapsed >= pendingPedalDelayMs_) {
+    pressState_ = 2;
     if (controller != 0 && !pedalDown() && (!ownSong() || !handHeld)) {
-      sendPedalController(controller, ownSong() ? 127 : static_cast<int>(lineVelocity));
+      sendPedalController(controller, ownSong() ? midi::kPedalDown : lineVelocity);
     }
-    pendingPedalLetter.clear();
-    pedalTestDown = true;
+    pendingPedalLetter_.clear();
+    pedalTestDown_ = true;
   }
-  if (releaseState == 1 && elapsed >= pendingPedalDelayMs) {
-    releaseState = 2;
+  if (releaseState_ == 1 && elapsed >= pendingPedalDelayMs_) {
+    releaseState_ = 2;
     if (controller != 0 && pedalDown() && (!ownSong() || !handHeld)) {
-      sendPedalController(controller, ownSong() ? 0 : static_cast<int>(lineVelocity));
+      sendPedalController(controller, ownSong() ? midi::kPedalUp : lineVelocity);
     }
-    session_.view().setBackColor("lblArriere", app::kColorWindowBackground);
-    pedalTestDown = false;
+    display_.sustainIndicatorOff();
+    pedalTestDown_ = false;
   }
 }
 
 void Scheduler::parseSubList() {
-  const song::Event& e = lineOf(session_.song, subLine);
-  subListLines.fill(-1);
-  subListDelays.fill(-1);
+  const song::Event& e = lineOf(song_, subLine_);
+  subListLines_.fill(-1);
+  subListDelays_.fill(-1);
   long lines[kMaxSubEntries + 1];
   const int nLines = parseList(e.subEventLines, lines, kMaxSubEntries);
-  const int nDelays = parseList(e.subEventDelays, subListDelays.data(), kMaxSubEntries);
-  for (int i = 1; i <= nDelays; ++i) subListLines[static_cast<std::size_t>(i)] = i <= nLines ? lines[i] : -1;
+  const int nDelays = parseList(e.subEventDelays, subListDelays_.data(), kMaxSubEntries);
+  for (int i = 1; i <= nDelays; ++i) subListLines_[static_cast<std::size_t>(i)] = i <= nLines ? lines[i] : -1;
   // An entry due at the same moment as the one before it is sent at once
   // after it.
   for (int i = nDelays; i >= 2; --i) {
-    if (subListDelays[static_cast<std::size_t>(i)] == subListDelays[static_cast<std::size_t>(i - 1)]) {
-      subListDelays[static_cast<std::size_t>(i)] = 0;
+    if (subListDelays_[static_cast<std::size_t>(i)] == subListDelays_[static_cast<std::size_t>(i - 1)]) {
+      subListDelays_[static_cast<std::size_t>(i)] = 0;
     }
   }
-  if (nDelays >= 1 && subLine == session_.song.sectionStartOr0(2)) subListDelays[static_cast<std::size_t>(nDelays)] = 0;
-  subListParsed = true;
-  subEntryArmed = 0;
+  if (nDelays >= 1 && subLine_ == song_.sectionStartOr0(2)) subListDelays_[static_cast<std::size_t>(nDelays)] = 0;
+  subListParsed_ = true;
+  subEntryArmed_ = false;
 }
 
 void Scheduler::decideSubEntry() {
   // Entries that are not sent are passed over in the same tick; only the
   // sending is limited to one entry per tick.
-  while (subIndex >= 1 && subIndex <= kMaxSubEntries) {
-    const long x = subListLines[static_cast<std::size_t>(subIndex)];
+  while (subIndex_ >= 1 && subIndex_ <= kMaxSubEntries) {
+    const long x = subListLines_[static_cast<std::size_t>(subIndex_)];
     if (x < 0) {
-      subIndex = -1;
+      subIndex_ = -1;
       return;
     }
     long status = 0;
     if (subEventVerdict(x, status) == Verdict::Bonne) {
-      subEntryArmed = 1;
-      subEntryStatus = status;
-      subEntryTimeMs = subListDelays[static_cast<std::size_t>(subIndex)];
+      subEntryArmed_ = true;
+      subEntryStatus_ = status;
+      subEntryTimeMs_ = subListDelays_[static_cast<std::size_t>(subIndex_)];
       return;
     }
-    ++subIndex;
-    if (subIndex > kMaxSubEntries || subListDelays[static_cast<std::size_t>(subIndex)] == -1) {
-      subIndex = -1;
+    ++subIndex_;
+    if (subIndex_ > kMaxSubEntries || subListDelays_[static_cast<std::size_t>(subIndex_)] == -1) {
+      subIndex_ = -1;
       return;
     }
   }
-  subIndex = -1;
+  subIndex_ = -1;
 }
 
 void Scheduler::sendSubEntryDue() {
-  if (elapsedMs(subTicks, subCarryMs_) < subEntryTimeMs) return;
-  auto& song = session_.song;
-  auto& midi = session_.midi();
-  const long x = subListLines[static_cast<std::size_t>(subIndex)];
+  if (elapsedMs(subTicks_, subCarryMs_) < subEntryTimeMs_) return;
+  auto& song = song_;
+  auto& out = midi_;
+  const long x = subListLines_[static_cast<std::size_t>(subIndex_)];
   const song::Event& e = lineOf(song, x);
-  long note = e.note + session_.settings.transposition;
+  long note = e.note + settings_.transposition;
   long velocity = 0;
   if (e.velocity >= 1) {
-    const long index = std::clamp<long>(e.velocity + session_.settings.velocityOffset, 0, 127);
+    const long index = std::clamp<long>(e.velocity + settings_.velocityOffset, 0, 127);
     const auto& map = ownSong() ? song.velocityMapFM : song.velocityMapFA;
     velocity = std::min<long>(map[static_cast<std::size_t>(index)], 127);
   }
-  long status = subEntryStatus;
-  midi.currentStaff = routingSlot(staffOf(e));
-  midi.EnvoyerMidi(status, note, velocity);
-  subEntryArmed = 0;
-  ++subIndex;
-  if (subIndex > kMaxSubEntries || subListLines[static_cast<std::size_t>(subIndex)] < 0) subIndex = -1;
+  long status = subEntryStatus_;
+  out.currentStaff = routingSlot(staffOf(e));
+  out.EnvoyerMidi(status, note, velocity);
+  subEntryArmed_ = false;
+  ++subIndex_;
+  if (subIndex_ > kMaxSubEntries || subListLines_[static_cast<std::size_t>(subIndex_)] < 0) subIndex_ = -1;
 }
 
 // --- Test patterns of other dialogs ------------------------------------------
@@ -502,82 +527,81 @@ void Scheduler::runScreenPattern() {
     preloadScaleStep();
     return;
   }
-  switch (session_.screen.screenState) {
-    case 212: preloadScaleStep(); break;
-    case 21: latencyTestNote(); break;
-    case 22: latencyTestEnd(); break;
-    case 37: repeatedNoteStep(); break;
-    case 39: pedalTestStep(); break;
+  switch (screen_.screenState) {
+    case app::screen::kPreloadScale: preloadScaleStep(); break;
+    case app::screen::kLatencyNote: latencyTestNote(); break;
+    case app::screen::kLatencyNoteOff: latencyTestEnd(); break;
+    case app::screen::kRepeatTest: repeatedNoteStep(); break;
+    case app::screen::kPedalDescent: pedalTestStep(); break;
     default: JouerEtape(); break;
   }
 }
 
 void Scheduler::preloadScaleStep() {
-  static constexpr int kNotes[19] = {69, 71, 72, 74, 76, 77, 79, 81, 83, 84, 86, 88, 89, 91, 93, 95, 96, 98, 100};
-  auto& midi = session_.midi();
-  if (preloadScaleIndex >= 1) {
-    long st = 128, n = kNotes[preloadScaleIndex - 1], v = 64;
-    midi.EnvoyerMidi(st, n, v);
+  auto& out = midi_;
+  if (preloadScaleIndex_ >= 1) {
+    long st = midi::kNoteOff, n = kPreloadScale[preloadScaleIndex_ - 1], v = 64;
+    out.EnvoyerMidi(st, n, v);
   }
-  if (preloadScaleIndex >= 19) {
+  if (preloadScaleIndex_ >= kPreloadScaleLength) {
     // The scale is over: back to the performance screen.
-    preloadScaleIndex = 0;
-    session_.screen.screenState = 14;
-    session_.platform.timer.setEnabled(false);
-    auto& song = session_.song;
+    preloadScaleIndex_ = 0;
+    screen_.screenState = app::screen::kPerformance;
+    timer_.setEnabled(false);
+    auto& song = song_;
     for (int k = 1; k <= song.sectionCount; ++k) {
       if (song.sectionOrdinal[static_cast<std::size_t>(k)] > 0) {
         song.currentSection = k;
         break;
       }
     }
-    PointAJour(session_);
+    display_.positionRefreshed();
     if (hooks.preloadScaleEnded) hooks.preloadScaleEnded();
-    session_.view().setFocus("cmdPlay");
+    display_.focusOnPlay();
     return;
   }
-  long st = 144, n = kNotes[preloadScaleIndex], v = 59 - preloadScaleIndex;
-  midi.EnvoyerMidi(st, n, v);
-  ++preloadScaleIndex;
-  nextDelayMs = preloadScaleIndex == 1 ? 53 : preloadScaleIndex == 2 ? 17 : 36;
+  long st = midi::kNoteOn, n = kPreloadScale[preloadScaleIndex_], v = 59 - preloadScaleIndex_;
+  out.EnvoyerMidi(st, n, v);
+  ++preloadScaleIndex_;
+  nextDelayMs_ = preloadScaleIndex_ == 1 ? 53 : preloadScaleIndex_ == 2 ? 17 : 36;
   clearCounters(stepLateMs_);
   stepLateMs_ = 0;
 }
 
 void Scheduler::latencyTestNote() {
-  const bool melodyFirst = session_.settings.synthLatencyMs < 0;
-  const long note = latencyTestAlternate ? (melodyFirst ? 62 : 66) : (melodyFirst ? 60 : 64);
-  long status = melodyFirst ? 144 : 145;
+  const bool melodyFirst = settings_.synthLatencyMs < 0;
+  const long note = latencyTestAlternate_ ? (melodyFirst ? 62 : 66) : (melodyFirst ? 60 : 64);
+  long status = midi::noteOn(melodyFirst ? 0 : 1);
   long n = note, v = 60;
-  session_.midi().EnvoyerMidi(status, n, v);
-  session_.screen.screenState = 22;
-  session_.platform.timer.setPeriodMs(60);
+  midi_.EnvoyerMidi(status, n, v);
+  screen_.screenState = app::screen::kLatencyNoteOff;
+  timer_.setPeriodMs(kLatencyTestHoldMs);
 }
 
 void Scheduler::latencyTestEnd() {
-  auto& midi = session_.midi();
-  long s1 = 128, n1 = latencyTestAlternate ? 62 : 60, v1 = 63;
-  long s2 = 129, n2 = latencyTestAlternate ? 66 : 64, v2 = 63;
-  midi.EnvoyerMidi(s1, n1, v1);
-  midi.EnvoyerMidi(s2, n2, v2);
-  latencyTestAlternate = !latencyTestAlternate;
-  session_.platform.timer.setEnabled(false);
-  session_.screen.screenState = session_.screen.savedScreenState;
+  auto& out = midi_;
+  long s1 = midi::noteOff(0), n1 = latencyTestAlternate_ ? 62 : 60, v1 = 63;
+  long s2 = midi::noteOff(1), n2 = latencyTestAlternate_ ? 66 : 64, v2 = 63;
+  out.EnvoyerMidi(s1, n1, v1);
+  out.EnvoyerMidi(s2, n2, v2);
+  latencyTestAlternate_ = !latencyTestAlternate_;
+  timer_.setEnabled(false);
+  screen_.screenState = screen_.savedScreenState;
 }
 
 void Scheduler::repeatedNoteStep() {
-  const int slider = session_.view().value("Slider2");
-  repeatTestOn = !repeatTestOn;
-  long status = repeatTestOn ? 144 : 128, note = 69, velocity = 64;
-  session_.midi().EnvoyerMidi(status, note, velocity);
-  session_.platform.timer.setPeriodMs(repeatTestOn ? std::max(1, 220 - slider) : std::max(1, slider));
+  const int slider = display_.testSlider();
+  repeatTestOn_ = !repeatTestOn_;
+  long status = repeatTestOn_ ? midi::kNoteOn : midi::kNoteOff, note = 69, velocity = 64;
+  midi_.EnvoyerMidi(status, note, velocity);
+  timer_.setPeriodMs(repeatTestOn_ ? std::max(1, kRepeatTestCycleMs - slider) : std::max(1, slider));
 }
 
 void Scheduler::pedalTestStep() {
-  const int slider = session_.view().value("Slider2");
-  pedalTestOn = !pedalTestOn;
-  sendPedalController(64, pedalTestOn ? 127 : 0);
-  session_.platform.timer.setPeriodMs(pedalTestOn ? std::max(1, 5000 - slider) : std::max(1, slider));
+  const int slider = display_.testSlider();
+  pedalTestOn_ = !pedalTestOn_;
+  sendPedalController(midi::kSustainPedal, pedalTestOn_ ? midi::kPedalDown : midi::kPedalUp);
+  timer_.setPeriodMs(pedalTestOn_ ? std::max(1, kPedalTestCycleMs - slider) : std::max(1, slider));
 }
 
 // --- The step ----------------------------------------------------------------
@@ -585,47 +609,47 @@ void Scheduler::pedalTestStep() {
 void Scheduler::JouerEtape() {
   const long late = stepLateMs_;
   stepLateMs_ = 0;
-  if (audioStartRequested) {
+  if (audioStartRequested_) {
     if (hooks.playAudio) hooks.playAudio();
-    audioStarted = true;
-    audioStartRequested = false;
+    audioStarted_ = true;
+    audioStartRequested_ = false;
   }
   // Pedals that must be down at the start position go first, and the song
   // waits a little for them.
   bool pressed = false;
   for (int i = 0; i < 3; ++i) {
-    if (startPedalRequest[static_cast<std::size_t>(i)] == 0) continue;
-    startPedalRequest[static_cast<std::size_t>(i)] = 0;
-    sendPedalController(kPedalControllers[i], 127);
+    if (startPedalRequest_[static_cast<std::size_t>(i)] == 0) continue;
+    startPedalRequest_[static_cast<std::size_t>(i)] = 0;
+    sendPedalController(kPedalControllers[i], midi::kPedalDown);
     pressed = true;
   }
   if (pressed) {
-    stepState = 0;
-    nextDelayMs = 400;
+    setStep(Step::Silent);
+    nextDelayMs_ = kStartPedalWaitMs;
     clearCounters(late);
     return;
   }
-  nextDelayMs = 0;
+  nextDelayMs_ = 0;
   // Each turn handles one line; a turn that leaves no wait goes on with the
   // next line. The bound only guards against a table that never ends a turn.
-  const long bound = 4 * session_.song.eventCount + 64;
+  const long bound = 4 * song_.eventCount + 64;
   for (long turn = 0; turn < bound; ++turn) {
     Flow flow = runAction();
     if (flow == Flow::Return) return;
     if (flow == Flow::Common) flow = commonPart();
     if (flow == Flow::Return) return;
     if (flow == Flow::LoopNow) continue;
-    if (nextDelayMs > 0) {
-      if (session_.settings.playMode == "Mélodie") subIndex = -1;
+    if (nextDelayMs_ > 0) {
+      if (settings_.playMode.code() == PlayMode::Melody) subIndex_ = -1;
       clearCounters(late);
       return;
     }
     if (subListAtSectionStart_) {
       subListAtSectionStart_ = false;
-      const song::Event& e = lineOf(session_.song, subLine);
+      const song::Event& e = lineOf(song_, subLine_);
       long first[2] = {0, 0};
       parseList(e.subEventDelays, first, 1);
-      nextDelayMs = first[1];
+      nextDelayMs_ = first[1];
       clearCounters(late);
       return;
     }
@@ -633,101 +657,101 @@ void Scheduler::JouerEtape() {
 }
 
 Scheduler::Flow Scheduler::runAction() {
-  auto& song = session_.song;
-  auto& midi = session_.midi();
+  auto& song = song_;
+  auto& out = midi_;
   const long cur = song.currentLine;
   const song::Event& line = lineOf(song, cur);
-  const bool tempoEditor = session_.screen.screenState == 17;
-  switch (stepState) {
-    case 11:  // reference tone of the transposition panel
-      midi.AllNoteOff();
-      if (midi.noteStatus == 144) midi.EmettreMidi();
-      midi.noteStatus = midi.noteStatus == 144 ? 128 : 144;
-      nextDelayMs = 1000;
+  const bool tempoEditor = inTempoEditor();
+  switch (step_) {
+    case Step::ReferenceTone:
+      out.AllNoteOff();
+      if (out.noteStatus == midi::kNoteOn) out.EmettreMidi();
+      out.noteStatus = out.noteStatus == midi::kNoteOn ? midi::kNoteOff : midi::kNoteOn;
+      nextDelayMs_ = kListeningPhaseMs;
       return Flow::EndStep;
-    case 9: {  // note-by-note listening
-      midi.AllNoteOff();
-      if (midi.noteStatus == 144) midi.EmettreMidi();
-      ++npnPhase;
-      if (npnPhase > 2 * npnRepeats) {
-        npnPhase = 1;
+    case Step::Listening: {
+      out.AllNoteOff();
+      if (out.noteStatus == midi::kNoteOn) out.EmettreMidi();
+      ++npnPhase_;
+      if (npnPhase_ > 2 * npnRepeats_) {
+        npnPhase_ = 1;
         long next = cur + 1;
-        while (next <= song.eventCount && !isOneOf(lineOf(song, next).kind, {"FM", "FM+"})) ++next;
+        while (next <= song.eventCount && !song::isMelodyOn(lineOf(song, next).kind.code())) ++next;
         song.currentLine = next;
-        midi.noteStatus = 144;
+        out.noteStatus = midi::kNoteOn;
         if (next > song.eventCount) {
           PourLeModule();
-          session_.screen.screenState = 5;
-          session_.view().setEnabled("mnuLangue", false);
+          screen_.screenState = app::screen::kNoteList;
+          display_.languageMenuDisabled();
           return Flow::Return;
         }
         if (hooks.fmSuivantNpn) hooks.fmSuivantNpn();
       } else {
-        midi.noteStatus = midi.noteStatus == 144 ? 128 : 144;
+        out.noteStatus = out.noteStatus == midi::kNoteOn ? midi::kNoteOff : midi::kNoteOn;
       }
-      nextDelayMs = 1000;
+      nextDelayMs_ = kListeningPhaseMs;
       return Flow::EndStep;
     }
-    case 12:
+    case Step::MeasureStart:
       showMeasure(cur);
-      stepState = 13;
+      setStep(Step::MeasureShown);
       // The measure line keeps its own wait, if it has one.
-      nextDelayMs += line.delayMs;
+      nextDelayMs_ += line.delayMs;
       return Flow::Common;
-    case 1:
+    case Step::Send:
       if (perStaff()) {
         const long staff = staffOf(line);
-        const int side = session_.routing.staffSide(staff);
-        if ((side == synth::kSideLeft || side == synth::kSideRight) && session_.routing.staffLatencyMs(staff) == 0) {
-          midi.EmettreMidi();
+        const int side = routing_.staffSide(staff);
+        if ((side == synth::kSideLeft || side == synth::kSideRight) && routing_.staffLatencyMs(staff) == 0) {
+          out.EmettreMidi();
         }
       } else {
-        midi.EmettreMidi();
+        out.EmettreMidi();
       }
-      nextDelayMs = line.delayMs;
+      nextDelayMs_ = line.delayMs;
       startSubList(cur);
       if (tempoEditor && line.delayMs >= 1) advanceTempoCursor();
       return Flow::Common;
-    case 3: {  // a fermata skipped in one wait of its written length
+    case Step::LongSkip: {
       showLongBlink();
-      nextDelayMs = line.delayMs;
+      nextDelayMs_ = line.delayMs;
       long l = cur;
       while (l < song.eventCount) {
         ++l;
         const song::Event& e = lineOf(song, l);
-        if (e.longEndMark == 112 || e.longEndMark == 312 || l == song.eventCount) break;
-        nextDelayMs += e.delayMs;
+        if (song::longmark::isBipedalEnd(e.longEndMark) || l == song.eventCount) break;
+        nextDelayMs_ += e.delayMs;
         if (tempoEditor) advanceTempoCursor();
       }
       song.currentLine = l;
-      userBipedalPending = userAutoskipPending = false;
-      longJustHandled = true;
-      longPauseState = 1;
-      stepState = 4;
+      userBipedalPending_ = userAutoskipPending_ = false;
+      longJustHandled_ = true;
+      longPause_ = LongPause::Timed;
+      setStep(Step::LongSkipEnd);
       return Flow::EndStep;
     }
-    case 4:
-      clearLongLabel();
-      longPauseState = 0;
-      nextDelayMs = 0;
+    case Step::LongSkipEnd:
+      display_.longCleared();
+      longPause_ = LongPause::None;
+      nextDelayMs_ = 0;
       return Flow::Common;
-    case 5: {  // a fermata that waits for the musician
-      session_.platform.timer.setEnabled(false);
+    case Step::LongWait: {
+      timer_.setEnabled(false);
       showLongWait();
-      longPauseState = 2;
+      longPause_ = LongPause::Waiting;
       long l = cur;
       while (l < song.eventCount) {
         ++l;
         const long mark = lineOf(song, l).longEndMark;
         if (tempoEditor) advanceTempoCursor();
-        if (mark == 222 || mark == 322) break;
+        if (song::longmark::isAutoskipEnd(mark)) break;
       }
       song.currentLine = l;
-      userBipedalPending = userAutoskipPending = false;
-      longJustHandled = true;
+      userBipedalPending_ = userAutoskipPending_ = false;
+      longJustHandled_ = true;
       return Flow::Return;
     }
-    case 6: {  // a fermata in Duo play: the label blinks, the song goes on
+    case Step::LongInDuo: {
       showLongBlink();
       // A song fermata sits on a line of its own that has not been sent yet
       // (a user fermata starts after its line was sent): send it now, so that
@@ -735,280 +759,285 @@ Scheduler::Flow Scheduler::runAction() {
       if (longMarkOnLine_) {
         long status = 0;
         if (lineVerdict(cur, status) == Verdict::Bonne) {
-          midi.noteStatus = status;
-          midi.EmettreMidi();
+          out.noteStatus = status;
+          out.EmettreMidi();
         }
       }
       longMarkOnLine_ = false;
-      stepState = 0;
-      nextDelayMs = line.delayMs;
-      userBipedalPending = userAutoskipPending = false;
-      longJustHandled = false;
+      setStep(Step::Silent);
+      nextDelayMs_ = line.delayMs;
+      userBipedalPending_ = userAutoskipPending_ = false;
+      longJustHandled_ = false;
       return Flow::Common;
     }
-    case 7:
-      clearLongLabel();
-      stepState = 0;
-      nextDelayMs = 0;
-      longJustHandled = true;
+    case Step::LongEndInDuo:
+      display_.longCleared();
+      setStep(Step::Silent);
+      nextDelayMs_ = 0;
+      longJustHandled_ = true;
       return Flow::Common;
-    case 77:
-    case 78: {  // pedal of an imported song
-      const long controller = line.note == 1 ? 64 : line.note == 2 ? 66 : line.note == 3 ? 67 : 0;
-      if (stepState == 78 && perStaff()) midi.currentStaff = routingSlot(staffOf(line));
-      if (controller != 0 && !(controller == 67 && midi.trillSoftDown)) {
-        sendControl(176, controller, line.velocity);
+    case Step::ImportedPedalPress:
+    case Step::ImportedPedalRelease: {
+      const long controller = controllerOfPedalNumber(line.note);
+      if (step_ == Step::ImportedPedalRelease && perStaff()) out.currentStaff = routingSlot(staffOf(line));
+      if (controller != 0 && !(controller == midi::kSoftPedal && out.trillSoftDown)) {
+        sendControl(midi::kControlChange, controller, line.velocity);
       }
-      nextDelayMs = line.delayMs;
-      stepState = 0;
+      nextDelayMs_ = line.delayMs;
+      setStep(Step::Silent);
       return Flow::Common;
     }
-    default: {  // 0 and 13: the line sends nothing, its delay is waited
-      nextDelayMs += line.delayMs;
-      startSubList(cur);
-      if (tempoEditor && line.delayMs >= 1 && longPauseState == 0) advanceTempoCursor();
-      return Flow::Common;
-    }
+    case Step::Silent:
+    case Step::MeasureShown:
+      break;
   }
+  // The line sends nothing, its delay is waited.
+  nextDelayMs_ += line.delayMs;
+  startSubList(cur);
+  if (tempoEditor && line.delayMs >= 1 && longPause_ == LongPause::None) advanceTempoCursor();
+  return Flow::Common;
 }
 
 Scheduler::Flow Scheduler::commonPart() {
-  auto& song = session_.song;
-  auto& midi = session_.midi();
-  const int screen = session_.screen.screenState;
-  const bool accpt = session_.settings.playMode == "Accpt" || session_.settings.playMode == "Audio";
+  auto& song = song_;
+  auto& out = midi_;
+  const int screen = screen_.screenState;
+  const bool accpt = accompanimentOnly();
 
-  if (longState == 4) {  // the conductor cue's line has been reached
-    clearLongLabel();
-    longState = 0;
+  if (cueLinePending_) {  // the conductor cue's line has been reached
+    display_.longCleared();
+    cueLinePending_ = false;
     const long delay = lineOf(song, song.currentLine).delayMs;
-    nextDelayMs = delay;
+    nextDelayMs_ = delay;
     if (delay >= 1) advanceTempoCursor();
   }
-  if (!(userBipedalPending || userAutoskipPending || longJustHandled)) {
+  if (!(userBipedalPending_ || userAutoskipPending_ || longJustHandled_)) {
     ++song.currentLine;
     const song::Event& e = lineOf(song, song.currentLine);
-    if (startsWith(e.kind, "F1E")) midi.Journal(e.measureLabel);
-    if (session_.settings.playMode == "Audio" && !audioStarted && song.currentLine == audioStartLine) {
-      audioStartRequested = true;
+    if (song::isMeasureStart(e.kind.code())) out.Journal(e.measureLabel);
+    if (settings_.playMode.code() == PlayMode::Audio && !audioStarted_ && song.currentLine == audioStartLine_) {
+      audioStartRequested_ = true;
     }
     if (e.flashMark >= 1) {
-      timerVB6Role = "CompterDuree";
-      startOneShot("TimerVB6", static_cast<int>(e.flashMark));
+      timerVB6Role_ = kCueRole;
+      startOneShot(kTimerVB6, static_cast<int>(e.flashMark));
     }
-    if (preRollActive && song.currentLine >= preRollEndLine) {
-      preRollActive = false;
-      preRollEndLine = 0;
+    if (preRollActive_ && song.currentLine >= preRollEndLine_) {
+      preRollActive_ = false;
+      preRollEndLine_ = 0;
     }
   }
   const long cur = song.currentLine;
   if (cur > song.eventCount) {  // the end of the song
-    songEnded = true;
-    if (screen == 17 && hooks.redrawTempoCursor) hooks.redrawTempoCursor();
+    songEnded_ = true;
+    if (screen == app::screen::kTempoEditor && hooks.redrawTempoCursor) hooks.redrawTempoCursor();
     PourLeModule();
-    paintHalf = "haut";
-    song::call(session_.loadHooks.EnableMenu, session_);
-    session_.view().setFocus("cmdPlay");
+    paintFromTop();
+    display_.menusEnabled();
+    display_.focusOnPlay();
     return Flow::Return;
   }
   const song::Event& e = lineOf(song, cur);
+  const EventKind kind = e.kind.code();
   if (!ownSong()) {
     const std::string& a = e.pedalAction;
     if (a == "a;0" || a == "b;0" || a == "c;0") {
-      stepState = 77;
+      setStep(Step::ImportedPedalPress);
       return Flow::EndStep;
     }
     if (a == "a/0" || a == "b/0" || a == "c/0") {
-      stepState = 78;
+      setStep(Step::ImportedPedalRelease);
       return Flow::EndStep;
     }
   }
   Verdict verdict = Verdict::None;
-  if (startsWith(e.kind, "F1E")) {
-    if (screen == 17) {
+  if (song::isMeasureStart(kind)) {
+    if (screen == app::screen::kTempoEditor) {
       if (hooks.curseurTempo) hooks.curseurTempo(leadingNumber(e.measureLabel));
-    } else if (screen == 14 && stepState != 13) {
+    } else if (screen == app::screen::kPerformance && step_ != Step::MeasureShown) {
       if (latencyCompensation()) {
         verdict = Verdict::Mauvaise;
-        stepState = 0;
+        setStep(Step::Silent);
       } else {
-        stepState = 12;
+        setStep(Step::MeasureStart);
         return Flow::EndStep;
       }
     }
   }
-  if (!longJustHandled) {
-    if (e.longStartMark == 111 || userBipedalPending) {
-      longMarkOnLine_ = e.longStartMark == 111 && !userBipedalPending;
-      stepState = accpt ? 3 : 6;
-      return e.longStartMark == 111 ? Flow::EndStep : Flow::LoopNow;
+  using namespace song::longmark;
+  if (!longJustHandled_) {
+    if (e.longStartMark == kSongBipedalStart || userBipedalPending_) {
+      longMarkOnLine_ = e.longStartMark == kSongBipedalStart && !userBipedalPending_;
+      setStep(accpt ? Step::LongSkip : Step::LongInDuo);
+      return e.longStartMark == kSongBipedalStart ? Flow::EndStep : Flow::LoopNow;
     }
-    if (e.longStartMark == 221 || userAutoskipPending) {
-      longMarkOnLine_ = e.longStartMark == 221 && !userAutoskipPending;
-      stepState = accpt ? 5 : 6;
-      return e.longStartMark == 221 ? Flow::EndStep : Flow::LoopNow;
+    if (e.longStartMark == kSongAutoskipStart || userAutoskipPending_) {
+      longMarkOnLine_ = e.longStartMark == kSongAutoskipStart && !userAutoskipPending_;
+      setStep(accpt ? Step::LongWait : Step::LongInDuo);
+      return e.longStartMark == kSongAutoskipStart ? Flow::EndStep : Flow::LoopNow;
     }
-    if (!accpt && (e.longEndMark == 112 || e.longEndMark == 312 || e.longEndMark == 222 || e.longEndMark == 322)) {
-      stepState = 7;
+    if (!accpt && isEnd(e.longEndMark)) {
+      setStep(Step::LongEndInDuo);
       return Flow::EndStep;
     }
   } else {
-    longJustHandled = false;
-    nextDelayMs = 0;
+    longJustHandled_ = false;
+    nextDelayMs_ = 0;
   }
   long status = 0;
   verdict = lineVerdict(cur, status);
-  if (verdict == Verdict::Bonne) midi.noteStatus = status;
-  if (isSectionMarker(e.kind) && cur > 1) {
+  if (verdict == Verdict::Bonne) out.noteStatus = status;
+  if (song::isSectionMarker(kind) && cur > 1) {
     verdict = Verdict::Bonne;  // sending it moves the section counter on
     if (cur == song.sectionStartOr0(2) && !e.subEventLines.empty()) {
       startSubList(cur);
       long delays[kMaxSubEntries + 1];
       const int n = parseList(e.subEventDelays, delays, kMaxSubEntries);
-      nextDelayMs = n >= 1 ? delays[n] : 0;
+      nextDelayMs_ = n >= 1 ? delays[n] : 0;
       song.at(cur).subEventDelays = "1;";
       subListAtSectionStart_ = true;
     }
   }
-  if (e.kind == "Ped" || e.kind == "Ped*") return Flow::EndStep;
+  if (song::isPedal(kind)) return Flow::EndStep;
   if (e.flashMark == -1) {
     // The conductor cue's line: its label is cleared after it is sent. The
     // wait of the line before it still runs, so the cued note keeps its time.
-    longState = 4;
-    stepState = verdict == Verdict::Bonne ? 1 : 0;
+    cueLinePending_ = true;
+    setStep(verdict == Verdict::Bonne ? Step::Send : Step::Silent);
     return Flow::EndStep;
   }
   if (verdict == Verdict::Bonne) {
-    stepState = 1;
-  } else if (verdict == Verdict::Mauvaise || !(stepState == 3 || stepState == 5 || stepState == 6 || stepState == 7)) {
-    stepState = 0;
+    setStep(Step::Send);
+  } else if (verdict == Verdict::Mauvaise || !(step_ == Step::LongSkip || step_ == Step::LongWait ||
+                                               step_ == Step::LongInDuo || step_ == Step::LongEndInDuo)) {
+    setStep(Step::Silent);
   }
-  if (e.longStartMark == 311) userBipedalPending = true;
-  if (e.longStartMark == 321) userAutoskipPending = true;
+  if (e.longStartMark == kUserBipedalStart) userBipedalPending_ = true;
+  if (e.longStartMark == kUserAutoskipStart) userAutoskipPending_ = true;
   return Flow::EndStep;
 }
 
 void Scheduler::showMeasure(long line) {
-  const song::Event& e = lineOf(session_.song, line);
-  auto& view = session_.view();
-  view.setFontSize("lblPoint", 25);
-  view.setText("lblPoint", positionText(session_, e.phraseOfLine, e.measureLabel));
-  session_.midi().Journal(e.measureLabel);
+  const song::Event& e = lineOf(song_, line);
+  display_.measureShown(e.phraseOfLine, e.measureLabel);
+  midi_.Journal(e.measureLabel);
   if (hooks.bandSwitch) {
     const bool plain = hooks.scoreUsesRunningCount && hooks.scoreUsesRunningCount();
     hooks.bandSwitch(line, plain ? e.measureLabel : scoreMeasureKey(e.measureLabel));
   }
   if (hooks.afficherChronometre) hooks.afficherChronometre();
-  if (!session_.song.measuresAbsent) {
-    pointBlinkOn = !pointBlinkOn;
-    view.setForeColor("lblPoint", pointBlinkOn ? kWhite : kBlack);
-    view.setBackColor("lblPoint", pointBlinkOn ? kBlue : app::kColorWindowBackground);
-  }
+  blinkPosition();
 }
-
-void Scheduler::showLongWait() { flashLongLabel(longFlashOn, kWhite, kRed, 10, 14, 223); }
 
 // --- End of the song, one-shot timers ------------------------------------------
 
 void Scheduler::PourLeModule() {
-  auto& midi = session_.midi();
   // The play timer stops here, so that the end is reached only once even
   // when nobody answers the pedal press below.
-  session_.platform.timer.setEnabled(false);
-  if (pedalTestDown) {
-    if (midi.sustainDown) sendPedalController(64, 0);
-    session_.view().setBackColor("lblArriere", app::kColorWindowBackground);
-    pedalTestDown = false;
+  timer_.setEnabled(false);
+  if (pedalTestDown_) {
+    if (midi_.sustainDown) sendPedalController(midi::kSustainPedal, midi::kPedalUp);
+    display_.sustainIndicatorOff();
+    pedalTestDown_ = false;
   }
-  songEndPedal = true;
+  songEndPedal_ = true;
   // The end of the song is a press of the pedal: the key handler stops play.
-  app::EventArgs key;
-  key.keyCode = 750;
-  if (!session_.events.raise("frmMain", app::ControlEvent::KeyUp, key)) {
-    // No key handler: stop here, as the pedal press would.
-    if (session_.screen.isPlaying) {
-      Interrompre(session_);
-      session_.screen.isPlaying = false;
-    }
-  }
-  suiteSongEnded = true;
-  auto& view = session_.view();
-  view.setFontSize("lblLong", 25);
-  view.setForeColor("lblLong", kBlack);
-  view.setText("lblLong", session_.messages(244));
-  if (session_.app.suiteMode) startOneShot("TimerVB6", 5000);
+  display_.endPress();
+  suiteSongEnded_ = true;
+  display_.songEndShown();
+  if (app_.suiteMode) startOneShot(kTimerVB6, kSuitePauseMs);
 }
 
 void Scheduler::TimerVB6() {
-  if (session_.app.suiteMode && hooks.suiteNextSong) {
-    session_.screen.screenState = 4;
+  if (app_.suiteMode && hooks.suiteNextSong) {
+    screen_.screenState = app::screen::kSongLists;
     hooks.suiteNextSong();
     return;
   }
   if (hooks.openPendingScore && hooks.openPendingScore()) {
-    session_.view().setFocus("cmdPlay");
+    display_.focusOnPlay();
     return;
   }
   if (hooks.runPendingHiddenScore && hooks.runPendingHiddenScore()) {
-    session_.view().setFocus("cmdPlay");
+    display_.focusOnPlay();
     return;
   }
-  if (timerVB6Role == "CompterDuree") {
-    auto& view = session_.view();
-    if (session_.screen.screenState == 17) {
-      view.setBackColor("lblTempo", kGreen);
-    } else {
-      view.setBackColor("lblLong", kGreen);
-      view.setForeColor("lblLong", kBlack);
-      view.setFontSize("lblLong", longFont(10, 20));
-      view.setText("lblLong", session_.messages(221) + "\r\n");
-    }
-    startOneShot("TimerVB7", static_cast<int>(session_.settings.reactionTimeMs));
+  if (timerVB6Role_ == kCueRole) {
+    display_.cueLit();
+    startOneShot(kTimerVB7, static_cast<int>(settings_.reactionTimeMs));
   }
 }
 
 void Scheduler::TimerVB7() {
-  timerVB6Role.clear();
-  auto& view = session_.view();
-  if (session_.screen.screenState == 17) {
-    view.setBackColor("lblTempo", app::kColorButtonFace);
-  } else {
-    view.setBackColor("lblLong", app::kColorWindowBackground);
-    view.setForeColor("lblLong", app::kColorButtonText);
-    view.setFontSize("lblLong", longFont(24, 40));
-  }
+  timerVB6Role_.clear();
+  display_.cueOut();
 }
 
-// --- Start, Long pause -------------------------------------------------------
+// --- Start, stop, Long pause, listening ----------------------------------------
 
 void Scheduler::startPlay() {
-  nextDelayMs = 0;
-  stepState = 0;
-  longState = 0;
-  longPauseState = 0;
-  userBipedalPending = userAutoskipPending = longJustHandled = false;
+  nextDelayMs_ = 0;
+  setStep(Step::Silent);
+  cueLinePending_ = false;
+  longPause_ = LongPause::None;
+  userBipedalPending_ = userAutoskipPending_ = longJustHandled_ = false;
   longMarkOnLine_ = false;
-  songEnded = false;
-  songEndPedal = false;
-  subIndex = -1;
-  subListParsed = false;
-  subEntryArmed = 0;
+  songEnded_ = false;
+  songEndPedal_ = false;
+  suiteSongEnded_ = false;
+  subIndex_ = -1;
+  subListParsed_ = false;
+  subEntryArmed_ = false;
   subListAtSectionStart_ = false;
   clearTimings();
   clearCounters(0);
   stepLateMs_ = 0;
-  auto& timer = session_.platform.timer;
-  timer.setPeriodMs(kPeriodMs);
-  timer.setEnabled(true);
+  startTimer(kPeriodMs);
   JouerEtape();
 }
 
+void Scheduler::setPreRoll(long endLine) {
+  preRollActive_ = endLine != 0;
+  preRollEndLine_ = endLine;
+}
+
+void Scheduler::requestStartPedals(const std::array<long, 3>& lines) { startPedalRequest_ = lines; }
+
+void Scheduler::stopPlay() {
+  subIndex_ = -1;
+  subListParsed_ = false;
+  cueLinePending_ = false;
+  longPause_ = LongPause::None;
+}
+
+void Scheduler::halt(bool audioStopped) {
+  timer_.setEnabled(false);
+  clearTimings();
+  if (audioStopped) audioStarted_ = false;
+}
+
+void Scheduler::startListening(bool melodyAhead) {
+  npnPhase_ = melodyAhead ? 0 : 2 * npnRepeats_;
+  setStep(Step::Listening);
+  nextDelayMs_ = 0;
+  clearCounters(0);
+  startTimer(kPeriodMs);
+}
+
+void Scheduler::soundReferenceTone() {
+  midi_.noteStatus = midi::kNoteOn;
+  setStep(Step::ReferenceTone);
+  nextDelayMs_ = 0;
+  clearCounters(0);
+  startTimer(kPeriodMs);
+}
+
 bool Scheduler::pressLong() {
-  if (longPauseState == 1) {
+  if (longPause_ == LongPause::Timed) {
     pauseAtLong();
     return true;
   }
-  if (longPauseState == 2) {
+  if (longPause_ == LongPause::Waiting) {
     resumeFromPause();
     return true;
   }
@@ -1016,27 +1045,25 @@ bool Scheduler::pressLong() {
 }
 
 void Scheduler::pauseAtLong() {
-  session_.platform.timer.setEnabled(false);
+  timer_.setEnabled(false);
   showLongWait();
-  if (session_.screen.screenState != 17) session_.view().setFontSize("lblLong", longFont(14, 40));
-  longPauseState = 2;
-  nextDelayMs = 0;
+  display_.longPausedByPress();
+  longPause_ = LongPause::Waiting;
+  nextDelayMs_ = 0;
 }
 
 void Scheduler::resumeFromPause() {
-  clearLongLabel();
-  auto& midi = session_.midi();
-  midi.soundingChannel1.fill(0);
-  midi.soundingChannel2.fill(0);
-  midi.soundingAccomp.fill(0);
-  longPauseState = 0;
-  nextDelayMs = 0;
-  stepState = 0;
+  display_.longCleared();
+  auto& out = midi_;
+  out.soundingChannel1.fill(0);
+  out.soundingChannel2.fill(0);
+  out.soundingAccomp.fill(0);
+  longPause_ = LongPause::None;
+  nextDelayMs_ = 0;
+  setStep(Step::Silent);
   clearCounters(0);
   stepLateMs_ = 0;
-  auto& timer = session_.platform.timer;
-  timer.setPeriodMs(kPeriodMs);
-  timer.setEnabled(true);
+  startTimer(kPeriodMs);
   if (hooks.softPedalOnResume) hooks.softPedalOnResume();
   JouerEtape();
 }

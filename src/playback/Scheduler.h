@@ -14,17 +14,33 @@
 // added to it. The song therefore keeps its written tempo to within one
 // period from its first line to its last.
 //
-// Everything runs on the main thread; the key handlers change the scheduler
-// only through startPlay, pauseAtLong / resumeFromPause and the stop.
+// Everything runs on the main thread; the rest of the program changes the
+// scheduler only through its operations (start, stop, Long pause and
+// resume, listening, test patterns) and reads it through its accessors.
 #include <array>
 #include <functional>
 #include <string>
 
+#include "playback/PlaybackDisplay.h"
+
 namespace lyravo::app {
-class Session;
+struct AppSettings;
+struct ScreenState;
+}  // namespace lyravo::app
+namespace lyravo::song {
+struct Song;
+struct SongSettings;
+}  // namespace lyravo::song
+namespace lyravo::synth {
+struct Routing;
+}
+namespace lyravo::timer {
+class HiTimer;
 }
 
 namespace lyravo::playback {
+
+class MidiOutput;
 
 // What the scheduler asks of parts of the program that are not its own:
 // score bands, tempo editor, audio, one-shot timers, set-up dialogs. Each hook
@@ -82,15 +98,53 @@ struct SchedulerHooks {
   std::function<void()> clearPendingMoves;
 };
 
-// Line verdicts.
+// The verdict on a line: played (Bonne, "good"), not played by this mode
+// (Mauvaise, "bad"), or no verdict (the line is left to the latency
+// sub-events).
 enum class Verdict { None, Bonne, Mauvaise };
+
+// What the next step does with the line in hand (the scheduler's step state).
+enum class Step {
+  Silent = 0,               // the line sends nothing; its delay is waited
+  Send = 1,                 // the line's note is sent, then its delay waited
+  LongSkip = 3,             // a Long passage played through in one wait of its length
+  LongSkipEnd = 4,          // that wait is over: the label is cleared
+  LongWait = 5,             // a Long passage that waits for the musician
+  LongInDuo = 6,            // a Long passage in Duo play: the label blinks, the song goes on
+  LongEndInDuo = 7,         // the end of that passage: the label is cleared
+  Listening = 9,            // note-by-note listening: each note sounds, stops, sounds...
+  ReferenceTone = 11,       // the transposition panel's reference tone, on and off
+  MeasureStart = 12,        // a measure start of the performance screen: shown first
+  MeasureShown = 13,        // ... then its line goes on as a silent line
+  ImportedPedalPress = 77,  // a pedal line of an imported song, pressing
+  ImportedPedalRelease = 78,  // the same, releasing (sent to the line's staff)
+};
+
+// The Long pause of the performance screen.
+enum class LongPause {
+  None = 0,
+  Timed = 1,    // a passage played through is being timed: a press pauses there
+  Waiting = 2,  // play waits for the musician's press
+};
+
+// What the scheduler works on; each part is owned elsewhere.
+struct SchedulerParts {
+  song::Song& song;
+  song::SongSettings& settings;  // play mode, layout, latency, transposition...
+  const app::AppSettings& app;   // the routing form and the suite mode
+  const synth::Routing& routing;
+  app::ScreenState& screen;
+  MidiOutput& midi;
+  timer::HiTimer& timer;
+  SchedulerDisplay& display;
+};
 
 class Scheduler {
  public:
   static constexpr int kPeriodMs = 4;
   static constexpr int kMaxSubEntries = 1000;
 
-  explicit Scheduler(app::Session& session);
+  explicit Scheduler(SchedulerParts parts);
   ~Scheduler();
   Scheduler(const Scheduler&) = delete;
   Scheduler& operator=(const Scheduler&) = delete;
@@ -98,9 +152,10 @@ class Scheduler {
   // --- Operations -------------------------------------------------------
   // The tick of the play timer; extraPeriods = periods missed since the last.
   void tick(int extraPeriods);
-  // One scheduler step. Also called directly to start and to resume.
+  // JouerEtape ("play step"): one scheduler step. Also called directly to
+  // start and to resume.
   void JouerEtape();
-  // End of the song.
+  // PourLeModule ("for the module"): the end of the song.
   void PourLeModule();
   // Expiry of the one-shot timers.
   void TimerVB6();
@@ -109,6 +164,34 @@ class Scheduler {
   // 4 ms and enabled, then one step. The caller has opened the devices and
   // placed currentLine.
   void startPlay();
+  // Before startPlay: the start lies inside a latency sub-event list, so the
+  // accompaniment stays silent up to `endLine` (0: no pre-roll).
+  void setPreRoll(long endLine);
+  // Before startPlay: the pedals (sustain, sostenuto, soft) that must be
+  // down at the start position, by the line of their press (0 none); the
+  // first step presses them.
+  void requestStartPedals(const std::array<long, 3>& lines);
+  // The start of play pressed the sustain pedal itself.
+  void sustainPressedAtStart() { pedalTestDown_ = true; }
+  // The scheduler's part of the stop of play: no sub-event list in hand, no
+  // Long pause, no conductor cue line awaited.
+  void stopPlay();
+  // The clock and the recording stopped (Interrompre): the timer off and
+  // everything that was being timed forgotten; `audioStopped` when the
+  // attached recording stopped with it.
+  void halt(bool audioStopped);
+  // Note-by-note listening from currentLine: its first step (JouerEtape)
+  // comes next. With no melody note ahead, that step ends the listening.
+  void startListening(bool melodyAhead);
+  // The listening starts over at the current note (a note chosen in the list).
+  void listenAgainFromNote() { npnPhase_ = 1; }
+  // How many times each note sounds in the listening (F7 counts 1..9).
+  int listeningRepeats() const { return npnRepeats_; }
+  void setListeningRepeats(int repeats) { npnRepeats_ = repeats; }
+  int listeningPhase() const { return npnPhase_; }
+  // The transposition panel's reference tone: the chosen note on and off
+  // every second from the next tick.
+  void soundReferenceTone();
   // The Long pause of the performance screen (Space or pedal while playing):
   // pressLong() does what the press means now and returns false when no Long
   // pause is under way (the press then stops the song).
@@ -117,8 +200,13 @@ class Scheduler {
   void pauseAtLong();
   // A press while the song waits at a Long pause: play resumes.
   void resumeFromPause();
-  // Forget everything that was being timed (used by the stop).
-  void clearTimings();
+  // The position label was put back to its plain colours: its next blink
+  // starts from there.
+  void positionShownPlain() { pointBlinkOn_ = false; }
+  // The score pages paint from their upper half again.
+  void paintFromTop() { paintHalf_ = "haut"; }
+  // The line the latency compensation stopped at has been shown.
+  void latencyStopLineShown() { latencyStopLine_ = 0; }
 
   // Verdict of `line` for the current play mode, layout and routing, with
   // the status byte the line would be sent with.
@@ -126,73 +214,27 @@ class Scheduler {
   // Status and verdict of one sub-event entry.
   Verdict subEventVerdict(long line, long& status) const;
 
-  // --- Clock ----------------------------------------------------------
-  long stepTicks = 0;
-  long subTicks = 0;
-  long pedalTicks = 0;
-  long nextDelayMs = 0;
-
-  // --- Step state -------------------------------------------------------
-  int stepState = 0;
-  bool userBipedalPending = false;
-  bool userAutoskipPending = false;
-  bool longJustHandled = false;
-  int longState = 0;
-  int longPauseState = 0;
-  bool longFlashOn = false;
-  bool longBlinkOn = false;
-  bool songEnded = false;
-  std::string paintHalf = "haut";
-  bool pointBlinkOn = false;
-
-  // --- Pedal actions of the line just played ------------------------------
-  std::string pendingPedalLetter;
-  char pendingPedalSign = 0;
-  long pendingPedalDelayMs = 0;
-  long pedalScanPos = 1;
-  int pressState = 0;
-  int releaseState = 0;
-  bool pedalTestDown = false;
-  // Pedals that must be down at the start position (sustain, sostenuto,
-  // soft): the line of the press, 0 when none. The first step presses them.
-  std::array<long, 3> startPedalRequest{};
-
-  // --- Latency display --------------------------------------------------
-  int latencyDisplayState = 0;
-  long latencyDisplayMs = 0;
-  // The stop line recorded by the start of play (latency compensation).
-  long latencyStopLine = 0;
-
-  // --- Sub-event list -----------------------------------------------------
-  long subLine = 0;
-  long subIndex = -1;
-  std::array<long, kMaxSubEntries + 2> subListLines{};
-  std::array<long, kMaxSubEntries + 2> subListDelays{};
-  bool subListParsed = false;
-  int subEntryArmed = 0;
-  long subEntryTimeMs = 0;
-  long subEntryStatus = 0;
-
-  // --- Pre-roll and audio -------------------------------------------------
-  bool preRollActive = false;
-  long preRollEndLine = 0;
-  bool audioStartRequested = false;
-  bool audioStarted = false;
-  long audioStartLine = 0;
-
-  // --- Note-by-note listening and test patterns ---------------------------
-  int npnRepeats = 3;
-  int npnPhase = 1;
-  int latencyMeasurePhase = 0;  // synthesizer set-up measure, 0 none
-  bool latencyTestAlternate = false;
-  int preloadScaleIndex = 0;
-  bool repeatTestOn = false;
-  bool pedalTestOn = false;
-
-  // --- One-shot timers ----------------------------------------------------
-  std::string timerVB6Role;  // "CompterDuree" for the conductor cue
-  bool songEndPedal = false;     // the end of the song sent the pedal key
-  bool suiteSongEnded = false;   // a song of a suite has ended
+  // --- What the rest of the program reads -----------------------------------
+  Step step() const { return step_; }
+  LongPause longPause() const { return longPause_; }
+  bool songEnded() const { return songEnded_; }
+  bool songEndPedal() const { return songEndPedal_; }
+  bool suiteSongEnded() const { return suiteSongEnded_; }
+  long latencyStopLine() const { return latencyStopLine_; }
+  // The score half to paint next: "haut" (upper) or "bas" (lower).
+  const std::string& paintHalf() const { return paintHalf_; }
+  // Periods counted since the current wait, sub-event list and pedal action began.
+  long stepTicks() const { return stepTicks_; }
+  long subTicks() const { return subTicks_; }
+  long pedalTicks() const { return pedalTicks_; }
+  // Where the search for the next pedal action of the line just played
+  // goes on (1-based position in its action text); -1 when none is left.
+  long pedalScanPos() const { return pedalScanPos_; }
+  // Delay of entry i (1..) of the sub-event list in hand, -1 past its end.
+  long subListDelay(int i) const { return subListDelays_[static_cast<std::size_t>(i)]; }
+  bool latencyTestAlternate() const { return latencyTestAlternate_; }
+  // "CompterDuree" ("count the duration") while a conductor cue is timed.
+  const std::string& timerVB6Role() const { return timerVB6Role_; }
 
   SchedulerHooks hooks;
 
@@ -205,6 +247,7 @@ class Scheduler {
   Flow runAction();
   Flow commonPart();
   void tickBody();
+  void setStep(Step step);
 
   void pedalActionsOfLineJustPlayed();
   void firePedalsDue();
@@ -220,24 +263,38 @@ class Scheduler {
 
   void startSubList(long line);
   void advanceTempoCursor();
-  void flashLongLabel(bool& phase, unsigned first, unsigned second, double fontWithScore,
-                      double fontWithout, int message);
   void showLongBlink();
   void showLongWait();
-  void clearLongLabel();
+  void blinkPosition();
   void showMeasure(long line);
-  void sendPedalController(int controller, int value);
+  void sendPedalController(long controller, long value);
   void sendControl(long status, long data1, long data2);
   bool latencyCompensation() const;
   bool perStaff() const;
   bool ownSong() const;
+  bool inTempoEditor() const;
+  bool accompanimentOnly() const;
   long routingSlot(long staff) const;
-  double longFont(double withScore, double without) const;
   void startOneShot(const std::string& timer, int ms);
   long elapsedMs(long ticks, long carry) const { return ticks * kPeriodMs + carry; }
   void clearCounters(long lateMs);
+  void clearTimings();
+  void startTimer(int periodMs);
 
-  app::Session& session_;
+  song::Song& song_;
+  song::SongSettings& settings_;
+  const app::AppSettings& app_;
+  const synth::Routing& routing_;
+  app::ScreenState& screen_;
+  MidiOutput& midi_;
+  timer::HiTimer& timer_;
+  SchedulerDisplay& display_;
+
+  // --- Clock ----------------------------------------------------------
+  long stepTicks_ = 0;
+  long subTicks_ = 0;
+  long pedalTicks_ = 0;
+  long nextDelayMs_ = 0;
   // Lateness of the step being run against the moment it was due, and the
   // carry of each counter: the wait it measures started that long before the
   // counter was cleared.
@@ -245,10 +302,75 @@ class Scheduler {
   long stepCarryMs_ = 0;
   long subCarryMs_ = 0;
   long pedalCarryMs_ = 0;
-  bool subListAtSectionStart_ = false;
-  bool longMarkOnLine_ = false;
   bool inTick_ = false;
   long nestedPeriods_ = 0;
+
+  // --- Step state -------------------------------------------------------
+  Step step_ = Step::Silent;
+  // A fermata placed by the musician (F7) starts at the next line.
+  bool userBipedalPending_ = false;
+  bool userAutoskipPending_ = false;
+  bool longJustHandled_ = false;
+  // The conductor cue's line is being played: its label is cleared after it.
+  bool cueLinePending_ = false;
+  LongPause longPause_ = LongPause::None;
+  bool longFlashOn_ = false;
+  bool longBlinkOn_ = false;
+  bool songEnded_ = false;
+  std::string paintHalf_ = "haut";
+  bool pointBlinkOn_ = false;
+  bool subListAtSectionStart_ = false;
+  bool longMarkOnLine_ = false;
+
+  // --- Pedal actions of the line just played ------------------------------
+  std::string pendingPedalLetter_;
+  char pendingPedalSign_ = 0;
+  long pendingPedalDelayMs_ = 0;
+  long pedalScanPos_ = 1;
+  // A pedal action of the line just played: 0 none, 1 timed, 2 sent.
+  int pressState_ = 0;
+  int releaseState_ = 0;
+  bool pedalTestDown_ = false;
+  std::array<long, 3> startPedalRequest_{};
+
+  // --- Latency display --------------------------------------------------
+  // A note played late by the latency compensation: 0 none, 1 timed, 2 shown.
+  int latencyDisplayState_ = 0;
+  long latencyDisplayMs_ = 0;
+  // The stop line recorded by the start of play (latency compensation).
+  long latencyStopLine_ = 0;
+
+  // --- Sub-event list -----------------------------------------------------
+  long subLine_ = 0;
+  long subIndex_ = -1;
+  std::array<long, kMaxSubEntries + 2> subListLines_{};
+  std::array<long, kMaxSubEntries + 2> subListDelays_{};
+  bool subListParsed_ = false;
+  bool subEntryArmed_ = false;
+  long subEntryTimeMs_ = 0;
+  long subEntryStatus_ = 0;
+
+  // --- Pre-roll and audio -------------------------------------------------
+  bool preRollActive_ = false;
+  long preRollEndLine_ = 0;
+  bool audioStartRequested_ = false;
+  bool audioStarted_ = false;
+  long audioStartLine_ = 0;
+
+  // --- Note-by-note listening and test patterns ---------------------------
+  int npnRepeats_ = 3;
+  // The listening's phase: odd sounds the note, even silences it.
+  int npnPhase_ = 1;
+  int latencyMeasurePhase_ = 0;  // synthesizer set-up measure, 0 none
+  bool latencyTestAlternate_ = false;
+  int preloadScaleIndex_ = 0;
+  bool repeatTestOn_ = false;
+  bool pedalTestOn_ = false;
+
+  // --- One-shot timers ----------------------------------------------------
+  std::string timerVB6Role_;
+  bool songEndPedal_ = false;    // the end of the song sent the pedal key
+  bool suiteSongEnded_ = false;  // a song of a suite has ended
 };
 
 }  // namespace lyravo::playback

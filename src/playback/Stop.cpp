@@ -60,13 +60,12 @@ void Interrompre(app::Session& session) {
     view.setBackColor("lblAvant", app::kColorWindowBackground);
   }
 
-  session.platform.timer.setEnabled(false);
-  scheduler.clearTimings();
+  const bool audio = session.settings.playMode.code() == song::PlayMode::Audio;
+  scheduler.halt(audio);
 
-  if (session.settings.playMode == "Audio") {
+  if (audio) {
     session.platform.wave.command("stop");
     session.platform.wave.command("close");
-    scheduler.audioStarted = false;
     session.events.raise("cmdDebut", app::ControlEvent::Click);
   }
 
@@ -101,7 +100,7 @@ void cmdPlay_Click(app::Session& session) {
   }
   view.setBackColor("cmdPlay", kMagenta);
   app::EventArgs key;
-  key.keyCode = 750;
+  key.keyCode = app::kPedalKey;
   session.events.raise("frmMain", app::ControlEvent::KeyUp, key);
 }
 

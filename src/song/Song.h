@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "song/EventKind.h"
+
 namespace lyravo::song {
 
 // One line of the raw table, exactly as the song file gave it.
@@ -20,11 +22,29 @@ struct RawLine {
   std::string measureNumber;
 };
 
+// Fermata ("Long" passage) codes of longStartMark and longEndMark; a passage
+// runs from a start mark to the next end mark. The bipedal form waits out
+// the passage's own length in accompaniment play; the autoskip form jumps
+// to its end and waits for the musician.
+namespace longmark {
+constexpr long kSongBipedalStart = 111;   // a passage of the song ("Long Bipedal Début")
+constexpr long kSongBipedalEnd = 112;
+constexpr long kSongAutoskipStart = 221;  // a passage switched to the autoskip form
+constexpr long kSongAutoskipEnd = 222;
+constexpr long kUserBipedalStart = 311;   // placed by the musician (F7), bipedal form
+constexpr long kUserBipedalEnd = 312;
+constexpr long kUserAutoskipStart = 321;  // placed by the musician, autoskip form
+constexpr long kUserAutoskipEnd = 322;
+constexpr bool isBipedalEnd(long mark) { return mark == kSongBipedalEnd || mark == kUserBipedalEnd; }
+constexpr bool isAutoskipEnd(long mark) { return mark == kSongAutoskipEnd || mark == kUserAutoskipEnd; }
+constexpr bool isEnd(long mark) { return isBipedalEnd(mark) || isAutoskipEnd(mark); }
+}  // namespace longmark
+
 // One line of the working event table. The fields every pass over the
 // table reads (kind, delays, note, staff, velocity) come first, so that a
 // walk through a long song touches one cache line per event.
 struct Event {
-  std::string kind;
+  EventKindText kind;  // the kind text, with its code read once
   long delay = 0;    // ms at tempo 120 to the next event
   long delayMs = 0;  // actual ms at the current tempos
   long note = 0;
@@ -32,8 +52,8 @@ struct Event {
   int velocity = 0;
   long localTempo = 0;
   long flashMark = 0;
-  long longStartMark = 0;
-  long longEndMark = 0;
+  long longStartMark = 0;  // a longmark start code, 0 none
+  long longEndMark = 0;    // a longmark end code, 0 none
   long redirect = 0;
   long phraseOfLine = 0;
   long latencyShiftMs = 0;

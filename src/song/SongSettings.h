@@ -3,11 +3,20 @@
 // interpretations: tempo, play mode, channel layout, octaves and the like.
 #include <string>
 
+#include "song/PlayMode.h"
+
 namespace lyravo::song {
+
+// Channel layouts (channelLayout), by the message number of their caption.
+constexpr int kLayoutAllOn1 = 22;      // everything on channel 1
+constexpr int kLayoutAccpt1 = 23;      // accompaniment on channel 1, melody on channel 2
+constexpr int kLayoutAccpt2 = 1143;    // melody on channel 1, accompaniment on channel 2
+constexpr int kLayoutAllOn2 = 1166;    // everything on channel 2
+constexpr int kLayoutPerStaff = 1215;  // "Portée": one channel per staff
 
 struct SongSettings {
   long songTempo = 120;          // general tempo, quarter notes per minute
-  std::string playMode = "Duo";  // "Accpt", "Duo", "Mélodie", "Audio", "Portée"
+  PlayModeText playMode = "Duo";  // "Accpt", "Duo", "Mélodie", "Audio", "Portée"
   int channelLayout = 23;        // message number of the layout: 22, 23, 1143 or 1166
   int melodyOctave = 0;
   int accompOctave = 0;

@@ -29,11 +29,11 @@ TEST(KeysLongPause, FirstPressPausesWithTheFlashingMessageSecondResumesThirdStop
   rig.session.settings.playMode = "Accpt";
   rig.space();
   rig.advance(320);  // the fermata passage is being timed
-  ASSERT_EQ(rig.session.scheduler().longPauseState, 1);
+  ASSERT_EQ(rig.session.scheduler().longPause(), playback::LongPause::Timed);
 
   rig.space();
   EXPECT_TRUE(rig.session.screen.isPlaying);
-  EXPECT_EQ(rig.session.scheduler().longPauseState, 2);
+  EXPECT_EQ(rig.session.scheduler().longPause(), playback::LongPause::Waiting);
   EXPECT_EQ(rig.view.texts["lblLong"], rig.session.messages(223));
   EXPECT_FALSE(rig.clock.enabled());
 
@@ -43,7 +43,7 @@ TEST(KeysLongPause, FirstPressPausesWithTheFlashingMessageSecondResumesThirdStop
 
   rig.space();
   EXPECT_TRUE(rig.session.screen.isPlaying);
-  EXPECT_EQ(rig.session.scheduler().longPauseState, 0);
+  EXPECT_EQ(rig.session.scheduler().longPause(), playback::LongPause::None);
   EXPECT_TRUE(rig.clock.enabled());
   EXPECT_EQ(rig.view.texts["lblLong"], "");
   rig.advance(1000);
@@ -63,7 +63,7 @@ TEST(KeysLongPause, TheLabelFlashesBetweenItsTwoColourPairsFromOnePauseToTheNext
   for (int round = 0; round < 2; ++round) {
     rig.space();  // start
     rig.advance(320);
-    ASSERT_EQ(rig.session.scheduler().longPauseState, 1);
+    ASSERT_EQ(rig.session.scheduler().longPause(), playback::LongPause::Timed);
     rig.space();  // pause
     backs.push_back(rig.view.backColor["lblLong"]);
     rig.space();  // resume
@@ -80,7 +80,7 @@ TEST(KeysLongPause, AnAutoskipFermataWaitsForOnePressThatResumes) {
   rig.session.settings.playMode = "Accpt";
   rig.space();
   rig.advance(2000);
-  ASSERT_EQ(rig.session.scheduler().longPauseState, 2);
+  ASSERT_EQ(rig.session.scheduler().longPause(), playback::LongPause::Waiting);
   EXPECT_FALSE(rig.sentNoteOn(55));
   rig.space();
   EXPECT_TRUE(rig.session.screen.isPlaying);
@@ -94,7 +94,7 @@ TEST(KeysLongPause, InDuoPlayTheFermataOnlyBlinksAndAPressStops) {
   rig.session.settings.playMode = "Duo";
   rig.space();
   rig.advance(320);
-  EXPECT_EQ(rig.session.scheduler().longPauseState, 0);
+  EXPECT_EQ(rig.session.scheduler().longPause(), playback::LongPause::None);
   rig.space();
   EXPECT_FALSE(rig.session.screen.isPlaying);
 }

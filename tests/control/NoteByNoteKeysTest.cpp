@@ -88,12 +88,12 @@ TEST_F(KeysFixture, ShiftF7GoesToTheMeasureAsked) {
 }
 
 TEST_F(KeysFixture, F7CountsRepetitionsFrom1To9) {
-  auto& repeats = t.session.scheduler().npnRepeats;
-  repeats = 8;
+  auto& scheduler = t.session.scheduler();
+  scheduler.setListeningRepeats(8);
   t.key(kF7);
-  EXPECT_EQ(repeats, 9);
+  EXPECT_EQ(scheduler.listeningRepeats(), 9);
   t.key(kF7);
-  EXPECT_EQ(repeats, 1);
+  EXPECT_EQ(scheduler.listeningRepeats(), 1);
   EXPECT_TRUE(t.session.settings.songSettingsDirty);
   EXPECT_NE(t.view.text("lblTessiture").find(t.session.messages(189) + "1" + t.session.messages(252)),
             std::string::npos);

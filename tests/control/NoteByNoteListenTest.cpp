@@ -23,7 +23,7 @@ TEST_F(ListenFixture, EachNoteSoundsNpnRepeatsTimesThenTheNext) {
     NoteByNoteRig r;
     ASSERT_TRUE(r.load("note_list.q@n"));
     r.open();
-    r.session.scheduler().npnRepeats = repeats;
+    r.session.scheduler().setListeningRepeats(repeats);
     r.key(kSpace);
     ASSERT_EQ(r.session.screen.screenState, 18);
     EXPECT_EQ(r.selection(), 4);  // the first note of the phrase
@@ -63,7 +63,7 @@ TEST_F(ListenFixture, ListeningStartsAtThePhraseShown) {
 }
 
 TEST_F(ListenFixture, KeysMoveTheListeningAndOthersStopIt) {
-  t.session.scheduler().npnRepeats = 2;
+  t.session.scheduler().setListeningRepeats(2);
   t.key(kSpace);
   t.clock.advance(1500);  // 62 sounds once
   // Down: the next note from the one heard, whatever the list box did.
@@ -71,7 +71,7 @@ TEST_F(ListenFixture, KeysMoveTheListeningAndOthersStopIt) {
   t.key(kDown);
   EXPECT_EQ(t.selection(), 5);
   EXPECT_EQ(t.session.song.currentLine, 13);
-  EXPECT_EQ(t.session.scheduler().npnPhase, 1);
+  EXPECT_EQ(t.session.scheduler().listeningPhase(), 1);
   t.key(kDown);
   EXPECT_EQ(t.selection(), 8);  // over the measure and time signature lines
   t.key(kUp);
@@ -87,7 +87,7 @@ TEST_F(ListenFixture, KeysMoveTheListeningAndOthersStopIt) {
   t.clock.advance(4000);
   EXPECT_EQ(t.notesOn(), std::vector<int>({62, 62}));
   t.key(kF7);
-  EXPECT_EQ(t.session.scheduler().npnRepeats, 3);
+  EXPECT_EQ(t.session.scheduler().listeningRepeats(), 3);
   EXPECT_EQ(t.view.text("lblMode"), t.session.messages(319) + "3");
   EXPECT_EQ(t.session.screen.screenState, 18);
   t.key(kKeyA);

@@ -187,8 +187,8 @@ TEST_F(KeysWindow, AFermataInAccompanimentPlayPausesResumesThenStops) {
   song.at(ended).longEndMark = 112;
 
   space();
-  for (int i = 0; i < 2000 && session.scheduler().longPauseState != 1; ++i) advance(4);
-  ASSERT_EQ(session.scheduler().longPauseState, 1);
+  for (int i = 0; i < 2000 && session.scheduler().longPause() != playback::LongPause::Timed; ++i) advance(4);
+  ASSERT_EQ(session.scheduler().longPause(), playback::LongPause::Timed);
 
   space();  // first press: the song waits, message 223 flashes
   EXPECT_TRUE(session.screen.isPlaying);

@@ -28,7 +28,7 @@ TEST(Scheduler, LateTickCountsTheMissedPeriods) {
   rig.clock.stall(3);
   EXPECT_EQ(rig.clock.nowMs(), 16);
   EXPECT_EQ(rig.noteOnTime(62), 16);
-  EXPECT_EQ(rig.scheduler().stepTicks, 0);  // the step ran and started a new wait
+  EXPECT_EQ(rig.scheduler().stepTicks(), 0);  // the step ran and started a new wait
 }
 
 TEST(Scheduler, LateTickAddsItsPeriodsToEveryCounter) {
@@ -36,9 +36,9 @@ TEST(Scheduler, LateTickAddsItsPeriodsToEveryCounter) {
   rig.setSong({{"FA", 60, 64, 1000}, {"nFA", 60, 0, 100}});
   rig.start();
   rig.clock.stall(3);
-  EXPECT_EQ(rig.scheduler().stepTicks, 4);
-  EXPECT_EQ(rig.scheduler().subTicks, 4);
-  EXPECT_EQ(rig.scheduler().pedalTicks, 4);
+  EXPECT_EQ(rig.scheduler().stepTicks(), 4);
+  EXPECT_EQ(rig.scheduler().subTicks(), 4);
+  EXPECT_EQ(rig.scheduler().pedalTicks(), 4);
 }
 
 TEST(Scheduler, WaitsCountFromTheDueTimeNotFromTheTick) {
@@ -98,7 +98,7 @@ TEST(Scheduler, AccompanimentPlaySkipsASongFermataInOneWait) {
   rig.line(first + 3).longEndMark = 112;
   rig.start();
   rig.advance(250);
-  EXPECT_EQ(rig.scheduler().longPauseState, 1);  // the passage is being waited
+  EXPECT_EQ(rig.scheduler().longPause(), playback::LongPause::Timed);  // the passage is being waited
   EXPECT_EQ(rig.view.firstShown("lblLong", "Long"), 100);
   rig.advance(1000);
   EXPECT_EQ(rig.noteOnTime(60), 0);
@@ -106,7 +106,7 @@ TEST(Scheduler, AccompanimentPlaySkipsASongFermataInOneWait) {
   EXPECT_EQ(rig.noteOnTime(64), -1);
   EXPECT_EQ(rig.noteOnTime(65), 600);  // 100 + one wait of 200 + 300
   EXPECT_EQ(rig.noteOnTime(67), 600);
-  EXPECT_EQ(rig.scheduler().longPauseState, 0);
+  EXPECT_EQ(rig.scheduler().longPause(), playback::LongPause::None);
 }
 
 TEST(Scheduler, UserFermataStartsAfterItsLineSongFermataAtItsLine) {
@@ -168,7 +168,7 @@ TEST(Scheduler, AutoskipFermataWaitsForTheMusicianThenResumes) {
   rig.start();
   rig.advance(5000);
   EXPECT_FALSE(rig.clock.enabled());
-  EXPECT_EQ(rig.scheduler().longPauseState, 2);
+  EXPECT_EQ(rig.scheduler().longPause(), playback::LongPause::Waiting);
   EXPECT_EQ(rig.noteOnTime(65), -1);
   EXPECT_TRUE(rig.pressLong());  // the musician's press
   EXPECT_EQ(rig.noteOnTime(65), 5000);
@@ -192,9 +192,9 @@ TEST(Scheduler, PauseDuringASkippedFermataHoldsUntilTheSecondPress) {
   rig.line(first + 2).longEndMark = 112;
   rig.start();
   rig.advance(150);
-  ASSERT_EQ(rig.scheduler().longPauseState, 1);
+  ASSERT_EQ(rig.scheduler().longPause(), playback::LongPause::Timed);
   EXPECT_TRUE(rig.pressLong());
-  EXPECT_EQ(rig.scheduler().longPauseState, 2);
+  EXPECT_EQ(rig.scheduler().longPause(), playback::LongPause::Waiting);
   EXPECT_FALSE(rig.clock.enabled());
   rig.advance(3000);
   EXPECT_EQ(rig.noteOnTime(64), -1);
@@ -227,7 +227,7 @@ TEST(Scheduler, PedalScanFindsSustainFirstAndThenNothing) {
   ASSERT_EQ(sustain.size(), 1u);
   EXPECT_EQ(sustain[0].timeMs, 20);
   EXPECT_TRUE(rig.controllers(66).empty());
-  EXPECT_EQ(rig.scheduler().pedalScanPos, -1);
+  EXPECT_EQ(rig.scheduler().pedalScanPos(), -1);
 }
 
 TEST(Scheduler, PedalReleaseIsSentOnlyWhenThePedalIsDown) {
@@ -259,11 +259,11 @@ TEST(Scheduler, SubEventListArmsRepeatedDelaysAsZeroAndSendsOneEntryPerTick) {
   rig.start();
   rig.advance(4);
   const auto& s = rig.scheduler();
-  EXPECT_EQ(s.subListDelays[1], 0);
-  EXPECT_EQ(s.subListDelays[2], 10);
-  EXPECT_EQ(s.subListDelays[3], 0);
-  EXPECT_EQ(s.subListDelays[4], 40);
-  EXPECT_EQ(s.subListDelays[5], -1);
+  EXPECT_EQ(s.subListDelay(1), 0);
+  EXPECT_EQ(s.subListDelay(2), 10);
+  EXPECT_EQ(s.subListDelay(3), 0);
+  EXPECT_EQ(s.subListDelay(4), 40);
+  EXPECT_EQ(s.subListDelay(5), -1);
   rig.advance(200);
   EXPECT_EQ(rig.noteOnTime(70), 4);
   EXPECT_EQ(rig.noteOnTime(71), 12);
@@ -304,7 +304,7 @@ TEST(Scheduler, EndOfSongPressesThePedalOnce) {
   rig.start();
   rig.advance(2000);
   EXPECT_EQ(presses, 1);
-  EXPECT_TRUE(rig.scheduler().songEnded);
+  EXPECT_TRUE(rig.scheduler().songEnded());
   EXPECT_FALSE(rig.clock.enabled());
   EXPECT_EQ(rig.view.texts["lblLong"], "End");
 }
@@ -382,7 +382,7 @@ TEST(Scheduler, ConductorCueLineKeepsItsTime) {
 TEST(Scheduler, StartPedalRequestsPressBeforeTheSong) {
   SchedulerRig rig;
   rig.setSong({{"FA", 60, 64, 100}});
-  rig.scheduler().startPedalRequest = {5, 0, 0};
+  rig.scheduler().requestStartPedals({5, 0, 0});
   rig.start();
   const auto cc = rig.controllers(64);
   ASSERT_EQ(cc.size(), 1u);
@@ -442,7 +442,7 @@ TEST(SchedulerPatterns, LatencyTestNoteSoundsThenStopsAndReturns) {
   EXPECT_EQ(ons[0].data1, 64);
   EXPECT_EQ(rig.session.screen.screenState, 14);
   EXPECT_FALSE(rig.clock.enabled());
-  EXPECT_TRUE(rig.scheduler().latencyTestAlternate);
+  EXPECT_TRUE(rig.scheduler().latencyTestAlternate());
 }
 
 }  // namespace
@@ -497,7 +497,7 @@ TEST(SchedulerTimers, ConductorCueLightsForTheReactionTime) {
   ASSERT_EQ(started.size(), 2u);
   EXPECT_EQ(started[1], (std::pair<std::string, int>("TimerVB7", 300)));
   rig.scheduler().TimerVB7();
-  EXPECT_TRUE(rig.scheduler().timerVB6Role.empty());
+  EXPECT_TRUE(rig.scheduler().timerVB6Role().empty());
 }
 
 }  // namespace

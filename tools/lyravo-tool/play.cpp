@@ -304,7 +304,7 @@ class Player {
     // The key handler that answers the end-of-song pedal press is the
     // window's; here the press stops play, as it would there.
     s.events.on("frmMain", app::ControlEvent::KeyUp, [this, &s](app::EventArgs& a) {
-      if (a.keyCode == 750 && s.screen.isPlaying) stop(s);
+      if (a.keyCode == app::kPedalKey && s.screen.isPlaying) stop(s);
     });
     midi.Ouverture();
   }
@@ -312,9 +312,7 @@ class Player {
   void stop(app::Session& s) {
     playback::Interrompre(s);
     s.screen.isPlaying = false;
-    auto& sch = s.scheduler();
-    sch.subIndex = -1;
-    sch.subListParsed = false;
+    s.scheduler().stopPlay();
   }
 
   void press(app::Session& s) {
@@ -328,7 +326,7 @@ class Player {
     while (s.screen.isPlaying && clock.nowMs() - begin < kVirtualLimitMs) {
       if (clock.enabled()) {
         clock.advance(60000);
-      } else if (s.scheduler().longPauseState == 2) {
+      } else if (s.scheduler().longPause() == playback::LongPause::Waiting) {
         clock.advance(o_.pressAfterMs);  // the musician waits, then presses Space
         press(s);
       } else {
@@ -345,13 +343,13 @@ class Player {
         QCoreApplication::quit();
         return;
       }
-      if (!timer_->enabled() && s.scheduler().longPauseState == 2 && !pressPending) {
+      if (!timer_->enabled() && s.scheduler().longPause() == playback::LongPause::Waiting && !pressPending) {
         pressPending = true;
         QTimer::singleShot(static_cast<int>(o_.pressAfterMs), [&] {
           pressPending = false;
           press(s);
         });
-      } else if (!timer_->enabled() && s.scheduler().longPauseState != 2 && !pressPending) {
+      } else if (!timer_->enabled() && s.scheduler().longPause() != playback::LongPause::Waiting && !pressPending) {
         QCoreApplication::quit();  // stopped without a pause to resume
       }
     });

@@ -179,7 +179,7 @@ void Form_KeyUp(app::Session& s, int& key, int shift) {
       return;
     }
     if (key != kKeySpace) return;
-    if (s.scheduler().longPauseState == 1 || s.scheduler().longPauseState == 2) {
+    if (s.scheduler().longPause() != playback::LongPause::None) {
       longPause(s);
       key = 0;
       return;
@@ -210,7 +210,7 @@ void Form_KeyPress(app::Session& s, int& character) {
     PositionnerLigneSurPtFR(s);
     s.song.shownSection = s.song.currentSection;
     if (s.loadHooks.PointAJour) s.loadHooks.PointAJour(s);
-    s.scheduler().paintHalf = "haut";
+    s.scheduler().paintFromTop();
     return;
   }
   if (state == app::screen::kPerformance && character == '$') {

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/ControlEvents.h"
+
 namespace lyravo::app {
 class Session;
 struct EventArgs;
@@ -41,7 +43,7 @@ enum Key : int {
   kKeyEquals = 187,  // "=" / "+" of the main keyboard
   kKeyMinus = 189,   // "-" of the main keyboard
   kKeyLeftOfZ = 226,  // the extra key left of Z on European keyboards
-  kKeyPedal = 750,    // the foot pedal and the Play button: same as Space
+  kKeyPedal = app::kPedalKey,  // the foot pedal and the Play button: same as Space
 };
 enum Modifier : int { kShift = 1, kCtrl = 2, kAlt = 4 };
 

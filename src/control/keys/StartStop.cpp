@@ -1,5 +1,6 @@
 // Start and stop of play, the Long pause and note-by-note listening: what a
 // Space or pedal press does to the song, the devices and the window.
+#include <array>
 #include <cstddef>
 
 #include "app/Panels.h"
@@ -14,7 +15,6 @@ namespace lyravo::control::keys {
 
 namespace {
 
-constexpr int kLayoutStaff = 1215;  // "Portée": one channel per staff
 constexpr unsigned kMagenta = app::rgb(255, 0, 255);
 constexpr unsigned kCyan = app::rgb(0, 255, 255);
 constexpr unsigned kRed = app::rgb(255, 0, 0);
@@ -39,7 +39,7 @@ void call(const std::function<void()>& hook) {
 
 void clearLabelsForStart(app::Session& s) {
   auto& view = s.view();
-  if (s.settings.playMode == "Portée") s.settings.channelLayout = kLayoutStaff;
+  if (s.settings.playMode == "Portée") s.settings.channelLayout = song::kLayoutPerStaff;
   view.setText("txtTempoZone", "");
   view.setText("lblLong", "");
   if (s.shell.keyboards.keyboardsShown) call(s.keyHooks.resetKeyboardStates);
@@ -108,7 +108,7 @@ void sustainAtStart(app::Session& s) {
     if (!validLine(s, line) || song.at(line).pedalMarks.empty()) continue;
     if (song.songHasPedalMarks && !midi.sustainDown) {
       midi.EnvoyerPedale(64, 127);
-      s.scheduler().pedalTestDown = true;
+      s.scheduler().sustainPressedAtStart();
     }
     return;
   }
@@ -118,7 +118,7 @@ void sustainAtStart(app::Session& s) {
 // scheduler presses it at its first step.
 void pendingPedalPresses(app::Session& s) {
   auto& song = s.song;
-  auto& request = s.scheduler().startPedalRequest;
+  std::array<long, 3> request{};
   static constexpr char kLetters[] = {'a', 'b', 'c'};
   for (std::size_t i = 0; i < 3; ++i) {
     request[i] = 0;
@@ -137,6 +137,7 @@ void pendingPedalPresses(app::Session& s) {
       }
     }
   }
+  s.scheduler().requestStartPedals(request);
 }
 
 void sendPendingTestMessage(app::Session& s) {
@@ -168,7 +169,7 @@ void restoreLabelsAfterStop(app::Session& s) {
   view.setFontSize("lblLong", scoreShown(s) ? 40 : 24);
   view.setForeColor("lblPoint", kBlack);
   view.setBackColor("lblPoint", app::kColorWindowBackground);
-  s.scheduler().pointBlinkOn = false;
+  s.scheduler().positionShownPlain();
 }
 
 void editorAfterStop(app::Session& s) {
@@ -186,7 +187,7 @@ void performanceAfterStop(app::Session& s) {
   auto& view = s.view();
   PositionnerLigneSurPtFR(s);
   if (s.loadHooks.PointAJour) s.loadHooks.PointAJour(s);
-  s.scheduler().paintHalf = "haut";
+  s.scheduler().paintFromTop();
   s.song.chrono.chronoShowStopped = true;
   tempo::DureeSongFR(s);
   tempo::AfficherChronometre(s);
@@ -228,7 +229,7 @@ void startListening(app::Session& s) {
   s.screen.isPlaying = true;
   view.setVisible("lblMode", true);
   view.setEnabled("lblMode", true);
-  view.setText("lblMode", s.messages(319) + std::to_string(s.scheduler().npnRepeats));
+  view.setText("lblMode", s.messages(319) + std::to_string(s.scheduler().listeningRepeats()));
   view.setText("lblMvt", s.messages(137));
   view.setEnabled("cmdLong", false);
   app::DisableFrame4(s);
@@ -296,8 +297,7 @@ void startSequence(app::Session& s) {
   song.shownSection = song.currentSection;
   if (inEditor(s)) call(h.FixerFrF1e);
   scoreBandAtStart(s);
-  scheduler.preRollActive = crossedSubList;
-  scheduler.preRollEndLine = crossedSubList ? startLine : 0;
+  scheduler.setPreRoll(crossedSubList ? startLine : 0);
 
   pressSoftPedal(s);
   trillSoftPedal(s);
@@ -309,7 +309,6 @@ void startSequence(app::Session& s) {
   midi.soundingAccomp.fill(0);
   if (song.songSource == "Qen") call(h.rememberLastLayout);
 
-  scheduler.suiteSongEnded = false;
   tempo::DureeSongFR(s);
   song.chrono.chronoShowStopped = false;
   song.chrono.playStartSeconds = tempo::secondsSinceMidnight();
@@ -338,15 +337,12 @@ void stopSequence(app::Session& s, int& key) {
     call(h.ritardandoOnStop);
   }
   playback::Interrompre(s);
-  scheduler.subIndex = -1;
-  scheduler.subListParsed = false;
+  scheduler.stopPlay();
   key = 0;
   view.setEnabled("mnuLangue", true);
   if (h.liveCaptureHappened && h.liveCaptureHappened()) song::call(s.loadHooks.AjusterDureePed, s);
   restoreLabelsAfterStop(s);
 
-  scheduler.longState = 0;
-  scheduler.longPauseState = 0;
   view.setText("lblMvt", s.messages(140));
   app::EnableFrame2(s);
   app::EnableFrame4(s);
@@ -361,7 +357,7 @@ void stopSequence(app::Session& s, int& key) {
 
 void longPause(app::Session& s) {
   auto& scheduler = s.scheduler();
-  if (scheduler.longPauseState == 2) {
+  if (scheduler.longPause() == playback::LongPause::Waiting) {
     // The scheduler presses the soft pedal again through its slot.
     scheduler.resumeFromPause();
     call(s.keyHooks.closePopups);

@@ -24,16 +24,14 @@
 namespace lyravo::app {
 class Session;
 }
-namespace lyravo::song {
-struct SongSettings;
-}
+#include "song/SongSettings.h"
 
 namespace lyravo::control::modes {
 
-constexpr int kLayoutAllOn1 = 22;
-constexpr int kLayoutAccpt1 = 23;
-constexpr int kLayoutAccpt2 = 1143;
-constexpr int kLayoutAllOn2 = 1166;
+using song::kLayoutAccpt1;
+using song::kLayoutAccpt2;
+using song::kLayoutAllOn1;
+using song::kLayoutAllOn2;
 
 // The layouts in the order lstCanal lists them: 23, 1143, 22, 1166.
 int layoutOfIndex(int index);      // 0 for an index outside 0..3

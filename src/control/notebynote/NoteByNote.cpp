@@ -47,7 +47,7 @@ enum Keys : int {
   kF11 = 122,
   kF12 = 123,
   kLeftOfZ = 226,
-  kPedal = 750,
+  kPedal = app::kPedalKey,
 };
 constexpr int kShiftMask = 1;
 
@@ -354,7 +354,7 @@ void NoteByNote::LabelNoteParNote() {
   line(m(181));
   line("");
   for (int n = 182; n <= 188; ++n) line(m(n));
-  line(m(189) + std::to_string(s_.scheduler().npnRepeats) + m(252));
+  line(m(189) + std::to_string(s_.scheduler().listeningRepeats()) + m(252));
   line("");
   line(m(190));
   line(m(191));
@@ -624,7 +624,7 @@ void NoteByNote::continueFrom(int line) {
   if (lines_[static_cast<std::size_t>(line)].kind != LineKind::Note) return;
   s_.song.currentLine = lines_[static_cast<std::size_t>(line)].event;
   followPhrase(line, false);
-  s_.scheduler().npnPhase = 1;
+  s_.scheduler().listenAgainFromNote();
 }
 
 // --- Listening --------------------------------------------------------------------
@@ -660,23 +660,17 @@ void NoteByNote::startListening() {
       view.setListTopIndex(kList, std::max(sel - 1, 0));
       followPhrase(sel, false);
     }
-    scheduler.npnPhase = 0;
-  } else {
-    // No melody from here on: the first step ends the listening.
-    scheduler.npnPhase = 2 * scheduler.npnRepeats;
   }
+  // With no melody from here on, the first step ends the listening.
+  const bool melodyAhead = note <= song.eventCount;
   midi.soundingChannel1.fill(0);
   midi.soundingChannel2.fill(0);
   midi.soundingAccomp.fill(0);
-  midi.noteStatus = 128;
-  scheduler.stepState = 9;
-  scheduler.nextDelayMs = 0;
-  scheduler.stepTicks = scheduler.subTicks = scheduler.pedalTicks = 0;
+  midi.noteStatus = midi::kNoteOff;
   // Listening is the only play that does not go through the start of play,
   // which opens the devices: open them here when nothing is open yet.
   if (!midi.DevicesOpen()) midi.Ouverture();
-  s.platform.timer.setPeriodMs(playback::Scheduler::kPeriodMs);
-  s.platform.timer.setEnabled(true);
+  scheduler.startListening(melodyAhead);
 }
 
 void NoteByNote::showListHelp() {
@@ -693,13 +687,14 @@ void NoteByNote::markChanged() { s_.settings.songSettingsDirty = true; }
 
 void NoteByNote::refreshRepeatsCaption() {
   if (s_.screen.screenState != app::screen::kListening) return;
-  s_.view().setText("lblMode", s_.messages(319) + std::to_string(s_.scheduler().npnRepeats));
+  s_.view().setText("lblMode", s_.messages(319) + std::to_string(s_.scheduler().listeningRepeats()));
 }
 
 void NoteByNote::nextRepeats() {
   s_.midi().AllNoteOff();
-  int& repeats = s_.scheduler().npnRepeats;
-  repeats = (repeats >= 9 || repeats < 1) ? 1 : repeats + 1;
+  auto& scheduler = s_.scheduler();
+  const int repeats = scheduler.listeningRepeats();
+  scheduler.setListeningRepeats((repeats >= 9 || repeats < 1) ? 1 : repeats + 1);
   refreshRepeatsCaption();
   LabelNoteParNote();
   markChanged();
