@@ -25,7 +25,7 @@ bool ownSong(const app::Session& s) { return s.song.songSource != "Mid"; }
 bool hasMeasureLabel(const song::Event& e) { return !e.measureLabel.empty() && e.measureLabel != "0"; }
 
 // A delay step: a line with a positive actual delay that is not "FMes".
-bool isDelayStep(const song::Event& e) { return e.delayMs > 0 && e.kind != "FMes"; }
+bool isDelayStep(const song::Event& e) { return e.delayMs > 0 && e.kind.code() != song::EventKind::MeasureMarker; }
 
 long leadingNumber(std::string_view text) {
   std::size_t i = 0;

@@ -19,7 +19,8 @@ std::string startPositionText(const app::Session& session);
 // "10"), or the whole label when it has no "/".
 std::string scoreMeasureKey(std::string_view measureLabel);
 
-// Refreshes the position display for currentLine.
+// PointAJour ("bring up to date"): refreshes the position display for
+// currentLine.
 void PointAJour(app::Session& session);
 // The same for another line (the line a latency-shifted note belongs to).
 void PointAJourLine(app::Session& session, long line);

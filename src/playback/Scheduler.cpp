@@ -174,9 +174,9 @@ void Scheduler::clearTimings() {
   stepTicks_ = 0;
   stepCarryMs_ = 0;
   pendingPedalDelayMs_ = 0;
-  pressState_ = releaseState_ = 0;
+  pressState_ = releaseState_ = Timed::Idle;
   latencyDisplayMs_ = 0;
-  latencyDisplayState_ = 0;
+  latencyDisplayState_ = Timed::Idle;
   pedalScanPos_ = 1;
 }
 
@@ -343,16 +343,16 @@ void Scheduler::tickBody() {
   }
   pedalActionsOfLineJustPlayed();
   // Latency display of a line played late by the latency compensation.
-  if (settings_.synthLatencyMs != 0 && latencyDisplayState_ == 0) {
+  if (settings_.synthLatencyMs != 0 && latencyDisplayState_ == Timed::Idle) {
     const song::Event& just = lineOf(song_, song_.currentLine - 1);
     if (just.latencyLink >= 1) {
       latencyDisplayMs_ = just.latencyShiftMs;
-      latencyDisplayState_ = 1;
+      latencyDisplayState_ = Timed::Waiting;
     }
   }
   firePedalsDue();
-  if (latencyDisplayState_ == 1 && elapsedMs(pedalTicks_, pedalCarryMs_) >= latencyDisplayMs_) {
-    latencyDisplayState_ = 2;
+  if (latencyDisplayState_ == Timed::Waiting && elapsedMs(pedalTicks_, pedalCarryMs_) >= latencyDisplayMs_) {
+    latencyDisplayState_ = Timed::Done;
     display_.positionRefreshedAt(song_.currentLine - 1);
     blinkPosition();
   }
@@ -368,14 +368,14 @@ void Scheduler::tickBody() {
   stepLateMs_ = std::max(0L, elapsedMs(stepTicks_, stepCarryMs_) - nextDelayMs_);
   stepTicks_ = 0;
   stepCarryMs_ = stepLateMs_;
-  pressState_ = releaseState_ = 0;
-  latencyDisplayState_ = 0;
+  pressState_ = releaseState_ = Timed::Idle;
+  latencyDisplayState_ = Timed::Idle;
   pedalScanPos_ = 1;
   runScreenPattern();
 }
 
 void Scheduler::pedalActionsOfLineJustPlayed() {
-  if (pressState_ == 1 || releaseState_ == 1) return;
+  if (pressState_ == Timed::Waiting || releaseState_ == Timed::Waiting) return;
   auto& song = song_;
   const song::Event& just = lineOf(song, song.currentLine - 1);
   const std::string& action = just.pedalAction;
@@ -386,9 +386,9 @@ void Scheduler::pedalActionsOfLineJustPlayed() {
     // whatever line follows a release.
     if (action.empty() || controllerOfLetter(action[0]) == 0) return;
     pendingPedalLetter_ = action.substr(0, 1);
-    if (pressState_ == 0) {
+    if (pressState_ == Timed::Idle) {
       pendingPedalDelayMs_ = 0;
-      pressState_ = 1;
+      pressState_ = Timed::Waiting;
     }
     return;
   }
@@ -405,17 +405,17 @@ void Scheduler::pedalActionsOfLineJustPlayed() {
       pendingPedalSign_ = found + 1 < action.size() ? action[found + 1] : 0;
       pendingPedalDelayMs_ = found + 2 < action.size() ? leadingNumber(std::string_view(action).substr(found + 2)) : 0;
       pedalScanPos_ = static_cast<long>(found) + 2;  // just after the letter (positions count from 1)
-      pressState_ = releaseState_ = 0;
+      pressState_ = releaseState_ = Timed::Idle;
     } else {
       pedalScanPos_ = -1;
     }
   }
   if (pedalScanPos_ <= 0) return;
-  if (pendingPedalSign_ == ';' && pressState_ == 0) {
-    pressState_ = 1;
+  if (pendingPedalSign_ == ';' && pressState_ == Timed::Idle) {
+    pressState_ = Timed::Waiting;
     song.songHasPedalMarks = true;
-  } else if (pendingPedalSign_ == '/' && releaseState_ == 0) {
-    releaseState_ = 1;
+  } else if (pendingPedalSign_ == '/' && releaseState_ == Timed::Idle) {
+    releaseState_ = Timed::Waiting;
     song.songHasPedalMarks = false;
   }
 }
@@ -436,16 +436,16 @@ void Scheduler::firePedalsDue() {
   // line after it is any event, and its velocity would press a pedal that
   // the line has just released).
   const long lineVelocity = lineOf(song_, song_.currentLine - 1).velocity;
-  if (pressState_ == 1 && elapsed >= pendingPedalDelayMs_) {
-    pressState_ = 2;
+  if (pressState_ == Timed::Waiting && elapsed >= pendingPedalDelayMs_) {
+    pressState_ = Timed::Done;
     if (controller != 0 && !pedalDown() && (!ownSong() || !handHeld)) {
       sendPedalController(controller, ownSong() ? midi::kPedalDown : lineVelocity);
     }
     pendingPedalLetter_.clear();
     pedalTestDown_ = true;
   }
-  if (releaseState_ == 1 && elapsed >= pendingPedalDelayMs_) {
-    releaseState_ = 2;
+  if (releaseState_ == Timed::Waiting && elapsed >= pendingPedalDelayMs_) {
+    releaseState_ = Timed::Done;
     if (controller != 0 && pedalDown() && (!ownSong() || !handHeld)) {
       sendPedalController(controller, ownSong() ? midi::kPedalUp : lineVelocity);
     }

@@ -49,9 +49,11 @@ struct SchedulerHooks {
   // Band switch of the score display when a measure is reached; `key` is the
   // score measure (the number after "/" of the label, or the whole label).
   std::function<void(long line, const std::string& key)> bandSwitch;
+  // afficherChronometre ("show the chronometer"): the play time display.
   std::function<void()> afficherChronometre;
-  // Tempo editor (screen state 17): advance its cursor one column, follow a
-  // measure, redraw the cursor at the end of the song.
+  // Tempo editor (screen state 17): advance its cursor one column
+  // (avancerCurseurRit, "advance the ritardando cursor"), follow a measure
+  // (curseurTempo, "tempo cursor"), redraw the cursor at the end of the song.
   std::function<void()> avancerCurseurRit;
   std::function<void(long measure)> curseurTempo;
   std::function<void()> redrawTempoCursor;
@@ -68,7 +70,8 @@ struct SchedulerHooks {
   std::function<bool()> runPendingHiddenScore;
   // Latency measure of the synthesizer set-up, screen states 222 and 224.
   std::function<void()> latencyMeasureStep;
-  // Note-by-note listening: the list follows the next melody note.
+  // fmSuivantNpn ("next FM, note by note"): in note-by-note listening the
+  // list follows the next melody note.
   std::function<void()> fmSuivantNpn;
   // After the closing scale of the sample preloading: captions and panels.
   std::function<void()> preloadScaleEnded;
@@ -85,6 +88,8 @@ struct SchedulerHooks {
   // (no "n/m" labels); the first measures f and g of the band of measure m
   // and of the next band; painting two bands; the band of the score-learning
   // view for measure m (returns that band's first measure) and its advance.
+  // porteeEtPorteeSuivante: "staff and next staff"; afficher2Bandes: "show
+  // two bands".
   std::function<bool()> scoreUsesRunningCount;
   std::function<void(long m, long& f, long& g)> porteeEtPorteeSuivante;
   std::function<void(long f, long g, const std::string& option)> afficher2Bandes;
@@ -327,15 +332,17 @@ class Scheduler {
   char pendingPedalSign_ = 0;
   long pendingPedalDelayMs_ = 0;
   long pedalScanPos_ = 1;
-  // A pedal action of the line just played: 0 none, 1 timed, 2 sent.
-  int pressState_ = 0;
-  int releaseState_ = 0;
+  // A timed action of the line just played: none, waiting for its moment, done.
+  enum class Timed { Idle, Waiting, Done };
+  // The pedal press and release of the line just played.
+  Timed pressState_ = Timed::Idle;
+  Timed releaseState_ = Timed::Idle;
   bool pedalTestDown_ = false;
   std::array<long, 3> startPedalRequest_{};
 
   // --- Latency display --------------------------------------------------
-  // A note played late by the latency compensation: 0 none, 1 timed, 2 shown.
-  int latencyDisplayState_ = 0;
+  // A note played late by the latency compensation, shown when it sounds.
+  Timed latencyDisplayState_ = Timed::Idle;
   long latencyDisplayMs_ = 0;
   // The stop line recorded by the start of play (latency compensation).
   long latencyStopLine_ = 0;

@@ -51,12 +51,12 @@ void Interrompre(app::Session& session) {
   if (session.shell.keyboards.keyboardsShown && scheduler.hooks.resetKeyboards) scheduler.hooks.resetKeyboards();
 
   if (song.songHasPedalMarks) {
-    if (midi.sustainDown) midi.EnvoyerPedale(64, 0);
+    if (midi.sustainDown) midi.EnvoyerPedale(midi::kSustainPedal, midi::kPedalUp);
     view.setBackColor("lblArriere", app::kColorWindowBackground);
     if (scheduler.hooks.clearLiveCapture) scheduler.hooks.clearLiveCapture();
   }
   if (midi.softDown) {
-    midi.EnvoyerPedale(67, 0);
+    midi.EnvoyerPedale(midi::kSoftPedal, midi::kPedalUp);
     view.setBackColor("lblAvant", app::kColorWindowBackground);
   }
 

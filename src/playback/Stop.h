@@ -6,9 +6,10 @@ class Session;
 
 namespace lyravo::playback {
 
-// Silences everything, releases the pedals, stops the clock and the
-// attached recording, closes the MIDI devices, empties the journal and
-// leaves a listing of the first 50 song lines on the clipboard.
+// Interrompre ("interrupt"): silences everything, releases the pedals,
+// stops the clock and the attached recording, closes the MIDI devices,
+// empties the journal and leaves a listing of the first 50 song lines on
+// the clipboard.
 void Interrompre(app::Session& session);
 
 // Click of cmdPlay: the same command as the foot pedal (key 750), unless

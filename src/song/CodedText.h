@@ -22,8 +22,16 @@ class CodedText {
     code_ = Parse(text_);
     return *this;
   }
-  CodedText& operator=(const char* text) { return *this = std::string(text); }
-  CodedText& operator=(std::string_view text) { return *this = std::string(text); }
+  CodedText& operator=(const char* text) {
+    text_ = text;
+    code_ = Parse(text_);
+    return *this;
+  }
+  CodedText& operator=(std::string_view text) {
+    text_ = text;
+    code_ = Parse(text_);
+    return *this;
+  }
 
   Code code() const { return code_; }
   const std::string& text() const { return text_; }

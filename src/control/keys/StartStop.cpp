@@ -107,7 +107,7 @@ void sustainAtStart(app::Session& s) {
   for (long line = song.currentLine; line >= 1; --line) {
     if (!validLine(s, line) || song.at(line).pedalMarks.empty()) continue;
     if (song.songHasPedalMarks && !midi.sustainDown) {
-      midi.EnvoyerPedale(64, 127);
+      midi.EnvoyerPedale(midi::kSustainPedal, midi::kPedalDown);
       s.scheduler().sustainPressedAtStart();
     }
     return;
@@ -277,7 +277,7 @@ void PositionnerLigneSurPtFR(app::Session& s) {
 void pressSoftPedal(app::Session& s) {
   auto& midi = s.midi();
   if (!s.view().isChecked("mnuPedSoft") || midi.softDown) return;
-  midi.EnvoyerPedale(67, 127);
+  midi.EnvoyerPedale(midi::kSoftPedal, midi::kPedalDown);
   s.view().setBackColor("lblAvant", kCyan);
 }
 
