@@ -194,7 +194,7 @@ TEST(KeysStartStop, TheFootMouseIsThePedalOnlyOnThePerformanceScreen) {
     rig.setSong(twoPhrases());
     rig.session.screen.screenState = c.state;
     rig.mouse(ControlEvent::MouseDown, c.button);
-    rig.mouseClock += 0.3;
+    rig.timeOfDay.seconds += 0.3;
     rig.mouse(ControlEvent::MouseUp, c.button);
     EXPECT_EQ(rig.session.screen.isPlaying, c.starts) << "state " << c.state << " button " << c.button;
     EXPECT_EQ(!rig.noteOns().empty(), c.starts) << "state " << c.state << " button " << c.button;
@@ -217,7 +217,7 @@ TEST(KeysStartStop, InTheScoreLearningViewTheHoldTimeTurnsThePagesForwardOrBack)
   rig.session.screen.screenState = 23;
   for (double held : {0.4, 1.0, 2.5}) {
     rig.mouse(ControlEvent::MouseDown, 2);
-    rig.mouseClock += held;
+    rig.timeOfDay.seconds += held;
     rig.mouse(ControlEvent::MouseUp, 2);
   }
   EXPECT_EQ(steps, (std::vector<bool>{true, false, false}));
