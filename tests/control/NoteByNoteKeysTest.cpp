@@ -185,8 +185,12 @@ TEST_F(KeysFixture, ConductorCueRules) {
     } else {
       EXPECT_TRUE(r.view.boxes.empty()) << c.what;
     }
-    if (c.message < 0) EXPECT_EQ(r.view.beeps, 1) << c.what;
-    if (c.line != 6) EXPECT_EQ(r.event(event).flashMark, c.mark) << c.what;
+    if (c.message < 0) {
+      EXPECT_EQ(r.view.beeps, 1) << c.what;
+    }
+    if (c.line != 6) {
+      EXPECT_EQ(r.event(event).flashMark, c.mark) << c.what;
+    }
     EXPECT_EQ(r.list()[static_cast<std::size_t>(c.line)][0] == '$', c.mark == -5) << c.what;
   }
 }
