@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "control/KeysRig.h"
+#include "control/tempo/Tempo.h"
 
 namespace lyravo::test {
 namespace {
@@ -43,6 +44,21 @@ TEST(KeysStartStop, SpaceSendsTheFirstNoteBeforeAnyTickAndSpaceAgainSilencesEver
   const auto sent = rig.devices.sent().size();
   rig.advance(2000);
   EXPECT_EQ(rig.devices.sent().size(), sent);
+}
+
+// The chronometer reads the session's time of day, which a test sets: play
+// started a second before midnight counts on past it.
+TEST(KeysStartStop, TheChronometerCountsFromTheTimeOfDayPlayStarted) {
+  KeysRig rig;
+  rig.setSong(twoPhrases());
+  rig.timeOfDay.seconds = 86399.0;
+  rig.space();
+  ASSERT_TRUE(rig.session.screen.isPlaying);
+  EXPECT_EQ(rig.session.song.chrono.playStartSeconds, 86399.0);
+  rig.timeOfDay.seconds = 4.0;  // five seconds later
+  control::tempo::AfficherChronometre(rig.session);
+  const double position = static_cast<double>(rig.session.song.chrono.chronoPositionSeconds);
+  EXPECT_EQ(rig.view.texts["lblChronometre"], "00:00:00\r\n" + control::tempo::chronoText(position + 5.0));
 }
 
 TEST(KeysStartStop, StopReturnsToTheStartOfThePhraseReached) {

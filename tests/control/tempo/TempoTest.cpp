@@ -174,6 +174,16 @@ class TempoPanelTest : public ::testing::Test {
   control::tempo::TempoPanel panel{t.session};
 };
 
+// A language file that lacks the first line of a help text (message 93
+// here) still shows the other lines in their places.
+TEST_F(TempoPanelTest, AnEmptyFirstHelpLineKeepsTheLinesInPlace) {
+  t.session.messages.at(93) = "";
+  t.session.messages.at(94) = "Tempo";
+  t.session.messages.at(95) = "+ / -";
+  panel.open();
+  EXPECT_EQ(t.view.text("lblTempo"), "\r\nTempo\r\n+ / -");
+}
+
 TEST_F(TempoPanelTest, TheGeneralTempoListStartsAtTheSongTempo) {
   EXPECT_TRUE(t.view.isChecked("optDuo"));
   t.session.screens.find(6)->cmdOK();
