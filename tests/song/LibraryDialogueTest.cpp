@@ -5,8 +5,8 @@
 
 #include "LibraryTestSupport.h"
 #include "app/Session.h"
+#include "control/song/Library.h"
 #include "song/library/DemoSongs.h"
-#include "song/library/Library.h"
 #include "support/SessionRig.h"
 #include "support/SilentWave.h"
 

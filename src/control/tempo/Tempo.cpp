@@ -5,8 +5,8 @@
 #include "app/Panels.h"
 #include "app/Pictures.h"
 #include "app/Session.h"
+#include "app/LoadHooks.h"
 #include "base/TimeOfDay.h"
-#include "song/LoadHooks.h"
 #include "song/SongTable.h"
 
 namespace lyravo::control::tempo {
