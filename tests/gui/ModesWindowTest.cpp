@@ -128,7 +128,9 @@ TEST_P(ModeInWindow, TheMelodyIsHeardOnlyWhenTheModePlaysIt) {
   } else {
     EXPECT_EQ(noteOnsOnChannel(2), 0);
     for (const auto& m : devices.sent()) {
-      if ((m.status & 0xF0) == 0x90 && m.data2 > 0) EXPECT_EQ(m.device, 0) << "a note reached the melody device";
+      if ((m.status & 0xF0) == 0x90 && m.data2 > 0) {
+        EXPECT_EQ(m.device, 0) << "a note reached the melody device";
+      }
     }
   }
 }

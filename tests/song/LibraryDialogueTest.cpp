@@ -133,7 +133,7 @@ TEST(LibraryDrives, SystemDriveOpensOnlyUnderHomeFolders) {
   const fs::path root = tmp.path();
   for (const char* d : {"home/ann/Songs", "home/bob", "etc", "media/usb/x"}) fs::create_directories(root / d);
   writeBytes(root / "mounts", "/dev/sdb1 " + (root / "media" / "usb").string() + " vfat rw 0 0\n");
-  DriveEnvironment env{root, {root / "home" / "ann", root / "home"}, root / "mounts"};
+  DriveEnvironment env{root, {root / "home" / "ann", root / "home"}, root / "mounts", {}, {}};
   const auto drives = listDrives(env);
   ASSERT_EQ(drives.size(), 2u);
   struct Case {

@@ -86,7 +86,9 @@ TEST_F(SongFuzz, MutatedSongsNeverBreakTheLoader) {
       test::SongSession t;
       const auto r = load(t, bytes);
       (r.ok() ? loaded : refused)++;
-      if (!r.ok()) EXPECT_EQ(t.view.boxes.back().text, "M74");
+      if (!r.ok()) {
+        EXPECT_EQ(t.view.boxes.back().text, "M74");
+      }
       expectSane(t.song(), demo + " mutation " + std::to_string(n));
     }
   }
