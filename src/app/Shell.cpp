@@ -68,7 +68,7 @@ void timerAndMedia(Session& s) {
 
 void songChoiceHint(Session& s) {
   View& v = s.view();
-  v.setText("lblTempo", messageLines(s, {149, 150, 151}));
+  v.setText("lblTempo", s.messages.lines({149, 150, 151}));
   v.setAlignment("lblTempo", Align::Left);
   v.setFontSize("lblTempo", 8);
   v.setVisible("lblTempo", true);
@@ -128,7 +128,7 @@ void Form_Load(Session& s, ShellHost& host, const ShellOptions& options) {
   // 13. Synthesizer window, hidden.
   host.loadSynthWindow();
   // 14. Nothing loaded.
-  s.screen.screenState = 0;
+  s.screen.screenState = screen::kNothing;
 }
 
 bool Form_QueryUnload(Session& s, bool cancel) {

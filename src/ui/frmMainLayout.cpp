@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "app/Session.h"
+#include "base/Colours.h"
 #include "ui/frmMain.h"
 
 namespace lyravo::ui {
@@ -231,7 +232,7 @@ void frmMain::applyLayout() {
     c.widget->setEnabled(r.enabled);
     applyFont(c);
   }
-  setForeColor("lblVolume", app::rgb(255, 0, 0));
+  setForeColor("lblVolume", base::colours::kRed);
   --programmatic_;
   relayout();
 }

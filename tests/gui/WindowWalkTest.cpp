@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "WindowRig.h"
+#include "support/TempFolder.h"
 #include "app/Captions.h"
 #include "app/Panels.h"
 #include "app/Pictures.h"
@@ -36,10 +37,10 @@
 #include "app/Shell.h"
 #include "control/modes/Modes.h"
 #include "control/navigation/Navigation.h"
-#include "song/LoadPipeline.h"
-#include "song/SongScreens.h"
+#include "control/song/Library.h"
+#include "control/song/LoadPipeline.h"
+#include "control/song/SongScreens.h"
 #include "song/library/DemoSongs.h"
-#include "song/library/Library.h"
 #include "ui/frmMain.h"
 #include "ui/print/NoteListPrint.h"
 
@@ -55,7 +56,6 @@ constexpr int kPerformance = 14;
 class Program : public ::testing::Test, protected WindowRig<> {
  protected:
   Program() {
-    root_ = makeTempDir("lyravo-window");
     fs::create_directories(home());
     window.messageBoxHook = [this](const ui::frmMain::Box& box) {
       boxes.push_back(box.text);
@@ -71,7 +71,7 @@ class Program : public ::testing::Test, protected WindowRig<> {
     window.modalHook = [](QDialog& dialog) { dialog.reject(); };
     window.attach(session);
     song::library::DriveEnvironment env;
-    env.systemRoot = root_;
+    env.systemRoot = root_.path();
     env.homes = {home()};
     env.mountsFile = root_ / "no-mounts";
     env.demoSource = fs::path(LYRAVO_DATA_DIR) / "songs";
@@ -98,8 +98,6 @@ class Program : public ::testing::Test, protected WindowRig<> {
     navigation.reset();
     modes.reset();
     library.reset();
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
 
   fs::path home() const { return root_ / "home" / "ann"; }
@@ -216,7 +214,7 @@ class Program : public ::testing::Test, protected WindowRig<> {
     return state() == kPerformance;
   }
 
-  fs::path root_;
+  TempFolder root_{"lyravo-window"};
   std::vector<std::string> boxes;
   std::unique_ptr<song::library::Library> library;
   std::unique_ptr<control::modes::ModesPanels> modes;

@@ -7,12 +7,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "PlatformTestSupport.h"
 #include "platform/files/DurableWrite.h"
+#include "support/TempFolder.h"
 
 namespace {
 
-using lyravo::testing::TempDir;
+using lyravo::test::TempFolder;
 namespace fs = std::filesystem;
 
 std::string read(const std::string& file) {
@@ -33,7 +33,7 @@ pid_t endedProcess() {
 }
 
 TEST(DurableWrite, ReplacesTheFileAndRemovesOnlyOurStaleLeftovers) {
-  TempDir dir;
+  TempFolder dir;
   const std::string dead = std::to_string(endedProcess());
   write(dir.file("quenlog.txt"), "old");
   struct Case {
@@ -56,7 +56,7 @@ TEST(DurableWrite, ReplacesTheFileAndRemovesOnlyOurStaleLeftovers) {
 }
 
 TEST(DurableWrite, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
-  TempDir dir;
+  TempFolder dir;
   fs::create_directory(dir.file("taken"));
   write(dir.file("taken/inside"), "x");  // a folder that cannot be renamed over
   EXPECT_FALSE(lyravo::files::writeFileDurably(dir.file("taken"), "new"));

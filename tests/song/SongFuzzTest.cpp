@@ -2,14 +2,14 @@
 // load or be refused with message 74, never crash, hang or leave a table
 // that other parts would read out of bounds.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <random>
 
-#include "song/LoadPipeline.h"
+#include "control/song/LoadPipeline.h"
 #include "song/SongTestSupport.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -29,9 +29,8 @@ void expectSane(const song::Song& s, const std::string& what) {
 
 class SongFuzz : public ::testing::Test {
  protected:
-  std::string path = (std::filesystem::temp_directory_path() /
-                      ("lyravo-fuzz-" + std::to_string(::getpid()) + ".q@n")).string();
-  void TearDown() override { std::filesystem::remove(path); }
+  test::TempFolder tmp{"lyravo-fuzz"};
+  std::string path = tmp.file("fuzz.q@n");
 
   song::LoadResult load(test::SongSession& t, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;

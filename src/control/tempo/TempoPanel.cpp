@@ -5,6 +5,7 @@
 #include "app/Panels.h"
 #include "app/Pictures.h"
 #include "app/Session.h"
+#include "base/Colours.h"
 #include "control/tempo/Tempo.h"
 
 namespace lyravo::control::tempo {
@@ -12,18 +13,9 @@ namespace lyravo::control::tempo {
 namespace {
 
 constexpr int kHighestTempo = 400;  // item 0 of the list; the last item is 1
-constexpr unsigned kRed = app::rgb(255, 0, 0);
+using namespace base::colours;
 constexpr int kButtonWidth = 1500;  // logical units of the dialogue frame
 constexpr int kButtonHeight = 500;
-
-std::string lines(const app::Session& s, std::initializer_list<int> numbers) {
-  std::string text;
-  for (int n : numbers) {
-    if (!text.empty()) text += "\r\n";
-    text += s.messages(n);
-  }
-  return text;
-}
 
 }  // namespace
 
@@ -31,7 +23,9 @@ TempoPanel::TempoPanel(app::Session& session) : session_(session) {
   session_.screens.add(app::screen::kTempoChoice, this);
   session_.screens.add(app::screen::kTempoList, this);
   session_.events.on("cmdTempo", app::ControlEvent::Click, [this](app::EventArgs&) {
-    if (session_.screen.screenState == 5) song::call(session_.loadHooks.closeNoteByNote, session_);
+    if (session_.screen.screenState == app::screen::kNoteList) {
+      song::call(session_.loadHooks.closeNoteByNote, session_);
+    }
     else open();
   });
   session_.events.on("lstChoix", app::ControlEvent::KeyPress, [this](app::EventArgs& a) {
@@ -73,7 +67,7 @@ void TempoPanel::open() {
   v.setVisible("lblTessiture", true);
   v.setText("lblTessiture", "");
   v.setFontSize("lblTessiture", 10);
-  showHelp(lines(s, {93, 94, 95}));
+  showHelp(s.messages.lines({93, 94, 95}));
   // Side by side below the two choices.
   showButtons({500, 2900}, {2250, 2900});
   v.setEnabled("mnuLangue", false);
@@ -113,7 +107,7 @@ void TempoPanel::showTempoList() {
   auto& v = s.view();
   v.setVisible("optDuo", false);
   v.setVisible("optAccpt", false);
-  v.setText("lblTessiture", lines(s, {51}));
+  v.setText("lblTessiture", s.messages.lines({51}));
   v.setFontSize("lblTessiture", 8);
   v.setText("Frame1", s.messages(52));
   v.setText("Frame2", s.messages(53));
@@ -129,7 +123,7 @@ void TempoPanel::showTempoList() {
   const int index = static_cast<int>(kHighestTempo - tempo);
   v.setListIndex("lstChoix", index);
   v.setListTopIndex("lstChoix", index < 5 ? 0 : index - 5);
-  showHelp(lines(s, {54, 55, 56, 57}));
+  showHelp(s.messages.lines({54, 55, 56, 57}));
   // One above the other, beside the list.
   showButtons({2500, 1400}, {2500, 2100});
   s.screen.screenState = app::screen::kTempoList;
@@ -146,7 +140,7 @@ void TempoPanel::cmdOK() {
   if (s.screen.screenState == app::screen::kTempoList) {
     const int index = s.view().listIndex("lstChoix");
     if (index < 0 || index >= kHighestTempo) return;  // nothing chosen: the list stays
-    s.screen.screenState = 14;
+    s.screen.screenState = app::screen::kPerformance;
     AppliquerTempoGeneral(s, kHighestTempo - index);
   }
 }

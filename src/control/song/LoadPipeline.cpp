@@ -1,4 +1,4 @@
-#include "song/LoadPipeline.h"
+#include "control/song/LoadPipeline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +15,8 @@
 #include "song/SongTable.h"
 
 namespace lyravo::song {
+
+namespace screen = app::screen;
 
 namespace {
 
@@ -85,7 +87,7 @@ LoadResult fail(app::Session& s, const SongReadResult& read) {
   song.currentLine = 1;
   song.lastMelodyLine = 0;
   song.loadingSong = false;
-  s.screen.screenState = 4;  // back to the song lists
+  s.screen.screenState = screen::kSongLists;  // back to the song lists
   LoadResult r;
   r.status = LoadStatus::Failed;
   r.readError = read.error;
@@ -96,7 +98,7 @@ LoadResult fail(app::Session& s, const SongReadResult& read) {
   return r;
 }
 
-// Step A: what every opening resets before it reads anything.
+// What every opening resets before it reads anything.
 void prepare(app::Session& s, const std::string& path) {
   Song& song = s.song;
   auto& v = s.view();
@@ -112,7 +114,7 @@ void prepare(app::Session& s, const std::string& path) {
   song.songExtension = lowerAscii(path.size() >= 4 ? path.substr(path.size() - 4) : path);
 }
 
-// Step B4: a new song starts from the written tempo, key and octaves.
+// A new song starts from the written tempo, key and octaves.
 void resetSongSettings(app::Session& s) {
   if (s.song.keepSettings) return;
   s.settings.songTempo = 120;
@@ -121,7 +123,7 @@ void resetSongSettings(app::Session& s) {
   call(s.loadHooks.resetSongSettings, s);
 }
 
-// Step D: the performance screen for the new song.
+// The performance screen for the new song.
 void showSong(app::Session& s) {
   Song& song = s.song;
   auto& v = s.view();
@@ -153,8 +155,8 @@ void showSong(app::Session& s) {
   v.setText("lblExecution", song.title + "\r\n" + song.author + " --- " + song.fileName);
 }
 
-// Step F4: the staves of the new song, and a warning when their number
-// differs from the previous song's (its routing no longer fits).
+// The staves of the new song, and a warning when their number differs
+// from the previous song's (its routing no longer fits).
 void takeStaves(app::Session& s, bool checkCount) {
   Song& song = s.song;
   auto& v = s.view();
@@ -174,7 +176,10 @@ void takeStaves(app::Session& s, bool checkCount) {
   song.staffCount = count;
 }
 
-// Steps F15 to F18, shared by song files and MIDI files.
+// The end of every opening, shared by song files and MIDI files: the
+// interpretation (its dialogue, or the defaults and the chain that readies
+// the song at once), no latency for the one-channel layouts, the return to
+// the performance screen, the next song of a suite, the song's duration.
 void finishOpening(app::Session& s) {
   Song& song = s.song;
   auto& hooks = s.loadHooks;
@@ -191,7 +196,8 @@ void finishOpening(app::Session& s) {
   song.loadingSong = false;
   // The interpretation dialogue may have taken the screen; it returns to the
   // performance screen itself.
-  if (s.screen.screenState == 4 || s.screen.screenState == 214) s.screen.screenState = 14;
+  int& state = s.screen.screenState;
+  if (state == screen::kSongLists || state == screen::kMidiFileList) state = screen::kPerformance;
   if (s.app.suiteMode && !song.reloading) {
     if (s.app.suiteStarting) s.app.suiteStarting = false;
     else call(hooks.suiteStart, s);
@@ -286,7 +292,7 @@ LoadResult openSongFile(app::Session& s, LoadStage stage) {
   return {};
 }
 
-// Step I3: a few over-loud accompaniment notes of an imported file take the
+// A few over-loud accompaniment notes of an imported file take the
 // loudness of the notes before them.
 void tameLoudAccompaniment(Song& song) {
   long loud = 0;
@@ -314,14 +320,14 @@ LoadResult openMidiFile(app::Session& s) {
   auto& v = s.view();
   for (const char* m : {"mnuPedMainAide", "mnuPedAuto", "mnuLatencePed"}) v.setEnabled(m, false);
   song.songSource = "Mid";
-  s.screen.screenState = 214;
+  s.screen.screenState = screen::kMidiFileList;
   song.skipExpansion = true;
   v.setText("lblExecution", song.title + "\r\n" + fs::path(song.fileName).parent_path().string());
   if (!hooks.OuvrirFichierMidi || !hooks.OuvrirFichierMidi(s, song.fileName)) {
     SongReadResult r;
     r.error = SongReadError::Damaged;
     r.reason = hooks.OuvrirFichierMidi ? "MIDI file not imported" : "MIDI import not available";
-    s.screen.screenState = 4;
+    s.screen.screenState = screen::kSongLists;
     return fail(s, r);
   }
   app::Traduire(s);
@@ -421,7 +427,7 @@ LoadResult OuvrirSongChoisi(app::Session& s) {
 LoadResult RechargerSong(app::Session& s) {
   s.song.reloading = true;
   s.song.keepSettings = true;
-  s.screen.screenState = 4;
+  s.screen.screenState = screen::kSongLists;
   LoadResult r = loadSongFile(s, s.song.fileName);
   s.song.reloading = false;
   s.song.keepSettings = false;
