@@ -1,6 +1,7 @@
 #include "app/PlaybackView.h"
 
 #include "app/Session.h"
+#include "base/Colours.h"
 #include "platform/midi/MidiStatus.h"
 #include "playback/Position.h"
 #include "playback/Scheduler.h"
@@ -10,13 +11,7 @@ namespace lyravo::app {
 
 namespace {
 
-constexpr unsigned kBlue = rgb(0, 0, 255);
-constexpr unsigned kYellow = rgb(255, 255, 0);
-constexpr unsigned kRed = rgb(255, 0, 0);
-constexpr unsigned kWhite = rgb(255, 255, 255);
-constexpr unsigned kBlack = rgb(0, 0, 0);
-constexpr unsigned kGreen = rgb(0, 255, 0);
-constexpr unsigned kCyan = rgb(0, 255, 255);
+using namespace base::colours;
 
 // The transposition panel's list starts 53 semitones below its value 0 at
 // index 0: middle C is index 7.

@@ -12,7 +12,8 @@ Session::Session(Platform p)
     : platform(p),
       playbackView_(std::make_unique<PlaybackView>(*this)),
       midi_(std::make_unique<playback::MidiOutput>(
-          playback::MidiOutputParts{song, settings, app, routing, screen, platform.devices, *playbackView_})),
+          playback::MidiOutputParts{song, settings, app, routing, screen, platform.devices, *playbackView_,
+                                    *timeOfDay_})),
       scheduler_(std::make_unique<playback::Scheduler>(playback::SchedulerParts{
           song, settings, app, routing, screen, *midi_, platform.timer, *playbackView_})) {
   // The position display belongs to playback; the MIDI output (phrase
@@ -23,5 +24,10 @@ Session::Session(Platform p)
 }
 
 Session::~Session() = default;
+
+void Session::setTimeOfDay(base::TimeOfDay& clock) {
+  timeOfDay_ = &clock;
+  midi_->setClock(clock);
+}
 
 }  // namespace lyravo::app

@@ -10,9 +10,12 @@
 
 #include "app/AppSettings.h"
 #include "app/ScreenState.h"
-#include "app/View.h"
+#include "base/Colours.h"
+#include "base/Text.h"
+#include "base/TimeOfDay.h"
 #include "song/Song.h"
 #include "song/SongSettings.h"
+#include "song/SongTable.h"
 
 namespace lyravo::playback {
 
@@ -32,11 +35,7 @@ constexpr long kSoft = midi::kSoftPedal;
 constexpr long kPlaceholderNote = 1;
 
 // Colours of the pedal indicators and of the drawn keys.
-constexpr unsigned kCyan = app::rgb(0, 255, 255);
-constexpr unsigned kBlue = app::rgb(0, 0, 255);
-constexpr unsigned kMagenta = app::rgb(255, 0, 255);
-constexpr unsigned kWhite = app::rgb(255, 255, 255);
-constexpr unsigned kBlack = app::rgb(0, 0, 0);
+using namespace base::colours;
 // Two strikes of one key closer than this alternate magenta and blue.
 constexpr double kRestrikeSeconds = 0.4;
 
@@ -55,29 +54,6 @@ bool isOneChannelMelodyKind(EventKind k) {
 // The accompaniment notes counted in soundingAccomp: "FA", "FA+", "FA-".
 bool isCountedAccompOn(EventKind k) { return song::isAccompOn(k) || k == EventKind::AccompWithMelodyOn; }
 bool isCountedAccompOff(EventKind k) { return song::isAccompOff(k) || k == EventKind::AccompWithMelodyOff; }
-
-// Seconds since local midnight, from the wall clock. The zone offset is
-// looked up once: asking for it at every message would cost more than the
-// whole send.
-double wallSecondsOfDay() {
-  static const long zoneOffset = [] {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local.tm_gmtoff;
-  }();
-  using namespace std::chrono;
-  auto sinceEpoch = duration<double>(system_clock::now().time_since_epoch()).count();
-  double s = std::fmod(sinceEpoch + static_cast<double>(zoneOffset), 86400.0);
-  return s < 0 ? s + 86400.0 : s;
-}
-
-std::string trim(std::string s) {
-  auto notSpace = [](unsigned char c) { return c != ' ' && c != '\t'; };
-  s.erase(s.begin(), std::find_if(s.begin(), s.end(), notSpace));
-  s.erase(std::find_if(s.rbegin(), s.rend(), notSpace).base(), s.end());
-  return s;
-}
 
 }  // namespace
 
@@ -101,15 +77,15 @@ long KeyIndexOfNote(long note) {
 }
 
 MidiOutput::MidiOutput(MidiOutputParts parts)
-    : timeOfDay(wallSecondsOfDay),
-      pause([](std::chrono::microseconds d) { std::this_thread::sleep_for(d); }),
+    : pause([](std::chrono::microseconds d) { std::this_thread::sleep_for(d); }),
       song_(parts.song),
       settings_(parts.settings),
       app_(parts.app),
       routing_(parts.routing),
       screen_(parts.screen),
       devices_(parts.devices),
-      display_(parts.display) {
+      display_(parts.display),
+      clock_(&parts.clock) {
   for (auto& line : sentLog_) line.reserve(96);
   ResetNoteCounts();
 }
@@ -123,7 +99,8 @@ std::string MidiOutput::DeviceEntry(int index) const {
   if (index < 0 || index >= devices.count()) return {};
   char number[16];
   std::snprintf(number, sizeof number, "%02d", index + 1);
-  return trim(std::string(number) + "    -    " + devices.name(index));
+  const std::string entry = std::string(number) + "    -    " + devices.name(index);
+  return std::string(base::trimBlanks(entry));
 }
 
 void MidiOutput::CloseAll() {
@@ -222,10 +199,10 @@ void MidiOutput::Ouverture() {
         groupSeen = r.staffSide(k) >= 1 && r.pedalGroup(k) == r.pedalGroup(j);
       }
       if (groupSeen) continue;
-      const long slot = SlotOfStaff(j);
+      const long slot = song::slotOfStaff(song_, j);
       const int channel = r.staffChannel(j);
       const long program = r.staffProgram(j) - 1;
-      if (slot < 0 || channel < 1 || channel > 16 || program < 0 || program > 127) continue;
+      if (slot == song::kNoSlot || channel < 1 || channel > 16 || program < 0 || program > 127) continue;
       currentStaff = slot;
       long s = midi::programChange(channel - 1), p = program, z = 0;
       EnvoyerMidi(s, p, z);
@@ -378,7 +355,7 @@ void MidiOutput::LightKey(long status, long note) {
   const bool white = key > 0;
   const auto index = static_cast<std::size_t>(white ? key : -key);
   double& stamp = keyStrikeTime[static_cast<std::size_t>(keyboard - 1)][white ? 0 : 1][index];
-  const double t = timeOfDay();
+  const double t = clock_->secondsSinceMidnight();
   unsigned colour;
   if (isNoteOn(status)) {
     // A quick second strike shows in blue, so that repeated notes are seen.
@@ -547,15 +524,6 @@ void MidiOutput::EnvoyerMidi(long& message, long& data1, long& data2) {
 // ---------------------------------------------------------------------------
 // The note of the current line
 
-long MidiOutput::SlotOfStaff(long staff) const {
-  const auto& song = song_;
-  const long last = std::min<long>(song.staffCount + 2, static_cast<long>(song.staffList.size()) - 1);
-  for (long k = 1; k <= last; ++k) {
-    if (song.staffList[static_cast<std::size_t>(k)] == staff) return k;
-  }
-  return -1;
-}
-
 void MidiOutput::EmettreMidi() {
   auto& song = song_;
   const auto& settings = settings_;
@@ -598,7 +566,7 @@ void MidiOutput::EmettreMidi() {
     const bool accompOnly = song::accompanimentOnly(settings.playMode.code());
     if (!app.twoSynthRouting) {
       v = accompaniment();
-      currentStaff = SlotOfStaff(e.staff);
+      currentStaff = song::slotOfStaff(song, e.staff);
     } else if (layout == kLayoutAllOn1 || layout == kLayoutAllOn2) {
       const long cOne = layout == kLayoutAllOn2 ? 1 : 0;
       if (!accompOnly && screen_.screenState != app::screen::kListening) {
@@ -788,7 +756,7 @@ void MidiOutput::WriteJournal(long status, long data1, long data2, midi::MidiHan
   p = putText(p, end, "  ");
   p = putNumber(p, end, static_cast<long long>(handle));
   p = putText(p, end, " T=");
-  const double t = timeOfDay();
+  const double t = clock_->secondsSinceMidnight();
   if (t >= 0 && p < end) *p++ = ' ';
   p = std::to_chars(p, end, t, std::chars_format::general, 7).ptr;
   AppendJournal(line, static_cast<std::size_t>(p - line));

@@ -28,6 +28,10 @@ struct Song;
 struct SongSettings;
 }  // namespace lyravo::song
 
+namespace lyravo::base {
+class TimeOfDay;
+}
+
 namespace lyravo::playback {
 
 // What the MIDI output works on; each part is owned elsewhere.
@@ -39,6 +43,7 @@ struct MidiOutputParts {
   const app::ScreenState& screen;  // note-by-note listening plays at a plain velocity
   midi::MidiOutDevices& devices;
   MidiDisplay& display;
+  base::TimeOfDay& clock;  // journal stamps and key strikes
 };
 
 class MidiOutput {
@@ -66,6 +71,8 @@ class MidiOutput {
   // While the transposition panel sounds its reference tone, the note sent
   // for the current line is the one chosen in the panel's list.
   void setReferenceTone(bool on) { referenceTone_ = on; }
+  // The clock of the journal stamps and key strikes (a test sets its own).
+  void setClock(base::TimeOfDay& clock) { clock_ = &clock; }
 
   // EnvoyerPedale ("send pedal"): a pedal controller (64 sustain, 66
   // sostenuto, 67 soft) to the pedal target: the piano staff in per-staff
@@ -124,8 +131,6 @@ class MidiOutput {
   std::array<std::array<std::array<double, 53>, 2>, 2> keyStrikeTime{};
 
   // Hooks, replaceable by tests and by the parts that own what they reach.
-  // Seconds since local midnight (journal stamps and key strikes).
-  std::function<double()> timeOfDay;
   // Blocks the thread for a short while (device retries, slow note-offs).
   std::function<void(std::chrono::microseconds)> pause;
   // PointAJour ("bring up to date"): the position display refresh, called
@@ -152,7 +157,6 @@ class MidiOutput {
   void WriteJournal(long status, long data1, long data2, midi::MidiHandle handle);
   void AppendJournal(const char* text, std::size_t length);
   void UpdatePedalIndicators(long controller, long value);
-  long SlotOfStaff(long staff) const;
   std::size_t CountIndex(long slot, long channel, long note) const;
 
   song::Song& song_;
@@ -162,6 +166,7 @@ class MidiOutput {
   const app::ScreenState& screen_;
   midi::MidiOutDevices& devices_;
   MidiDisplay& display_;
+  base::TimeOfDay* clock_;
   bool referenceTone_ = false;
 
   // Note-on counts and flags, slots x 16 channels x 128 notes.

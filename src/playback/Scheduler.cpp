@@ -6,12 +6,14 @@
 
 #include "app/AppSettings.h"
 #include "app/ScreenState.h"
+#include "base/Text.h"
 #include "platform/midi/MidiStatus.h"
 #include "platform/timer/HiTimer.h"
 #include "playback/MidiOutput.h"
 #include "playback/Position.h"
 #include "song/Song.h"
 #include "song/SongSettings.h"
+#include "song/SongTable.h"
 #include "synth/Routing.h"
 
 namespace lyravo::playback {
@@ -25,21 +27,7 @@ const song::Event& lineOf(const song::Song& song, long line) {
   return song.at(line);
 }
 
-// The number at the start of a text: blanks skipped, an optional sign, then
-// digits; 0 when there is none.
-long leadingNumber(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  long value = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-    value = value * 10 + (text[i] - '0');
-    if (value > 100000000) break;
-    ++i;
-  }
-  return negative ? -value : value;
-}
+using base::leadingNumber;
 
 using song::EventKind;
 using song::PlayMode;
@@ -138,15 +126,6 @@ bool Scheduler::perStaff() const { return !app_.twoSynthRouting; }
 bool Scheduler::latencyCompensation() const {
   return settings_.synthLatencyMs != 0 && ownSong() &&
          routing_.deviceFAName != routing_.staffDeviceName(0);
-}
-
-long Scheduler::routingSlot(long staff) const {
-  const auto& song = song_;
-  const long last = std::min<long>(song.staffCount + 2, static_cast<long>(song.staffList.size()) - 1);
-  for (long i = 1; i <= last; ++i) {
-    if (song.staffList[static_cast<std::size_t>(i)] == staff) return i;
-  }
-  return staff;  // songs whose staves are numbered 1..n: slot and number coincide
 }
 
 void Scheduler::startOneShot(const std::string& timer, int ms) {
@@ -513,7 +492,7 @@ void Scheduler::sendSubEntryDue() {
     velocity = std::min<long>(map[static_cast<std::size_t>(index)], 127);
   }
   long status = subEntryStatus_;
-  out.currentStaff = routingSlot(staffOf(e));
+  out.currentStaff = song::slotOfStaff(song_, staffOf(e));
   out.EnvoyerMidi(status, note, velocity);
   subEntryArmed_ = false;
   ++subIndex_;
@@ -779,7 +758,7 @@ Scheduler::Flow Scheduler::runAction() {
     case Step::ImportedPedalPress:
     case Step::ImportedPedalRelease: {
       const long controller = controllerOfPedalNumber(line.note);
-      if (step_ == Step::ImportedPedalRelease && perStaff()) out.currentStaff = routingSlot(staffOf(line));
+      if (step_ == Step::ImportedPedalRelease && perStaff()) out.currentStaff = song::slotOfStaff(song_, staffOf(line));
       if (controller != 0 && !(controller == midi::kSoftPedal && out.trillSoftDown)) {
         sendControl(midi::kControlChange, controller, line.velocity);
       }

@@ -279,7 +279,6 @@ class Scheduler {
   bool ownSong() const;
   bool inTempoEditor() const;
   bool accompanimentOnly() const;
-  long routingSlot(long staff) const;
   void startOneShot(const std::string& timer, int ms);
   long elapsedMs(long ticks, long carry) const { return ticks * kPeriodMs + carry; }
   void clearCounters(long lateMs);
