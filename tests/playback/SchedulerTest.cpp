@@ -4,6 +4,7 @@
 
 #include "SchedulerRig.h"
 #include "app/ControlEvents.h"
+#include "song/LoadPipeline.h"
 
 namespace lyravo::test {
 namespace {
@@ -367,6 +368,54 @@ TEST(Scheduler, MeasureStartShowsThePositionOnThePerformanceScreen) {
   EXPECT_EQ(rig.view.firstShown("lblPoint", "Phrase 1\r\nMesure = 2/7"), 300);
   EXPECT_EQ(rig.noteOnTime(60), 0);
   EXPECT_EQ(rig.noteOnTime(62), 300);
+}
+
+// Unnumbered measure starts never show an empty label: a pickup before the
+// first numbered measure shows that measure, a later one the measure still
+// in progress.
+TEST(Scheduler, UnnumberedMeasureStartsShowANumberedMeasure) {
+  SchedulerRig rig;
+  const long first = rig.setSong({{"F1E", 0, 0, 0},
+                                  {"FA", 60, 64, 100},
+                                  {"F1E", 0, 0, 0},
+                                  {"FA", 62, 64, 300},
+                                  {"F1E", 0, 0, 0},
+                                  {"FA", 64, 64, 200},
+                                  {"F1E", 0, 0, 0},
+                                  {"FA", 65, 64, 100}});
+  rig.line(first + 2).measureLabel = "1/1";
+  rig.line(first + 2).phraseOfLine = 1;
+  rig.line(first + 6).measureLabel = "2/2";
+  rig.line(first + 6).phraseOfLine = 2;
+  rig.start();
+  rig.advance(800);
+  std::vector<std::pair<long, std::string>> shown;
+  for (const auto& s : rig.view.shown) {
+    if (s.control == "lblPoint") shown.emplace_back(s.ms, s.text);
+  }
+  const std::string measure1 = "Phrase 1\r\nMesure = 1/1";
+  const std::string measure2 = "Phrase 2\r\nMesure = 2/2";
+  EXPECT_EQ(shown, (std::vector<std::pair<long, std::string>>{
+                       {0, measure1}, {100, measure1}, {400, measure1}, {600, measure2}}));
+}
+
+TEST(Scheduler, DemoSongsWithAPickupStartOnTheirFirstMeasure) {
+  for (const char* name : {"Amazing Grace", "Greensleeves", "Plaisir d'amour"}) {
+    SchedulerRig rig;
+    const auto loaded = song::loadSongFile(rig.session, std::string(LYRAVO_DATA_DIR) + "/songs/" + name + ".q@n");
+    ASSERT_TRUE(loaded.ok()) << name << ": " << loaded.reason;
+    rig.session.screen.screenState = 14;
+    rig.view.shown.clear();
+    rig.start();
+    rig.advance(4000);
+    std::vector<std::string> shown;
+    for (const auto& s : rig.view.shown) {
+      if (s.control == "lblPoint") shown.push_back(s.text);
+    }
+    ASSERT_FALSE(shown.empty()) << name;
+    EXPECT_EQ(shown.front(), "Phrase 1\r\nMesure = 1/1") << name;
+    for (const auto& text : shown) EXPECT_NE(text.back(), ' ') << name << ": an empty measure label in " << text;
+  }
 }
 
 TEST(Scheduler, ConductorCueLineKeepsItsTime) {
