@@ -12,7 +12,7 @@
 
 #include "ProgramRig.h"
 #include "control/notebynote/NoteByNote.h"
-#include "song/LoadPipeline.h"
+#include "control/song/LoadPipeline.h"
 
 namespace lyravo::test {
 namespace {

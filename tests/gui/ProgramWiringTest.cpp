@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "ProgramRig.h"
-#include "control/keys/KeyHooks.h"
+#include "app/KeyHooks.h"
 #include "playback/Scheduler.h"
-#include "song/LoadHooks.h"
+#include "app/LoadHooks.h"
 
 namespace lyravo::test {
 namespace {

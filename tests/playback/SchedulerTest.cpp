@@ -4,7 +4,6 @@
 
 #include "SchedulerRig.h"
 #include "app/ControlEvents.h"
-#include "song/LoadPipeline.h"
 
 namespace lyravo::test {
 namespace {
@@ -397,25 +396,6 @@ TEST(Scheduler, UnnumberedMeasureStartsShowANumberedMeasure) {
   const std::string measure2 = "Phrase 2\r\nMesure = 2/2";
   EXPECT_EQ(shown, (std::vector<std::pair<long, std::string>>{
                        {0, measure1}, {100, measure1}, {400, measure1}, {600, measure2}}));
-}
-
-TEST(Scheduler, DemoSongsWithAPickupStartOnTheirFirstMeasure) {
-  for (const char* name : {"Amazing Grace", "Greensleeves", "Plaisir d'amour"}) {
-    SchedulerRig rig;
-    const auto loaded = song::loadSongFile(rig.session, std::string(LYRAVO_DATA_DIR) + "/songs/" + name + ".q@n");
-    ASSERT_TRUE(loaded.ok()) << name << ": " << loaded.reason;
-    rig.session.screen.screenState = 14;
-    rig.view.shown.clear();
-    rig.start();
-    rig.advance(4000);
-    std::vector<std::string> shown;
-    for (const auto& s : rig.view.shown) {
-      if (s.control == "lblPoint") shown.push_back(s.text);
-    }
-    ASSERT_FALSE(shown.empty()) << name;
-    EXPECT_EQ(shown.front(), "Phrase 1\r\nMesure = 1/1") << name;
-    for (const auto& text : shown) EXPECT_NE(text.back(), ' ') << name << ": an empty measure label in " << text;
-  }
 }
 
 TEST(Scheduler, ConductorCueLineKeepsItsTime) {

@@ -12,8 +12,8 @@
 #include "control/modes/Modes.h"
 #include "control/navigation/Navigation.h"
 #include "platform/timer/OneShotTimer.h"
-#include "song/SongScreens.h"
-#include "song/library/Library.h"
+#include "control/song/SongScreens.h"
+#include "control/song/Library.h"
 #include "ui/frmMain.h"
 #include "ui/print/NoteListPrint.h"
 
