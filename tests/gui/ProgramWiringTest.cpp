@@ -211,5 +211,11 @@ TEST_F(ProgramWiring, EveryControlThePartsAnswerIsAControlOfTheWindow) {
   }
 }
 
+TEST_F(ProgramWiring, OpeningTheSongListsDisarmsTheNextSongOfASuite) {
+  timerVB6.start(5000);
+  session.events.raise("mnuOuvrir", app::ControlEvent::Click);
+  EXPECT_FALSE(timerVB6.active());
+}
+
 }  // namespace
 }  // namespace lyravo::test

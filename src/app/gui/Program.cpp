@@ -47,10 +47,15 @@ Program::Program(ProgramPlatform platform)
 
   connectPanels(session.loadHooks);
   playback::connectWindowTimers(session.scheduler(), windowTimers(platform_));
+  // Choosing another song disarms the next song of a suite.
+  library.hooks.leavePerformance = [this] { platform_.timerVB6.stop(); };
   // The foot mouse times its holds on the wall clock.
   session.keyHooks.timeOfDay = [] { return control::tempo::secondsSinceMidnight(); };
 }
 
-Program::~Program() { playback::disconnectWindowTimers(session.scheduler(), windowTimers(platform_)); }
+Program::~Program() {
+  library.hooks.leavePerformance = nullptr;
+  playback::disconnectWindowTimers(session.scheduler(), windowTimers(platform_));
+}
 
 }  // namespace lyravo::app
