@@ -15,7 +15,7 @@
 #include "platform/timer/virtual/VirtualTimer.h"
 #include "playback/MidiOutput.h"
 #include "playback/Scheduler.h"
-#include "support/QuietWave.h"
+#include "support/SilentWave.h"
 
 namespace lyravo::test {
 
@@ -56,7 +56,7 @@ struct ProgramRig {
   timer::VirtualTimer clock;
   timer::VirtualOneShotTimer timerVB6{clock};
   timer::VirtualOneShotTimer timerVB7{clock};
-  QuietWave wave;
+  SilentWave wave;
   app::Program program{{devices, clock, wave, timerVB6, timerVB7}};
   app::Session& session = program.session;
   std::vector<std::string> boxes;

@@ -19,7 +19,7 @@
 namespace lyravo::test {
 namespace {
 
-using control::keys::KeyHooks;
+using app::KeyHooks;
 using playback::SchedulerHooks;
 using song::LoadHooks;
 
@@ -37,7 +37,7 @@ const std::vector<Slot> kLoadSlots = {
     LOAD_SLOT(Cacher), LOAD_SLOT(Photo), LOAD_SLOT(EnableFrame2), LOAD_SLOT(EnableFrame4), LOAD_SLOT(EnableMenu),
     LOAD_SLOT(DisableFrame2), LOAD_SLOT(DisableFrame4), LOAD_SLOT(DisableMenu), LOAD_SLOT(Traduire),
     LOAD_SLOT(PointAJour), LOAD_SLOT(beforeOpening), LOAD_SLOT(resetSongSettings), LOAD_SLOT(selectedSongPath),
-    LOAD_SLOT(noSelection), LOAD_SLOT(OuvrirFichierMidi), LOAD_SLOT(resetStaffRouting), LOAD_SLOT(fillRouting),
+    LOAD_SLOT(noSelection), LOAD_SLOT(songRefused), LOAD_SLOT(OuvrirFichierMidi), LOAD_SLOT(resetStaffRouting), LOAD_SLOT(fillRouting),
     LOAD_SLOT(SeparerNotesProches), LOAD_SLOT(AllongerNotesCourtes), LOAD_SLOT(AppliquerDifferencelatence),
     LOAD_SLOT(StockerDureePedFix), LOAD_SLOT(DureePedPourCentDepuisPPP), LOAD_SLOT(RemettreDansDureePedFix),
     LOAD_SLOT(AjusterDureePed), LOAD_SLOT(AppliquerPedAuto), LOAD_SLOT(PedSustainMid), LOAD_SLOT(pedalAfterLoad),
@@ -57,7 +57,6 @@ const std::vector<Slot> kKeySlots = {
     KEY_SLOT(noteListHelp), KEY_SLOT(scrollSongList), KEY_SLOT(alignAudioStart), KEY_SLOT(latencyStartShift),
     KEY_SLOT(scoreBandReference), KEY_SLOT(resetKeyboardStates), KEY_SLOT(rememberLastLayout),
     KEY_SLOT(suiteTimerArmed), KEY_SLOT(stopSuiteTimer), KEY_SLOT(scoreLearningStep), KEY_SLOT(closePopups),
-    KEY_SLOT(timeOfDay),
 };
 
 const std::vector<Slot> kSchedulerSlots = {

@@ -4,7 +4,6 @@
 #include "app/Panels.h"
 #include "app/Pictures.h"
 #include "control/notebynote/NoteByNote.h"
-#include "control/tempo/Tempo.h"
 #include "playback/Scheduler.h"
 #include "playback/WindowTimers.h"
 
@@ -49,8 +48,6 @@ Program::Program(ProgramPlatform platform)
   playback::connectWindowTimers(session.scheduler(), windowTimers(platform_));
   // Choosing another song disarms the next song of a suite.
   library.hooks.leavePerformance = [this] { platform_.timerVB6.stop(); };
-  // The foot mouse times its holds on the wall clock.
-  session.keyHooks.timeOfDay = [] { return control::tempo::secondsSinceMidnight(); };
 }
 
 Program::~Program() {
