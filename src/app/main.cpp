@@ -11,6 +11,7 @@
 #include "platform/audio/qt/QtWavePlayer.h"
 #include "platform/midi/SystemMidiDevices.h"
 #include "platform/timer/qt/QtHiTimer.h"
+#include "song/MidiOpening.h"
 #include "song/SongScreens.h"
 #include "song/library/Library.h"
 #include "ui/frmMain.h"
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
   lyravo::ui::frmMain window;
   lyravo::app::Session session({devices, timer, wave, window});
   window.attach(session);
+  // MIDI files open through the loader, from the MIDI list, the song lists and suites.
+  lyravo::song::installMidiImport(session.loadHooks);
   // The File menu's song and MIDI file choice, and the song lists.
   lyravo::song::library::Library library(session);
   // The play mode and program panels, and the moves in the song.

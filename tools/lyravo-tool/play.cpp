@@ -41,6 +41,7 @@
 #include "playback/Scheduler.h"
 #include "playback/Stop.h"
 #include "song/LoadPipeline.h"
+#include "song/MidiOpening.h"
 
 namespace lyravo::tool {
 namespace {
@@ -228,6 +229,7 @@ class Player {
     session_ = &session;
     i18n::ChargerTaal(session.messages);
     session.screen.screenState = 4;
+    song::installMidiImport(session.loadHooks);
 
     const song::LoadResult r = song::loadSongFile(session, o_.file, song::LoadStage::Loaded);
     if (!r.ok()) {
@@ -236,6 +238,7 @@ class Player {
       std::cerr << "lyravo-tool play: " << o_.file << ": " << text << '\n';
       return 1;
     }
+    if (!r.message.empty()) std::cerr << "lyravo-tool play: " << o_.file << ": " << r.message << '\n';
     startUs_ = nowUs();
     startedAt_ = true;
     if (!o_.mid.empty()) {

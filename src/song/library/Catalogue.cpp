@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/text/Cp1252.h"
+#include "song/MidiImport.h"
 #include "song/library/Records.h"
 #include "song/library/SongHeader.h"
 
@@ -71,7 +72,7 @@ bool writeAll(int fd, const std::string& data) {
 }  // namespace
 
 bool isSongFileName(const std::string& name) { return endsWithNoCase(name, ".q@n"); }
-bool isMidiFileName(const std::string& name) { return endsWithNoCase(name, ".mid"); }
+bool isMidiFileName(const std::string& name) { return song::isMidiFileName(name); }
 
 bool isPlainListedName(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;
