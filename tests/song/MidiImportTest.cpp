@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "SongTestSupport.h"
-#include "song/LoadPipeline.h"
+#include "control/song/LoadPipeline.h"
 #include "song/MidiImport.h"
-#include "song/MidiOpening.h"
+#include "control/song/MidiOpening.h"
 #include "song/SongTable.h"
 #include "support/MidiFileBuilder.h"
 

@@ -14,9 +14,9 @@
 #include "platform/audio/NullWavePlayer.h"
 #include "platform/midi/memory/MemoryMidiDevices.h"
 #include "platform/timer/virtual/VirtualTimer.h"
-#include "song/LoadPipeline.h"
+#include "control/song/LoadPipeline.h"
+#include "control/song/MidiOpening.h"
 #include "song/MidiImport.h"
-#include "song/MidiOpening.h"
 
 namespace lyravo::tool {
 namespace {
@@ -118,7 +118,7 @@ int run(const std::vector<std::string>& args) {
   app::View view;
   app::Session session(app::Platform{devices, timer, wave, view});
   i18n::ChargerTaal(session.messages);
-  session.screen.screenState = 4;
+  session.screen.screenState = app::screen::kSongLists;
   song::installMidiImport(session.loadHooks);
 
   const song::LoadStage loadStage = stage == "raw"        ? song::LoadStage::Raw

@@ -40,8 +40,8 @@
 #include "playback/MidiOutput.h"
 #include "playback/Scheduler.h"
 #include "playback/Stop.h"
-#include "song/LoadPipeline.h"
-#include "song/MidiOpening.h"
+#include "control/song/LoadPipeline.h"
+#include "control/song/MidiOpening.h"
 
 namespace lyravo::tool {
 namespace {
@@ -228,7 +228,7 @@ class Player {
     app::Session session(app::Platform{devices_, *timer, wave, view});
     session_ = &session;
     i18n::ChargerTaal(session.messages);
-    session.screen.screenState = 4;
+    session.screen.screenState = app::screen::kSongLists;
     song::installMidiImport(session.loadHooks);
 
     const song::LoadResult r = song::loadSongFile(session, o_.file, song::LoadStage::Loaded);
@@ -299,7 +299,7 @@ class Player {
     s.settings.playMode = o_.mode;
     s.settings.channelLayout = o_.layout;
     if (o_.tempo > 0) control::tempo::AppliquerTempoGeneral(s, o_.tempo);
-    s.screen.screenState = 14;
+    s.screen.screenState = app::screen::kPerformance;
     // Play starts at the song's start position, in its first phrase.
     auto& song = s.song;
     if (song.sectionCount >= 2) song.currentSection = 2;

@@ -1,4 +1,4 @@
-#include "song/MidiOpening.h"
+#include "control/song/MidiOpening.h"
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "song/LoadPipeline.h"
+#include "control/song/LoadPipeline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +16,8 @@
 #include "song/SongTable.h"
 
 namespace lyravo::song {
+
+namespace screen = app::screen;
 
 namespace {
 
@@ -91,7 +93,7 @@ void clearSong(app::Session& s) {
 
 LoadResult fail(app::Session& s, const SongReadResult& read) {
   clearSong(s);
-  s.screen.screenState = 4;  // back to the song lists
+  s.screen.screenState = screen::kSongLists;  // back to the song lists
   LoadResult r;
   r.status = LoadStatus::Failed;
   r.readError = read.error;
@@ -199,7 +201,8 @@ void finishOpening(app::Session& s) {
   song.loadingSong = false;
   // The interpretation dialogue may have taken the screen; it returns to the
   // performance screen itself.
-  if (s.screen.screenState == 4 || s.screen.screenState == 214) s.screen.screenState = 14;
+  int& state = s.screen.screenState;
+  if (state == screen::kSongLists || state == screen::kMidiFileList) state = screen::kPerformance;
   if (s.app.suiteMode && !song.reloading) {
     if (s.app.suiteStarting) s.app.suiteStarting = false;
     else call(hooks.suiteStart, s);
@@ -323,7 +326,7 @@ LoadResult openMidiFile(app::Session& s, LoadStage stage) {
   const int chosenIn = s.screen.screenState;
   for (const char* m : {"mnuPedMainAide", "mnuPedAuto", "mnuLatencePed"}) v.setEnabled(m, false);
   song.songSource = "Mid";
-  s.screen.screenState = 214;
+  s.screen.screenState = screen::kMidiFileList;
   song.skipExpansion = true;
   song.delayMsFromImport = false;
   v.setText("lblExecution", song.title + "\r\n" + fs::path(song.fileName).parent_path().string());
@@ -331,7 +334,7 @@ LoadResult openMidiFile(app::Session& s, LoadStage stage) {
     SongReadResult r;
     r.error = SongReadError::Damaged;
     r.reason = "MIDI import not available";
-    s.screen.screenState = 4;
+    s.screen.screenState = screen::kSongLists;
     return fail(s, r);
   }
   const MidiOpening opened = hooks.OuvrirFichierMidi(s, song.fileName);
@@ -341,7 +344,7 @@ LoadResult openMidiFile(app::Session& s, LoadStage stage) {
     r.error = SongReadError::Damaged;
     r.reason = opened.reason.empty() ? "MIDI file not imported" : opened.reason;
     if (opened.message.empty()) {
-      s.screen.screenState = 4;
+      s.screen.screenState = screen::kSongLists;
       return fail(s, r);
     }
     // The import has said why; the musician is back where the file was chosen.
@@ -475,7 +478,7 @@ LoadResult OuvrirSongChoisi(app::Session& s) {
 LoadResult RechargerSong(app::Session& s) {
   s.song.reloading = true;
   s.song.keepSettings = true;
-  s.screen.screenState = 4;
+  s.screen.screenState = screen::kSongLists;
   LoadResult r = loadSongFile(s, s.song.fileName);
   s.song.reloading = false;
   s.song.keepSettings = false;

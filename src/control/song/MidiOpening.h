@@ -6,7 +6,7 @@
 //   song::installMidiImport(session.loadHooks);
 #include <string>
 
-#include "song/LoadHooks.h"
+#include "app/LoadHooks.h"
 
 namespace lyravo::song {
 
