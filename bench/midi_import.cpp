@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -91,6 +92,9 @@ double msSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Processor time of this process: steadier than wall time on a busy machine.
+double cpuMsSince(std::clock_t start) { return 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC; }
+
 }  // namespace
 
 int main() {
@@ -99,14 +103,16 @@ int main() {
   const auto path = (std::filesystem::temp_directory_path() / ("lyravo-bench-" + std::to_string(::getpid()) + ".mid")).string();
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 
-  double bestImport = 1e9, bestOpen = 1e9;
+  double bestImport = 1e9, bestOpen = 1e9, cpuImport = 1e9, cpuOpen = 1e9;
   long lines = 0;
   double songSeconds = 0;
   for (int run = 0; run < 5; ++run) {
     song::Song s;
+    const std::clock_t cpu = std::clock();
     const auto start = std::chrono::steady_clock::now();
     const auto r = song::importMidi(s, bytes);
     bestImport = std::min(bestImport, msSince(start));
+    cpuImport = std::min(cpuImport, cpuMsSince(cpu));
     if (!r.imported()) {
       std::fprintf(stderr, "import failed: %s\n", r.reason.c_str());
       return 1;
@@ -120,9 +126,11 @@ int main() {
     app::View view;
     app::Session session(app::Platform{devices, timer, wave, view});
     song::installMidiImport(session.loadHooks);
+    const std::clock_t cpu = std::clock();
     const auto start = std::chrono::steady_clock::now();
     const auto r = song::loadSongFile(session, path);
     bestOpen = std::min(bestOpen, msSince(start));
+    cpuOpen = std::min(cpuOpen, cpuMsSince(cpu));
     if (!r.ok()) {
       std::fprintf(stderr, "opening failed: %s\n", r.reason.c_str());
       return 1;
@@ -134,9 +142,10 @@ int main() {
   std::filesystem::remove(path);
   std::printf("file %.2f MB, %d tracks, %ld events, %.1f minutes; table of %ld lines\n",
               static_cast<double>(bytes.size()) / 1e6, kTracks, fileEvents, songSeconds / 60.0, lines);
-  std::printf("%-22s %10s %16s\n", "", "best ms", "file events/s");
-  std::printf("%-22s %10.1f %16.0f\n", "import", bestImport, static_cast<double>(fileEvents) / (bestImport / 1000.0));
-  std::printf("%-22s %10.1f %16.0f   (goal < 100 ms)\n", "whole opening", bestOpen,
+  std::printf("%-16s %10s %10s %16s\n", "", "best ms", "cpu ms", "file events/s");
+  std::printf("%-16s %10.1f %10.1f %16.0f\n", "import", bestImport, cpuImport,
+              static_cast<double>(fileEvents) / (bestImport / 1000.0));
+  std::printf("%-16s %10.1f %10.1f %16.0f   (goal < 100 ms)\n", "whole opening", bestOpen, cpuOpen,
               static_cast<double>(fileEvents) / (bestOpen / 1000.0));
   return 0;
 }

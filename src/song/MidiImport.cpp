@@ -5,6 +5,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <queue>
 #include <system_error>
 #include <vector>
 
@@ -227,19 +229,39 @@ void insertTempoMap(Reading& r) {
 // song files are rounded.
 long long roundEven(double v) { return static_cast<long long>(std::nearbyint(v)); }
 
+// One time-ordered sequence: at equal times the lower track first, and
+// within a track the file's order.
+std::vector<Line> mergeTracks(std::vector<std::vector<Line>>& tracks) {
+  std::size_t total = 0;
+  for (const auto& t : tracks) total += t.size();
+  std::vector<Line> out;
+  out.reserve(total);
+  using Head = std::pair<long, std::size_t>;  // the tick of a track's next line, the track
+  std::priority_queue<Head, std::vector<Head>, std::greater<>> heads;
+  std::vector<std::size_t> next(tracks.size(), 0);
+  for (std::size_t t = 0; t < tracks.size(); ++t) {
+    if (!tracks[t].empty()) heads.emplace(tracks[t][0].tick, t);
+  }
+  while (!heads.empty()) {
+    const std::size_t t = heads.top().second;
+    heads.pop();
+    out.push_back(tracks[t][next[t]]);
+    if (++next[t] < tracks[t].size()) heads.emplace(tracks[t][next[t]].tick, t);
+  }
+  tracks.clear();
+  return out;
+}
+
+// Where a line lies in time: in units of eventDelay and in milliseconds,
+// each rounded from the exact time so that no error adds up.
+struct Place {
+  long long units = 0;
+  long long ms = 0;
+};
+
 void build(Song& song, Reading& r, int division, MidiImportResult& result) {
   insertTempoMap(r);
-  // One time-ordered sequence: at equal times the lower track first, and
-  // within a track the file's order.
-  std::size_t total = 0;
-  for (const auto& t : r.tracks) total += t.size();
-  std::vector<Line> lines;
-  lines.reserve(total);
-  for (auto& t : r.tracks) {
-    lines.insert(lines.end(), t.begin(), t.end());
-    std::vector<Line>().swap(t);
-  }
-  std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.tick < b.tick; });
+  const std::vector<Line> lines = mergeTracks(r.tracks);
 
   smf::TempoMap tempo(division);
   for (const auto& [tick, us] : r.tempos) tempo.add(tick, us);
@@ -250,85 +272,71 @@ void build(Song& song, Reading& r, int division, MidiImportResult& result) {
   long songTempo = smpte ? kSmpteUnitsPerBeat / 2 : static_cast<long>(roundEven(division / 2.0));
   if (songTempo == 0) songTempo = kFallbackSongTempo;
   result.songTempo = songTempo;
+  smf::TempoMap::Walker walk(tempo);  // the lines come in time order
+  auto placeAt = [&](long tick) {
+    const double t = walk.msAt(tick);
+    return Place{roundEven(t * unitsPerMs), roundEven(t)};
+  };
+  const long endTick = std::max(r.endTick, lines.empty() ? 0L : lines.back().tick);
 
-  // The lead-in line, then the file's lines: absolute times in units and in
-  // milliseconds, rounded from the exact times so that no error adds up.
-  const std::size_t n = lines.size() + 1;
-  std::vector<long long> units(n), ms(n);
-  units[0] = ms[0] = 0;
-  for (std::size_t i = 1; i < n; ++i) {
-    const double t = tempo.msAt(lines[i - 1].tick);
-    units[i] = roundEven(t * unitsPerMs);
-    ms[i] = roundEven(t);
-  }
-  const double endMs = tempo.msAt(std::max(r.endTick, lines.empty() ? 0L : lines.back().tick));
-  long long nextUnits = roundEven(endMs * unitsPerMs), nextMs = roundEven(endMs);
-  std::vector<long> delay(n), delayMs(n);
-  for (std::size_t i = n; i-- > 0;) {
-    if (i >= 1 && lines[i - 1].kind == Kind::TimeSignature) {
-      // A time signature takes no time: its delay holds the denominator.
-      delay[i] = lines[i - 1].denominator;
-      delayMs[i] = 0;
-      continue;
-    }
-    delay[i] = static_cast<long>(nextUnits - units[i]);
-    delayMs[i] = static_cast<long>(nextMs - ms[i]);
-    nextUnits = units[i];
-    nextMs = ms[i];
-  }
-
-  // Measure marks every 6 x songTempo units of time passed; every tenth
-  // also starts a phrase.
+  // Measure marks every 6 x songTempo units of time passed since the last
+  // mark, on the first line at or past that time; every tenth mark also
+  // starts a phrase. There are at most as many as measures in the song.
   const long measure = kMeasureUnits * songTempo;
-  std::vector<std::uint8_t> mark(n, 0);  // 1 measure, 2 measure and phrase
-  long sum = 0;
-  long marks = 0, phrases = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (sum >= measure) {
-      ++marks;
-      mark[i] = marks % kMeasuresPerPhrase == 0 ? 2 : 1;
-      if (mark[i] == 2) ++phrases;
-      sum = 0;
-    }
-    const bool timed = i == 0 || lines[i - 1].kind != Kind::TimeSignature;
-    if (timed) sum += delay[i];
-  }
-
-  const long count = kHeadLines + static_cast<long>(n) + marks + phrases;
-  resetEvents(song, count, count);
-  auto put = [&](long at, const char* kind, int staff, long note, int velocity, long d, long dMs) {
-    Event& ev = song.at(at);
+  const double endMs = tempo.msAt(endTick);
+  const auto measures = static_cast<long>(std::min<double>(static_cast<double>(lines.size()), endMs * unitsPerMs / static_cast<double>(measure) + 1));
+  const long capacity = kHeadLines + 1 + static_cast<long>(lines.size()) + 2 * measures;
+  resetEvents(song, 0, capacity);
+  auto put = [&](const char* kind, int staff, long note, int velocity, long d, long dMs) -> long {
+    Event& ev = song.events.emplace_back();
     ev.kind = kind;
     ev.staff = staff;
     ev.note = note;
     ev.velocity = velocity;
     ev.delay = d;
     ev.delayMs = dMs;
-    ev.redirect = at;
+    ev.redirect = static_cast<long>(song.events.size()) - 1;
+    return ev.redirect;
   };
   const long headMs = static_cast<long>(roundEven(static_cast<double>(kHeadDelayUnits) / unitsPerMs));
-  put(1, "FR", 1, 0, 0, 0, 0);
-  put(2, "FM", 1, kHeadHighNote, kHeadHighVelocity, kHeadDelayUnits, headMs);
-  put(3, "FM", 1, kHeadLowNote, kHeadLowVelocity, kHeadDelayUnits, headMs);
-  put(4, "FR", 1, 0, 0, 0, 0);
-  long at = kHeadLines;
+  put("FR", 1, 0, 0, 0, 0);
+  put("FM", 1, kHeadHighNote, kHeadHighVelocity, kHeadDelayUnits, headMs);
+  put("FM", 1, kHeadLowNote, kHeadLowVelocity, kHeadDelayUnits, headMs);
+  put("FR", 1, 0, 0, 0, 0);
+  // The lead-in line waits until the first line of the file. Each timed
+  // line's delay is known when the next one is placed.
+  long previous = put("", 1, 0, 0, 0, 0);
+  Place previousPlace;
+  auto time = [&](long line, const Place& p) {
+    Event& e = song.at(previous);
+    e.delay = static_cast<long>(p.units - previousPlace.units);
+    e.delayMs = static_cast<long>(p.ms - previousPlace.ms);
+    previous = line;
+    previousPlace = p;
+  };
+  long long lastMark = 0;
+  long marks = 0;
   int lowest = 127, highest = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (mark[i] != 0) {
-      put(++at, "F1E", 1, 0, 0, 0, 0);
-      if (mark[i] == 2) put(++at, "FR", 1, 0, 0, 0, 0);
+  for (const Line& l : lines) {
+    const Place p = placeAt(l.tick);
+    if (p.units - lastMark >= measure) {
+      lastMark = p.units;
+      time(put("F1E", 1, 0, 0, 0, 0), p);
+      if (++marks % kMeasuresPerPhrase == 0) put("FR", 1, 0, 0, 0, 0);
     }
-    if (i == 0) {
-      put(++at, "", 1, 0, 0, delay[0], delayMs[0]);
+    if (l.kind == Kind::TimeSignature) {
+      // A time signature takes no time: its delay holds the denominator.
+      put(kindText(l.kind), l.staff, l.note, l.velocity, l.denominator, 0);
       continue;
     }
-    const Line& l = lines[i - 1];
-    put(++at, kindText(l.kind), l.staff, l.note, l.velocity, delay[i], delayMs[i]);
+    time(put(kindText(l.kind), l.staff, l.note, l.velocity, 0, 0), p);
     if (l.kind == Kind::NoteOn && l.velocity > 0) {
       lowest = std::min<int>(lowest, l.velocity);
       highest = std::max<int>(highest, l.velocity);
     }
   }
+  time(0, Place{roundEven(endMs * unitsPerMs), roundEven(endMs)});
+  song.eventCount = static_cast<long>(song.events.size()) - 1;
   if (lowest == highest) highest = lowest + 1;
   song.songMidVelocityMin = lowest;
   song.songMidVelocityMax = highest;

@@ -229,4 +229,13 @@ double TempoMap::msPerTickAt(long tick) const {
   return (it == segments_.begin() ? segments_.front() : *std::prev(it)).msPerTick;
 }
 
+double TempoMap::Walker::msAt(long tick) {
+  if (!map_.built_) map_.build();
+  const auto& segments = map_.segments_;
+  while (segment_ + 1 < segments.size() && segments[segment_ + 1].tick <= tick) ++segment_;
+  while (segment_ > 0 && segments[segment_].tick > tick) --segment_;
+  const auto& seg = segments[segment_];
+  return seg.ms + static_cast<double>(tick - seg.tick) * seg.msPerTick;
+}
+
 }  // namespace lyravo::smf

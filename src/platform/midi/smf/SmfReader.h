@@ -168,6 +168,17 @@ class TempoMap {
   // Milliseconds per tick at `tick`'s tempo.
   double msPerTickAt(long tick) const;
 
+  // Times of ticks asked in ascending order, without a search each time.
+  class Walker {
+   public:
+    explicit Walker(const TempoMap& map) : map_(map) {}
+    double msAt(long tick);
+
+   private:
+    const TempoMap& map_;
+    std::size_t segment_ = 0;
+  };
+
  private:
   struct Segment {
     long tick;
