@@ -392,6 +392,18 @@ TEST(MidiImport, TheLoaderOpensMidiFilesAndSaysWhyOneCannotBePlayed) {
     EXPECT_EQ(linesOf(t.song(), "FA").size(), 1u);
     EXPECT_EQ(t.session.screen.screenState, 14);
   }
+  {
+    // A song suite reaches the file through the same loader.
+    test::SongSession t;
+    song::installMidiImport(t.session.loadHooks);
+    const std::string path = good.write((dir / "Next.mid").string());
+    t.session.loadHooks.selectedSongPath = [&](app::Session&) { return path; };
+    t.session.app.suiteMode = true;
+    t.session.app.suiteStarting = true;
+    ASSERT_TRUE(song::OuvrirSongChoisi(t.session).ok());
+    EXPECT_EQ(t.song().songSource, "Mid");
+    EXPECT_EQ(linesOf(t.song(), "FA").size(), 2u);
+  }
   std::filesystem::remove_all(dir);
 }
 
