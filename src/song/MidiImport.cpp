@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/Text.h"
 #include "platform/midi/smf/SmfReader.h"
 #include "song/SongTable.h"
 
@@ -346,16 +347,7 @@ void build(Song& song, Reading& r, int division, MidiImportResult& result) {
 }  // namespace
 
 bool isMidiFileName(std::string_view name) {
-  auto endsWith = [&](std::string_view ext) {
-    if (name.size() < ext.size()) return false;
-    for (std::size_t i = 0; i < ext.size(); ++i) {
-      char c = name[name.size() - ext.size() + i];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      if (c != ext[i]) return false;
-    }
-    return true;
-  };
-  return endsWith(".mid") || endsWith(".midi");
+  return base::endsWithNoCase(name, ".mid") || base::endsWithNoCase(name, ".midi");
 }
 
 MidiImportResult importMidi(Song& song, std::span<const std::uint8_t> bytes) {

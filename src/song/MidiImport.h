@@ -54,7 +54,8 @@ bool isMidiFileName(std::string_view name);
 // Standard MIDI File. Nothing is changed unless the result is imported().
 MidiImportResult importMidi(Song& song, std::span<const std::uint8_t> bytes);
 
-// Reads the file at `path` and imports it.
+// OuvrirFichierMidi: French "open a MIDI file". Reads the file at `path`
+// and imports it.
 MidiImportResult OuvrirFichierMidi(Song& song, const std::string& path);
 
 }  // namespace lyravo::song

@@ -9,6 +9,7 @@
 #include <set>
 #include <system_error>
 
+#include "base/Text.h"
 #include "platform/text/Cp1252.h"
 #include "song/MidiImport.h"
 #include "song/library/Records.h"
@@ -18,15 +19,6 @@ namespace lyravo::song::library {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool endsWithNoCase(const std::string& name, std::string_view suffix) {
-  if (name.size() < suffix.size()) return false;
-  return std::equal(suffix.begin(), suffix.end(), name.end() - static_cast<long>(suffix.size()),
-                    [](char a, char b) {
-                      return std::tolower(static_cast<unsigned char>(a)) ==
-                             std::tolower(static_cast<unsigned char>(b));
-                    });
-}
 
 bool lessNoCase(const std::string& a, const std::string& b) {
   auto lower = [](unsigned char c) { return std::tolower(c); };
@@ -71,7 +63,7 @@ bool writeAll(int fd, const std::string& data) {
 
 }  // namespace
 
-bool isSongFileName(const std::string& name) { return endsWithNoCase(name, ".q@n"); }
+bool isSongFileName(const std::string& name) { return base::endsWithNoCase(name, ".q@n"); }
 bool isMidiFileName(const std::string& name) { return song::isMidiFileName(name); }
 
 bool isPlainListedName(const std::string& name) {
