@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/Panels.h"
+#include "base/Text.h"
 #include "app/Pictures.h"
 #include "app/Captions.h"
 #include "playback/Position.h"
@@ -117,7 +118,7 @@ void prepare(app::Session& s, const std::string& path) {
   song.fileName = path;
   // The name without its extension names the interpretation files; a
   // ".midi" file is taken as a ".mid" one.
-  const std::size_t cut = std::min<std::size_t>(path.size(), lowerAscii(path).ends_with(".midi") ? 5 : 4);
+  const std::size_t cut = std::min<std::size_t>(path.size(), base::endsWithNoCase(path, ".midi") ? 5 : 4);
   song.songName = path.substr(0, path.size() - cut);
   song.songExtension = isMidiFileName(path) ? ".mid" : lowerAscii(path.substr(path.size() - cut));
 }
