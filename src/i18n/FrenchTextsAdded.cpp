@@ -57,6 +57,16 @@ constexpr NumberedText kAdded[] = {
      "placez-le entre ces caractères et le point de l'extension : "
      "Ave Maria$z1 Fa majeur.jpg"},
     // Automatic sustain pedal: prompt for the strokes per measure.
+    // Opening a MIDI file that cannot be played (titled 310, followed by
+    // the file's name).
+    {641,
+     "Ce fichier MIDI est de format 2 (des morceaux indépendants l'un de "
+     "l'autre) : Lyravo ne lit que les fichiers MIDI de format 0 et 1."},
+    {642, "Ce fichier n'est pas un fichier MIDI."},
+    {643, "Ce fichier MIDI ne peut pas être lu."},
+    {644,
+     "Ce fichier MIDI est endommagé : Lyravo jouera ce qu'il a pu en lire, "
+     "mais il se peut que des notes manquent."},
     {1192,
      "Combien de coups de pédale forte par mesure ?\r\n"
      "(La pédale reste toujours enfoncée au moins une seconde environ.)"},

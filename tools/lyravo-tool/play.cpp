@@ -41,6 +41,7 @@
 #include "playback/Scheduler.h"
 #include "playback/Stop.h"
 #include "control/song/LoadPipeline.h"
+#include "control/song/MidiOpening.h"
 
 namespace lyravo::tool {
 namespace {
@@ -231,6 +232,7 @@ class Player {
     session_ = &session;
     i18n::ChargerTaal(session.messages);
     session.screen.screenState = app::screen::kSongLists;
+    song::installMidiImport(session.loadHooks);
 
     const song::LoadResult r = song::loadSongFile(session, o_.file, song::LoadStage::Loaded);
     if (!r.ok()) {
@@ -239,6 +241,7 @@ class Player {
       std::cerr << "lyravo-tool play: " << o_.file << ": " << text << '\n';
       return 1;
     }
+    if (!r.message.empty()) std::cerr << "lyravo-tool play: " << o_.file << ": " << r.message << '\n';
     startUs_ = nowUs();
     startedAt_ = true;
     if (!o_.mid.empty()) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/midi/smf/SmfReader.h"
+
 namespace lyravo::smf {
 
 enum class SmfError {
@@ -55,10 +57,6 @@ struct TimedMessage {
   std::uint8_t data1 = 0;
   std::uint8_t data2 = 0;
 };
-
-// Number of data bytes that follow `status` in a short message; -1 for
-// bytes that cannot stand in a track as a short message (0xF0, 0xF7, 0xFF).
-int shortMessageDataBytes(std::uint8_t status);
 
 // Builds a format 0 file with one track. Ticks are milliseconds: the file
 // says 120 beats per minute with 500 ticks per beat, so every time written
