@@ -3,8 +3,9 @@
 #   make test   install what is missing, build, run every test
 BUILD ?= build
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench install clean
 
 deps:
 	scripts/install-deps
@@ -26,6 +27,11 @@ test: build
 bench: build
 	$(BUILD)/tools/lyravo-tool bench-timer
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done; true
+
+# The program, lyravo-tool, their data and the desktop entry under PREFIX;
+# DESTDIR stages the whole tree elsewhere (packaging, tests).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 clean:
 	rm -rf $(BUILD)

@@ -1,7 +1,10 @@
 // Lyravo: the platform objects, the session and the main window.
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
+#include <QTimer>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
 
 #include "app/Folders.h"
 #include "app/Session.h"
@@ -12,18 +15,31 @@
 #include "platform/midi/SystemMidiDevices.h"
 #include "platform/timer/qt/QtHiTimer.h"
 #include "song/SongScreens.h"
+#include "song/library/Catalogue.h"
+#include "song/library/DemoSongs.h"
 #include "song/library/Library.h"
+#include "song/library/Ranger.h"
 #include "ui/frmMain.h"
 #include "ui/print/NoteListPrint.h"
 
 namespace {
 
-// What the program ships with: next to an installed program in
-// ../share/lyravo, else the data folder of the source tree it was built from.
-std::string programFolder() {
-  const QString installed = QCoreApplication::applicationDirPath() + "/../share/lyravo";
-  if (QFileInfo(installed + "/lang").isDir()) return QDir(installed).canonicalPath().toStdString();
-  return LYRAVO_DATA_DIR;
+// "lyravo --list-songs": the first opening of the song lists without the
+// window: the demo songs the program ships are put in the musician's song
+// folder when it does not exist yet, and that folder's title list is printed
+// (title, composer, file, TAB-separated). Shows that an installed program
+// finds what it ships with.
+int listSongs(const std::string& programFolder) {
+  namespace fs = std::filesystem;
+  namespace library = lyravo::song::library;
+  const char* home = std::getenv("HOME");
+  const fs::path folder = library::demoSongsFolder(home ? home : "");
+  library::installDemoSongs(fs::path(programFolder) / "songs", folder);
+  std::vector<library::CatalogueEntry> entries;
+  library::buildCatalogue(folder.string(), entries);
+  library::Ranger(entries, library::kSortByTitle);
+  for (const auto& e : entries) std::cout << e.title << '\t' << e.author << '\t' << e.file << '\n';
+  return entries.empty() ? 1 : 0;
 }
 
 }  // namespace
@@ -51,8 +67,16 @@ int main(int argc, char** argv) {
   auto songScreens = lyravo::song::installSongScreens(session);
 
   lyravo::app::ShellOptions options;
-  options.programFolder = programFolder();
+  options.programFolder = lyravo::app::shippedDataFolder();
   options.publicCandidates = lyravo::app::publicFolderCandidates();
+  // A song given on the command line (a double-click in a file manager)
+  // opens once the window is up; "--list-songs" only prints the song list.
+  QStringList given = QCoreApplication::arguments().mid(1);
+  if (given.contains("--list-songs")) return listSongs(options.programFolder);
   window.load(options);
+  if (!given.isEmpty()) {
+    const std::string path = given.first().toStdString();
+    QTimer::singleShot(0, &window, [&library, path] { library.openGivenFile(path); });
+  }
   return QApplication::exec();
 }

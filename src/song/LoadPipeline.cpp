@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "app/Panels.h"
@@ -391,6 +392,18 @@ LoadResult loadSongFile(app::Session& s, const std::string& path, LoadStage stag
   LoadResult r;
   r.status = LoadStatus::NotASong;
   return r;
+}
+
+std::string songOfGivenFile(const std::string& path) {
+  const fs::path given(path);
+  const std::string name = given.filename().string();
+  constexpr std::string_view kInterpretation = ".qun";
+  // One letter between the song's name and the extension.
+  if (name.size() > kInterpretation.size() + 1 && lowerAscii(given.extension().string()) == kInterpretation) {
+    const std::string song = name.substr(0, name.size() - kInterpretation.size() - 1) + ".q@n";
+    return (given.parent_path() / song).string();
+  }
+  return path;
 }
 
 LoadResult OuvrirSongChoisi(app::Session& s) {
