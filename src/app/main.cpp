@@ -9,16 +9,20 @@
 #include "app/Folders.h"
 #include "app/Session.h"
 #include "app/Shell.h"
+#include "control/keys/MidiPedal.h"
 #include "control/modes/Modes.h"
 #include "control/navigation/Navigation.h"
 #include "platform/audio/qt/QtWavePlayer.h"
 #include "platform/midi/SystemMidiDevices.h"
+#include "platform/midi/qt/EventLoopWaker.h"
+#include "platform/midi/rtmidi/RtMidiInBackend.h"
 #include "platform/timer/qt/QtHiTimer.h"
 #include "song/SongScreens.h"
 #include "song/library/Catalogue.h"
 #include "song/library/DemoSongs.h"
 #include "song/library/Library.h"
 #include "song/library/Ranger.h"
+#include "ui/MidiPedalDialog.h"
 #include "ui/frmMain.h"
 #include "ui/print/NoteListPrint.h"
 
@@ -65,6 +69,24 @@ int main(int argc, char** argv) {
   // The tempo panel, and the closing of the small dialogues; created last,
   // because the closer only takes the screen states nobody else owns.
   auto songScreens = lyravo::song::installSongScreens(session);
+  // The MIDI pedal: its input thread hands each message over through a
+  // lock-free queue and wakes the event loop, where the press runs the foot
+  // mouse's handlers between two ticks. Declared in this order so that the
+  // pedal closes its port (and RtMidi's thread) before the waker goes.
+  lyravo::midi::RtMidiInBackend pedalInput;
+  lyravo::midi::EventLoopWaker pedalWaker;
+  lyravo::control::keys::MidiPedal pedal(session, pedalInput);
+  pedalWaker.setHandler([&pedal] { pedal.drain(); });
+  pedal.wake = [&pedalWaker] { pedalWaker.wake(); };
+  pedal.notify = [&window](const std::string& text, const std::string& title) { window.notice(text, title); };
+  session.events.on("mnuPedaleMidi", lyravo::app::ControlEvent::Click, [&](lyravo::app::EventArgs&) {
+    lyravo::ui::MidiPedalDialog dialog(session.messages, pedal.ports(), pedal.choice(), &window);
+    if (dialog.exec() == QDialog::Accepted) pedal.choose(dialog.choice());
+  });
+  QTimer pedalPortWatch;
+  constexpr int kPortWatchMs = 1000;  // an unplugged pedal is noticed within a second
+  QObject::connect(&pedalPortWatch, &QTimer::timeout, [&pedal] { pedal.checkPort(); });
+  pedalPortWatch.start(kPortWatchMs);
 
   lyravo::app::ShellOptions options;
   options.programFolder = lyravo::app::shippedDataFolder();
@@ -74,6 +96,7 @@ int main(int argc, char** argv) {
   QStringList given = QCoreApplication::arguments().mid(1);
   if (given.contains("--list-songs")) return listSongs(options.programFolder);
   window.load(options);
+  pedal.restore();
   if (!given.isEmpty()) {
     const std::string path = given.first().toStdString();
     QTimer::singleShot(0, &window, [&library, path] { library.openGivenFile(path); });
