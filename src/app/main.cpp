@@ -17,11 +17,12 @@
 #include "platform/midi/qt/EventLoopWaker.h"
 #include "platform/midi/rtmidi/RtMidiInBackend.h"
 #include "platform/timer/qt/QtHiTimer.h"
-#include "song/SongScreens.h"
+#include "control/song/Library.h"
+#include "control/song/SongScreens.h"
 #include "song/library/Catalogue.h"
 #include "song/library/DemoSongs.h"
-#include "song/library/Library.h"
 #include "song/library/Ranger.h"
+#include "ui/ExportWindow.h"
 #include "ui/MidiPedalDialog.h"
 #include "ui/frmMain.h"
 #include "ui/print/NoteListPrint.h"
@@ -83,6 +84,10 @@ int main(int argc, char** argv) {
     lyravo::ui::MidiPedalDialog dialog(session.messages, pedal.ports(), pedal.choice(), &window);
     if (dialog.exec() == QDialog::Accepted) pedal.choose(dialog.choice());
   });
+  // File, Export: the current song rendered to a MIDI or WAV file.
+  lyravo::ui::ExportWindow exporter(session, &window);
+  session.events.on("mnuExporter", lyravo::app::ControlEvent::Click,
+                    [&exporter](lyravo::app::EventArgs&) { exporter.run(); });
   QTimer pedalPortWatch;
   constexpr int kPortWatchMs = 1000;  // an unplugged pedal is noticed within a second
   QObject::connect(&pedalPortWatch, &QTimer::timeout, [&pedal] { pedal.checkPort(); });

@@ -1,7 +1,7 @@
 // A file double-clicked in a file manager: an interpretation opens its song.
 #include <gtest/gtest.h>
 
-#include "song/LoadPipeline.h"
+#include "control/song/LoadPipeline.h"
 
 using lyravo::song::songOfGivenFile;
 
