@@ -7,10 +7,8 @@
 #include <functional>
 
 namespace lyravo::app {
-struct EventArgs;
-}
 
-namespace lyravo::control::keys {
+struct EventArgs;
 
 struct KeyHooks {
   // --- Program-change panel: F restores, Shift+F / Ctrl+F stores ---------
@@ -35,6 +33,7 @@ struct KeyHooks {
   // Stop of play: the marks placed while playing are listed (AfficherF6).
   std::function<void()> ritardandoOnStop;
   // The editor's first measure line at the start position.
+  // FixerFrF1e: French "fix the FR and F1E lines" (phrase and measure starts).
   std::function<void()> FixerFrF1e;
 
   // --- Pedal marks and the live pedal capture ------------------------------
@@ -48,7 +47,7 @@ struct KeyHooks {
 
   // --- Note-by-note mode -----------------------------------------------------
   // Key releases of the note list, relayed from the buttons in state 5.
-  std::function<void(app::EventArgs& args)> noteListKeyUp;
+  std::function<void(EventArgs& args)> noteListKeyUp;
   // The listening position set and its first step prepared (state 18).
   std::function<void()> startListening;
   // The help text of the note list, given back to lblTempo at the stop.
@@ -80,8 +79,6 @@ struct KeyHooks {
   // --- The window -------------------------------------------------------------
   // Closes an open menu or drop-down list, as an Escape stroke would.
   std::function<void()> closePopups;
-  // Seconds since midnight (the foot mouse hold time); the clock when empty.
-  std::function<double()> timeOfDay;
 };
 
-}  // namespace lyravo::control::keys
+}  // namespace lyravo::app

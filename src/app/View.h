@@ -7,21 +7,21 @@
 #include <string>
 #include <string_view>
 
+#include "base/Colours.h"
+
 namespace lyravo::app {
 
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class Answer { Ok, Cancel, Yes, No };
 enum class Align { Left, Center, Right };
 
-// Colours are packed as r + 256 * g + 65536 * b (the classic RGB() order).
-constexpr unsigned rgb(int r, int g, int b) {
-  return static_cast<unsigned>(r & 0xFF) | (static_cast<unsigned>(g & 0xFF) << 8) |
-         (static_cast<unsigned>(b & 0xFF) << 16);
-}
-// System colours that follow the desktop theme instead of a fixed value.
-constexpr unsigned kColorButtonText = 0x80000012u;
-constexpr unsigned kColorWindowBackground = 0x80000005u;
-constexpr unsigned kColorButtonFace = 0x8000000Fu;
+// Colours are named in base/Colours.h; the view's methods take them packed.
+using base::kColorButtonFace;
+using base::kColorButtonText;
+using base::kColorWindowBackground;
+using base::rgb;
+// A font family name that means "the system's fixed-pitch font".
+constexpr std::string_view kFixedPitchFamily = "(fixed pitch)";
 
 class View {
  public:
@@ -48,7 +48,9 @@ class View {
   virtual void setFontBold(std::string_view control, bool bold) {}
   virtual void setAlignment(std::string_view control, Align align) {}
   // Font family of a control, and whether the screen offers a family (the
-  // note list wants a fixed-pitch font so that its columns line up).
+  // note list wants a fixed-pitch font so that its columns line up: the
+  // family kFixedPitchFamily stands for the screen's own fixed-pitch font,
+  // whatever it is called there).
   virtual void setFontName(std::string_view control, std::string_view family) {}
   virtual std::string fontName(std::string_view control) const { return {}; }
   virtual bool fontAvailable(std::string_view family) const { return false; }

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "app/Session.h"
+#include "base/Colours.h"
+#include "base/Text.h"
 #include "playback/MidiOutput.h"
 #include "playback/Scheduler.h"
 
@@ -10,8 +12,7 @@ namespace lyravo::playback {
 
 namespace {
 
-constexpr unsigned kRed = app::rgb(255, 0, 0);
-constexpr unsigned kWhite = app::rgb(255, 255, 255);
+using namespace base::colours;
 constexpr double kPointFont = 25;
 
 const song::Event& lineOf(const song::Song& song, long line) {
@@ -27,15 +28,7 @@ bool hasMeasureLabel(const song::Event& e) { return !e.measureLabel.empty() && e
 // A delay step: a line with a positive actual delay that is not "FMes".
 bool isDelayStep(const song::Event& e) { return e.delayMs > 0 && e.kind != "FMes"; }
 
-long leadingNumber(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  long value = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9' && value < 100000000) value = value * 10 + (text[i++] - '0');
-  return negative ? -value : value;
-}
+using base::leadingNumber;
 
 std::string trim(std::string_view text) {
   const auto b = text.find_first_not_of(' ');
@@ -151,7 +144,7 @@ void performancePosition(app::Session& s, long line) {
   if (begunEarlier && m > 1) --m;
   if (a <= start) m = 1;
   const int screen = s.screen.screenState;
-  if (screen == 23 && hooks.learningBandMeasure) m = hooks.learningBandMeasure(m);
+  if (screen == app::screen::kLearning && hooks.learningBandMeasure) m = hooks.learningBandMeasure(m);
   if (!s.platform.timer.enabled()) {
     long f = m, g = m;
     if (hooks.porteeEtPorteeSuivante) hooks.porteeEtPorteeSuivante(m, f, g);
@@ -159,7 +152,7 @@ void performancePosition(app::Session& s, long line) {
     view.setText("lblMontreHaut", vertical(f));
     view.setText("lblMontreBas", vertical(g));
   }
-  if (screen == 23) {
+  if (screen == app::screen::kLearning) {
     view.setForeColor("lblMontreHaut", kWhite);
     view.setBackColor("lblMontreHaut", kRed);
     view.setForeColor("lblMontreBas", kRed);
@@ -198,11 +191,14 @@ void PointAJour(app::Session& session) { PointAJourLine(session, session.song.cu
 
 void PointAJourLine(app::Session& session, long line) {
   const int screen = session.screen.screenState;
-  if (screen == 5 || screen == 18) {
+  if (screen == app::screen::kNoteList || screen == app::screen::kListening) {
     noteByNotePosition(session);
     return;
   }
-  if (screen != 14 && screen != 15 && screen != 17 && screen != 23) return;
+  if (screen != app::screen::kPerformance && screen != app::screen::kPhraseList &&
+      screen != app::screen::kTempoEditor && screen != app::screen::kLearning) {
+    return;
+  }
   if (session.song.eventCount <= 1) return;
   // Latency shifts only count while the song plays.
   const long savedLatency = session.settings.synthLatencyMs;

@@ -6,10 +6,11 @@
 #include "PlatformTestSupport.h"
 #include "platform/midi/recorder/MidiRecorderBackend.h"
 #include "platform/midi/smf/SmfFile.h"
+#include "support/TempFolder.h"
 
 using namespace lyravo::midi;
 using lyravo::smf::readSmf;
-using lyravo::testing::TempDir;
+using lyravo::test::TempFolder;
 
 namespace {
 
@@ -38,7 +39,7 @@ void PrintTo(const Expected& e, std::ostream* os) {
 }  // namespace
 
 TEST(MidiRecorder, FileReadsBackWithEveryMessageAndItsTime) {
-  TempDir dir;
+  TempFolder dir;
   long now = 5000;  // the recording starts at the first open, whatever the clock says
   MidiRecorderBackend rec;
   rec.setClock([&] { return now; });
@@ -71,7 +72,7 @@ TEST(MidiRecorder, FileReadsBackWithEveryMessageAndItsTime) {
 }
 
 TEST(MidiRecorder, SharedBetweenTwoOpensAndWrittenAtTheLastClose) {
-  TempDir dir;
+  TempFolder dir;
   long now = 0;
   MidiRecorderBackend rec;
   rec.setClock([&] { return now; });
@@ -97,7 +98,7 @@ TEST(MidiRecorder, SharedBetweenTwoOpensAndWrittenAtTheLastClose) {
 }
 
 TEST(MidiRecorder, UnwritableFileIsReportedAndNothingIsLost) {
-  TempDir dir;
+  TempFolder dir;
   std::ofstream(dir.file("not-a-folder")) << "x";
   MidiRecorderBackend rec;
   rec.setOutputPath(dir.file("not-a-folder/take.mid"));
@@ -120,10 +121,10 @@ TEST(MidiRecorder, UnwritableFileIsReportedAndNothingIsLost) {
 }
 
 TEST(MidiRecorder, DefaultFilesNeverOverwriteAnEarlierRecording) {
-  TempDir dir;
+  TempFolder dir;
   const char* oldHome = std::getenv("HOME");
   const std::string savedHome = oldHome != nullptr ? oldHome : "";
-  ::setenv("HOME", dir.path().c_str(), 1);
+  ::setenv("HOME", dir.path().string().c_str(), 1);
   MidiRecorderBackend rec;
   std::vector<std::string> files;
   for (int i = 0; i < 2; ++i) {  // both within the same second, most likely
@@ -136,7 +137,32 @@ TEST(MidiRecorder, DefaultFilesNeverOverwriteAnEarlierRecording) {
   ::setenv("HOME", savedHome.c_str(), 1);
   EXPECT_NE(files[0], files[1]);
   for (const auto& f : files) {
-    EXPECT_EQ(std::filesystem::path(f).parent_path(), std::filesystem::path(dir.path()) / "Lyravo" / "recordings");
+    EXPECT_EQ(std::filesystem::path(f).parent_path(), std::filesystem::path(dir.path().string()) / "Lyravo" / "recordings");
     EXPECT_TRUE(readSmf(f).ok()) << f;
   }
+}
+
+TEST(MidiRecorder, KeepsOnlyTheNoteOffsOfSoundingNotes) {
+  TempFolder dir;
+  long now = 0;
+  MidiRecorderBackend rec;
+  rec.setClock([&] { return now; });
+  rec.setOutputPath(dir.file("sweep.mid"));
+  MidiHandle h = 0;
+  ASSERT_EQ(rec.open(0, h), kMidiOk);
+  rec.send(h, packShortMessage(0x90, 60, 100));
+  rec.send(h, packShortMessage(0x91, 48, 80));
+  now = 500;
+  rec.send(h, packShortMessage(0x90, 60, 0));  // ends the note
+  rec.send(h, packShortMessage(0x80, 60, 0));  // a second end: not sounding any more
+  now = 900;
+  // The sweep when play stops: every key of both channels.
+  for (int channel : {0, 1}) {
+    for (int key = 0; key < 128; ++key) rec.send(h, packShortMessage(0x80 | channel, key, 0));
+  }
+  ASSERT_EQ(rec.close(h), kMidiOk);
+  const auto r = readSmf(dir.file("sweep.mid"));
+  ASSERT_TRUE(r.ok()) << r.message;
+  EXPECT_EQ(channelMessages(r), (std::vector<Expected>{
+                                    {0, 0x90, 60, 100}, {0, 0x91, 48, 80}, {500, 0x90, 60, 0}, {900, 0x81, 48, 0}}));
 }

@@ -8,9 +8,10 @@
 #include "platform/midi/fluidsynth/SoundFont.h"
 #include "platform/midi/recorder/MidiRecorderBackend.h"
 #include "platform/midi/smf/SmfFile.h"
+#include "support/TempFolder.h"
 
 using namespace lyravo::midi;
-using lyravo::testing::TempDir;
+using lyravo::test::TempFolder;
 
 namespace {
 int linesIn(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
@@ -27,7 +28,13 @@ TEST(FluidSynthBackend, AcceptsNotesAndSaysOnceWhenItIsSilent) {
   ASSERT_EQ(synth.open(0, b), kMidiOk) << "accompaniment and melody may share the synthesizer";
   ASSERT_EQ(synth.send(a, packShortMessage(0x90, 60, 100)), kMidiOk);
   ASSERT_EQ(synth.send(b, packShortMessage(0x91, 72, 100)), kMidiOk);
-  EXPECT_GE(synth.activeVoices(), 2);
+  if (synth.silent()) {
+    // More notes than the synthesizer has voices, as a session plays them.
+    for (int i = 0; i < 600; ++i) synth.send(a, packShortMessage(0x90 | (i % 16), 24 + i % 80, 90));
+    EXPECT_EQ(synth.activeVoices(), 0) << "nothing renders the voices of a silent synthesizer: none may start";
+  } else {
+    EXPECT_GE(synth.activeVoices(), 2);
+  }
   EXPECT_EQ(synth.close(a), kMidiOk);
   EXPECT_EQ(synth.close(b), kMidiOk);
   ASSERT_EQ(synth.open(0, a), kMidiOk);  // re-opened at the next start of play
@@ -62,7 +69,7 @@ TEST(FluidSynthBackend, PlaysIntoARunningJackServer) {
 }
 
 TEST(FluidSynthBackend, MissingSoundFontFailsOpenWithOneLine) {
-  TempDir dir;
+  TempFolder dir;
   FluidSynthBackend synth(FluidSynthBackend::Options{dir.file("none.sf2"), false});
   ::testing::internal::CaptureStderr();
   MidiHandle h = 7;
@@ -94,7 +101,7 @@ TEST(SystemMidiDevices, SynthesizerFirstRecorderLastAndBadCallsRefused) {
 }
 
 TEST(SystemMidiDevices, RecorderThroughTheListWritesItsFile) {
-  TempDir dir;
+  TempFolder dir;
   SystemMidiDevices devices;
   long now = 0;
   devices.recorder().setClock([&] { return now; });
@@ -118,7 +125,7 @@ TEST(SystemMidiDevices, RecorderThroughTheListWritesItsFile) {
 }
 
 TEST(SystemMidiDevices, RecordingStillOpenIsSavedWhenTheListGoesAway) {
-  TempDir dir;
+  TempFolder dir;
   {
     SystemMidiDevices devices;
     devices.recorder().setOutputPath(dir.file("kept.mid"));

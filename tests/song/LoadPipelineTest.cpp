@@ -8,6 +8,7 @@
 #include "control/song/LoadPipeline.h"
 #include "song/SongTable.h"
 #include "song/SongTestSupport.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ TEST(LoadSong, ASongWithoutNotesOpensEmpty) {
   ASSERT_TRUE(song::loadSongFile(t.session, songFixture("no_notes.q@n")).ok());
   EXPECT_EQ(t.song().eventCount, 0);
   EXPECT_EQ(t.song().currentLine, 1);
-  EXPECT_EQ(t.view.text("lblChronometre"), "00:00:01\r\n00:00:00");
+  EXPECT_EQ(t.view.text("lblChronometre"), "00:00:00\r\n00:00:00") << "a song without notes lasts no time";
 }
 
 TEST(LoadSong, NothingSelectedShowsMessage73) {
@@ -143,8 +144,8 @@ TEST(LoadSong, TheInterpretationDialogueContinuesTheChainLater) {
 }
 
 TEST(LoadSong, InterpretationLettersComeFromTheFilesBesideTheSong) {
-  const auto dir = std::filesystem::temp_directory_path() / "lyravo-interpretations";
-  std::filesystem::create_directories(dir);
+  const test::TempFolder tmp;
+  const auto& dir = tmp.path();
   const auto song = dir / "Song.q@n";
   std::filesystem::copy_file(demoSong("Frere Jacques.q@n"), song, std::filesystem::copy_options::overwrite_existing);
   for (const char* f : {"Songc.qun", "Songa.qun", "Songab.qun", "Other.qun"}) {
@@ -153,7 +154,6 @@ TEST(LoadSong, InterpretationLettersComeFromTheFilesBesideTheSong) {
   test::SongSession t;
   ASSERT_TRUE(song::loadSongFile(t.session, song.string()).ok());
   EXPECT_EQ(t.song().interpretationLetters, "ac");
-  std::filesystem::remove_all(dir);
 }
 
 TEST(LoadSong, ImportedMidiDelaysBecomeMillisecondsAtTempo120) {

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "app/Session.h"
+#include "base/Text.h"
 #include "platform/audio/NullWavePlayer.h"
 #include "platform/midi/fluidsynth/FluidRenderer.h"
 #include "platform/timer/virtual/VirtualTimer.h"
@@ -21,11 +22,6 @@ constexpr long kMinuteMs = 60000;
 // clock: each gets half the progress bar.
 constexpr double kPlayShareOfWav = 0.5;
 
-std::string lowerAscii(std::string s) {
-  for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return s;
-}
-
 bool isNoteOff(const Performed& p) {
   return (p.status & 0xF0) == kNoteOff || ((p.status & 0xF0) == kNoteOn && p.data2 == 0);
 }
@@ -35,7 +31,7 @@ long msOf(const Performed& p) { return p.us <= 0 ? 0 : static_cast<long>(p.us / 
 }  // namespace
 
 ExportKind exportKindOf(const std::string& path) {
-  const std::string ext = lowerAscii(std::filesystem::path(path).extension().string());
+  const std::string ext = base::lowerAscii(std::filesystem::path(path).extension().string());
   if (ext == ".mid" || ext == ".midi") return ExportKind::kMidi;
   if (ext == ".wav") return ExportKind::kWav;
   return ExportKind::kUnknown;

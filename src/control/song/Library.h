@@ -71,6 +71,7 @@ class Library {
   void cmdOKFolderChoice();  // OK: the song lists (3) or the MIDI list (213)
 
   // Song lists (state 4) and MIDI list (214).
+  // Ranger, Afficher: French "put in order", "show".
   void Ranger();
   void Afficher(int mode);
   void listSelectionChanged(std::string_view list);
@@ -122,6 +123,7 @@ class Library {
   void showMidiList(const std::filesystem::path& folder);
   void selectLine(int line);
   void lightSortButton();
+  void redrawLists();
   void setFrame1Count();
   void setListHelp();
   void setFolderHelp();

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/Panels.h"
+#include "base/Text.h"
 #include "app/Pictures.h"
 #include "app/Captions.h"
 #include "playback/Position.h"
@@ -34,12 +35,7 @@ constexpr int kMsgPushSpace = 971;
 constexpr int kMsgLoading = 1230;
 constexpr int kMsgStaffCountChanged = 1231;
 
-std::string lowerAscii(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
+using base::lowerAscii;
 
 // The song's interpretation files are its name, one letter and ".qun".
 std::string listInterpretationLetters(const std::string& songName) {
@@ -95,10 +91,11 @@ LoadResult fail(app::Session& s, const SongReadResult& read) {
   r.reason = read.reason;
   r.message = s.messages(kMsgSongInvalid);
   s.view().messageBox(r.message, s.messages(kMsgChooseSong), app::Buttons::Ok);
+  call(s.loadHooks.songRefused, s);
   return r;
 }
 
-// Step A: what every opening resets before it reads anything.
+// What every opening resets before it reads anything.
 void prepare(app::Session& s, const std::string& path) {
   Song& song = s.song;
   auto& v = s.view();
@@ -114,7 +111,7 @@ void prepare(app::Session& s, const std::string& path) {
   song.songExtension = lowerAscii(path.size() >= 4 ? path.substr(path.size() - 4) : path);
 }
 
-// Step B4: a new song starts from the written tempo, key and octaves.
+// A new song starts from the written tempo, key and octaves.
 void resetSongSettings(app::Session& s) {
   if (s.song.keepSettings) return;
   s.settings.songTempo = 120;
@@ -123,7 +120,7 @@ void resetSongSettings(app::Session& s) {
   call(s.loadHooks.resetSongSettings, s);
 }
 
-// Step D: the performance screen for the new song.
+// The performance screen for the new song.
 void showSong(app::Session& s) {
   Song& song = s.song;
   auto& v = s.view();
@@ -155,8 +152,8 @@ void showSong(app::Session& s) {
   v.setText("lblExecution", song.title + "\r\n" + song.author + " --- " + song.fileName);
 }
 
-// Step F4: the staves of the new song, and a warning when their number
-// differs from the previous song's (its routing no longer fits).
+// The staves of the new song, and a warning when their number differs
+// from the previous song's (its routing no longer fits).
 void takeStaves(app::Session& s, bool checkCount) {
   Song& song = s.song;
   auto& v = s.view();
@@ -176,7 +173,10 @@ void takeStaves(app::Session& s, bool checkCount) {
   song.staffCount = count;
 }
 
-// Steps F15 to F18, shared by song files and MIDI files.
+// The end of every opening, shared by song files and MIDI files: the
+// interpretation (its dialogue, or the defaults and the chain that readies
+// the song at once), no latency for the one-channel layouts, the return to
+// the performance screen, the next song of a suite, the song's duration.
 void finishOpening(app::Session& s) {
   Song& song = s.song;
   auto& hooks = s.loadHooks;
@@ -289,7 +289,7 @@ LoadResult openSongFile(app::Session& s, LoadStage stage) {
   return {};
 }
 
-// Step I3: a few over-loud accompaniment notes of an imported file take the
+// A few over-loud accompaniment notes of an imported file take the
 // loudness of the notes before them.
 void tameLoudAccompaniment(Song& song) {
   long loud = 0;
