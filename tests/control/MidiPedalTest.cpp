@@ -179,10 +179,10 @@ TEST(MidiPedal, ScoreLearningViewTellsShortFromLongByThePedalsOwnRelease) {
   rig.session.screen.screenState = app::screen::kLearning;
   rig.press();
   EXPECT_TRUE(steps.empty()) << "the page turns at the release";
-  rig.mouseClock += 0.2;
+  rig.timeOfDay.seconds += 0.2;
   rig.lift();
   rig.press();
-  rig.mouseClock += 1.5;
+  rig.timeOfDay.seconds += 1.5;
   rig.lift();
   EXPECT_EQ(steps, (std::vector<bool>{true, false}));
 }

@@ -129,7 +129,6 @@ ExportResult exportPerformance(const app::Session& live, const std::string& path
   s.messages = live.messages;
   s.routing = live.routing;
   s.shell = live.shell;
-  s.midi().timeOfDay = [] { return 0.0; };
 
   Performance performance(s, devices, [&clock] { return static_cast<long long>(clock.nowMs()) * 1000; });
   performance.prepare();
