@@ -80,4 +80,12 @@ bool endsWithNoCase(std::string_view text, std::string_view suffix) {
   return true;
 }
 
+std::string lowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
 }  // namespace lyravo::base

@@ -41,4 +41,8 @@ bool endsWithNoCase(std::string_view text, std::string_view suffix);
 // an empty line: it never swallows the break that follows it.
 std::string joinLines(std::span<const std::string> lines);
 
+// The text with A to Z made a to z (file extensions, which the musician's
+// files write in either case); other bytes, UTF-8 included, stay as they are.
+std::string lowerAscii(std::string_view text);
+
 }  // namespace lyravo::base

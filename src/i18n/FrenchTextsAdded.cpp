@@ -56,6 +56,25 @@ constexpr NumberedText kAdded[] = {
      "Si vous voulez ajouter autre chose au nom (par exemple la tonalité), "
      "placez-le entre ces caractères et le point de l'extension : "
      "Ave Maria$z1 Fa majeur.jpg"},
+    // File menu: the export of the performance and the MIDI pedal dialog.
+    {950, "Exporter…"},
+    {951, "Exporter l'interprétation"},
+    {952, "Fichier MIDI (*.mid)"},
+    {953, "Son WAV (*.wav)"},
+    {954, "Exportation en cours…"},
+    {955, "Annuler"},
+    {956, "Ouvrez d'abord une chanson."},
+    {957, "L'exportation a échoué :"},
+    {958, "Choisissez un nom de fichier qui se termine par .mid ou .wav."},
+    {959, "Pédale MIDI…"},
+    {960, "Entrée MIDI :"},
+    {961, "Aucune"},
+    {962, "Contrôleur (enfoncé à partir de 64) :"},
+    {963, "N'importe quelle note"},
+    {964, "L'entrée MIDI de la pédale a disparu :"},
+    {965, "Le clavier et la souris continuent à fonctionner."},
+    {966, "Impossible d'ouvrir l'entrée MIDI :"},
+    {967, "Pédale MIDI"},
     // Automatic sustain pedal: prompt for the strokes per measure.
     // Opening a MIDI file that cannot be played (titled 310, followed by
     // the file's name).

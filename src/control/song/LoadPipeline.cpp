@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "app/Panels.h"
@@ -36,12 +37,7 @@ constexpr int kMsgPushSpace = 971;
 constexpr int kMsgLoading = 1230;
 constexpr int kMsgStaffCountChanged = 1231;
 
-std::string lowerAscii(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
+using base::lowerAscii;
 
 // The song's interpretation files are its name, one letter and ".qun".
 std::string listInterpretationLetters(const std::string& songName) {
@@ -454,6 +450,18 @@ LoadResult loadSongFile(app::Session& s, const std::string& path, LoadStage stag
   LoadResult r;
   r.status = LoadStatus::NotASong;
   return r;
+}
+
+std::string songOfGivenFile(const std::string& path) {
+  const fs::path given(path);
+  const std::string name = given.filename().string();
+  constexpr std::string_view kInterpretation = ".qun";
+  // One letter between the song's name and the extension.
+  if (name.size() > kInterpretation.size() + 1 && lowerAscii(given.extension().string()) == kInterpretation) {
+    const std::string song = name.substr(0, name.size() - kInterpretation.size() - 1) + ".q@n";
+    return (given.parent_path() / song).string();
+  }
+  return path;
 }
 
 LoadResult OuvrirSongChoisi(app::Session& s) {

@@ -42,6 +42,11 @@ enum class LoadStage {
 LoadResult loadSongFile(app::Session& session, const std::string& path,
                         LoadStage stage = LoadStage::Loaded);
 
+// The song a file given to the program stands for: an interpretation
+// "NameX.qun" stands for its song "Name.q@n" beside it; any other file for
+// itself.
+std::string songOfGivenFile(const std::string& path);
+
 // cmdOK1 in screen state 4: opens the song chosen in the lists (through
 // loadHooks.selectedSongPath), or says that nothing is selected.
 // OuvrirSongChoisi: French "open the chosen song".

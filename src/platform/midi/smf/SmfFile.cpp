@@ -120,12 +120,13 @@ SmfReadResult readSmf(const std::string& path) {
   return parseSmf(bytes);
 }
 
-std::vector<std::uint8_t> buildSmfFormat0(const std::vector<TimedMessage>& messages) {
-  std::vector<std::uint8_t> track;
-  track.reserve(16 + messages.size() * 4);
-  // Tempo first, so that ticks read back as milliseconds.
-  track.insert(track.end(), {0x00, 0xFF, 0x51, 0x03});
-  putBe(track, kMicrosPerBeat, 3);
+namespace {
+
+// The events of one track chunk after `head` (meta events at time 0), ending
+// with its end-of-track.
+std::vector<std::uint8_t> trackChunkBody(std::vector<std::uint8_t> head, const std::vector<TimedMessage>& messages) {
+  std::vector<std::uint8_t> track = std::move(head);
+  track.reserve(track.size() + 8 + messages.size() * 4);
   long last = 0;
   for (const auto& m : messages) {
     const int n = shortMessageDataBytes(m.status);
@@ -138,24 +139,70 @@ std::vector<std::uint8_t> buildSmfFormat0(const std::vector<TimedMessage>& messa
     if (n >= 2) track.push_back(m.data2 & 0x7F);
   }
   track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});
+  return track;
+}
 
+void putTempo(std::vector<std::uint8_t>& track, std::uint32_t microsPerBeat) {
+  track.insert(track.end(), {0x00, 0xFF, 0x51, 0x03});
+  putBe(track, microsPerBeat, 3);
+}
+
+void putTrackName(std::vector<std::uint8_t>& track, const std::string& name) {
+  if (name.empty()) return;
+  track.insert(track.end(), {0x00, 0xFF, 0x03});
+  putVlq(track, static_cast<std::uint32_t>(name.size()));
+  track.insert(track.end(), name.begin(), name.end());
+}
+
+std::vector<std::uint8_t> smfBytes(int format, int division, const std::vector<std::vector<std::uint8_t>>& tracks) {
   std::vector<std::uint8_t> out;
-  out.reserve(22 + track.size());
   out.insert(out.end(), {'M', 'T', 'h', 'd'});
   putBe(out, 6, 4);
-  putBe(out, 0, 2);  // format 0
-  putBe(out, 1, 2);  // one track
-  putBe(out, kTicksPerBeat, 2);
-  out.insert(out.end(), {'M', 'T', 'r', 'k'});
-  putBe(out, static_cast<std::uint32_t>(track.size()), 4);
-  out.insert(out.end(), track.begin(), track.end());
+  putBe(out, static_cast<std::uint32_t>(format), 2);
+  putBe(out, static_cast<std::uint32_t>(tracks.size()), 2);
+  putBe(out, static_cast<std::uint32_t>(division), 2);
+  for (const auto& t : tracks) {
+    out.insert(out.end(), {'M', 'T', 'r', 'k'});
+    putBe(out, static_cast<std::uint32_t>(t.size()), 4);
+    out.insert(out.end(), t.begin(), t.end());
+  }
   return out;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> buildSmfFormat0(const std::vector<TimedMessage>& messages) {
+  // Tempo first, so that ticks read back as milliseconds.
+  std::vector<std::uint8_t> head;
+  putTempo(head, kMicrosPerBeat);
+  return smfBytes(0, kTicksPerBeat, {trackChunkBody(std::move(head), messages)});
+}
+
+std::vector<std::uint8_t> buildSmfFormat1(const std::vector<SmfTrackOut>& tracks, int msPerBeat,
+                                          const std::string& title) {
+  constexpr int kMicrosPerMs = 1000;
+  msPerBeat = std::clamp(msPerBeat, 1, 0x7FFF);
+  std::vector<std::vector<std::uint8_t>> chunks;
+  std::vector<std::uint8_t> tempo;
+  putTrackName(tempo, title);
+  putTempo(tempo, static_cast<std::uint32_t>(msPerBeat * kMicrosPerMs));
+  chunks.push_back(trackChunkBody(std::move(tempo), {}));
+  for (const SmfTrackOut& t : tracks) {
+    std::vector<std::uint8_t> head;
+    putTrackName(head, t.name);
+    chunks.push_back(trackChunkBody(std::move(head), t.messages));
+  }
+  return smfBytes(1, msPerBeat, chunks);
+}
+
+SmfError writeSmfBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return files::writeFileDurably(path, data) ? SmfError::kNone : SmfError::kCannotOpen;
 }
 
 SmfError writeSmfFormat0(const std::string& path, const std::vector<TimedMessage>& messages) {
   const auto bytes = buildSmfFormat0(messages);
-  // Written beside the target first, so that a failed write never leaves half
-  // a file. Leftovers of this name or of an earlier recording are removed.
+  // Leftovers of this name or of an earlier recording are removed.
   const std::string name = std::filesystem::path(path).filename().string();
   const auto ourRecording = [&name](std::string_view n) {
     return n == name || (n.substr(0, 7) == "lyravo-" && n.size() > 4 && n.substr(n.size() - 4) == ".mid");

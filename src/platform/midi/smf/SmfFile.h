@@ -65,4 +65,19 @@ struct TimedMessage {
 std::vector<std::uint8_t> buildSmfFormat0(const std::vector<TimedMessage>& messages);
 SmfError writeSmfFormat0(const std::string& path, const std::vector<TimedMessage>& messages);
 
+// One track of a format 1 file: its name and its messages in time order.
+struct SmfTrackOut {
+  std::string name;
+  std::vector<TimedMessage> messages;
+};
+// Builds a format 1 file: a first track with the title and the tempo, then
+// one track per entry. One tick is one millisecond: `msPerBeat` ticks per
+// beat and a tempo of `msPerBeat` milliseconds per beat, so every time comes
+// back exact while a sequencer shows the beat the caller chose.
+std::vector<std::uint8_t> buildSmfFormat1(const std::vector<SmfTrackOut>& tracks, int msPerBeat,
+                                          const std::string& title);
+// Writes `bytes` beside `path` first and renames it over, so that a failed
+// write never leaves half a file.
+SmfError writeSmfBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
 }  // namespace lyravo::smf
