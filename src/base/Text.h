@@ -25,16 +25,24 @@ constexpr bool isBlank(char c) { return c == ' ' || c == '\t'; }
 long leadingNumber(std::string_view text);
 
 // The same with a fraction, rounded to the nearest whole number and halves
-// to even ("12.5" reads 12, "13.5" reads 14). Song and settings files
-// written by earlier versions hold fractions in number columns, and those
-// versions read them this way; reading them otherwise would move notes.
+// to even ("12.5" reads 12, "13.5" reads 14). Song files written by
+// earlier versions hold fractions in number columns, and those versions read
+// them this way; reading them otherwise would move notes.
 long roundedLeadingNumber(std::string_view text);
 
 // The text without its leading and trailing blanks.
 std::string_view trimBlanks(std::string_view text);
 
+// Whether the text ends with the suffix, ASCII letters compared without
+// regard to case: file extensions (".MID" is ".mid").
+bool endsWithNoCase(std::string_view text, std::string_view suffix);
+
 // The texts one per line, with kLineBreak between them. An empty text is
 // an empty line: it never swallows the break that follows it.
 std::string joinLines(std::span<const std::string> lines);
+
+// The text with A to Z made a to z (file extensions, which the musician's
+// files write in either case); other bytes, UTF-8 included, stay as they are.
+std::string lowerAscii(std::string_view text);
 
 }  // namespace lyravo::base

@@ -898,7 +898,8 @@ Scheduler::Flow Scheduler::commonPart() {
 
 void Scheduler::showMeasure(long line) {
   const song::Event& e = lineOf(song_, line);
-  display_.measureShown(e.phraseOfLine, e.measureLabel);
+  const song::Event& shown = lineOf(song_, shownMeasureLine(song_, line));
+  display_.measureShown(shown.phraseOfLine, shown.measureLabel);
   midi_.Journal(e.measureLabel);
   if (hooks.bandSwitch) {
     const bool plain = hooks.scoreUsesRunningCount && hooks.scoreUsesRunningCount();

@@ -1,6 +1,8 @@
 // lyravo-tool dump [--stage raw|expanded|loaded] [--tempo N] FILE: prints a
 // song as the loader leaves it, as tab-separated text, so that a song file
-// (or a change to the loader) can be checked line by line.
+// (or a change to the loader) can be checked line by line. A MIDI file
+// (".mid", ".midi") shows at --stage expanded the table as the import
+// leaves it, and has no raw stage.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -13,6 +15,8 @@
 #include "platform/midi/memory/MemoryMidiDevices.h"
 #include "platform/timer/virtual/VirtualTimer.h"
 #include "control/song/LoadPipeline.h"
+#include "control/song/MidiOpening.h"
+#include "song/MidiImport.h"
 
 namespace lyravo::tool {
 namespace {
@@ -102,6 +106,11 @@ int run(const std::vector<std::string>& args) {
     }
   }
   if (file.empty()) return usageError("no song file given");
+  const bool midiFile = song::isMidiFileName(file);
+  // An imported MIDI file has no raw table, and its table before loading
+  // is in import units, which a tempo does not apply to.
+  if (midiFile && stage == "raw") return usageError("a MIDI file has no raw stage");
+  if (midiFile && tempoGiven && stage != "loaded") return usageError("--tempo applies to a MIDI file at --stage loaded");
 
   // No window: a view that shows nothing, devices in memory, a virtual clock.
   midi::MemoryMidiDevices devices;
@@ -111,6 +120,7 @@ int run(const std::vector<std::string>& args) {
   app::Session session(app::Platform{devices, timer, wave, view});
   i18n::ChargerTaal(session.messages);
   session.screen.screenState = app::screen::kSongLists;
+  song::installMidiImport(session.loadHooks);
 
   const song::LoadStage loadStage = stage == "raw"        ? song::LoadStage::Raw
                                     : stage == "expanded" ? song::LoadStage::Expanded
@@ -122,7 +132,9 @@ int run(const std::vector<std::string>& args) {
     std::cerr << text << '\n';
     return 1;
   }
-  if (loadStage == song::LoadStage::Expanded) {
+  // A damaged MIDI file loads what could be read, and says so.
+  if (!r.message.empty()) std::cerr << r.message << '\n';
+  if (loadStage == song::LoadStage::Expanded && !midiFile) {
     session.settings.songTempo = tempo;
     control::tempo::computeActualDelays(session.song, tempo, session.settings.reactionTimeMs);
   } else if (loadStage == song::LoadStage::Loaded && tempoGiven) {

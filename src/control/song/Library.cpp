@@ -123,6 +123,8 @@ Library::Library(app::Session& session, DriveEnvironment drives) : s_(session), 
   };
   s_.loadHooks.selectedSongPath = [this](app::Session&) { return selectedSongPath(); };
   s_.loadHooks.noSelection = [this](app::Session&) { lightSortButton(); };
+  // "+" and "-" typed anywhere in the window scroll the lists' text columns.
+  s_.keyHooks.scrollSongList = [this](int step) { listKeyPress(step > 0 ? '+' : '-'); };
   s_.loadHooks.songRefused = [this](app::Session&) { redrawLists(); };
 }
 
@@ -143,6 +145,7 @@ Library::~Library() {
   s_.shell.refreshScreenTexts = previousTexts_;
   s_.loadHooks.selectedSongPath = nullptr;
   s_.loadHooks.noSelection = nullptr;
+  s_.keyHooks.scrollSongList = nullptr;
   s_.loadHooks.songRefused = nullptr;
 }
 
@@ -258,6 +261,11 @@ void Library::mnuOuvrir() {
     s_.app.suiteMode = false;
     s_.app.suiteStarting = false;
   }
+  prepareSongOpening();
+  prepareFolderChoice(3);
+}
+
+void Library::prepareSongOpening() {
   if (hooks.leavePerformance) hooks.leavePerformance();
   if (hooks.hideScoreDisplay) hooks.hideScoreDisplay();
   if (!s_.app.settingsLoaded) {
@@ -272,7 +280,14 @@ void Library::mnuOuvrir() {
   }
   if (s_.app.pedalLatencyMs == 0) s_.app.pedalLatencyMs = 200;
   s_.settings.songSettingsDirty = false;
-  prepareFolderChoice(3);
+}
+
+void Library::openGivenFile(const std::string& path) {
+  s_.song.keepSettings = false;
+  s_.app.suiteMode = false;
+  s_.app.suiteStarting = false;
+  prepareSongOpening();
+  loadSongFile(s_, songOfGivenFile(path));
 }
 
 void Library::mnuOuvertureMid() {
