@@ -6,8 +6,10 @@
 #include "app/Folders.h"
 #include "app/Session.h"
 #include "app/Shell.h"
+#include "control/interpretation/InterpretationDialogs.h"
 #include "control/modes/Modes.h"
 #include "control/navigation/Navigation.h"
+#include "control/sound/SoundPanels.h"
 #include "platform/audio/qt/QtWavePlayer.h"
 #include "platform/midi/SystemMidiDevices.h"
 #include "platform/timer/qt/QtHiTimer.h"
@@ -46,6 +48,10 @@ int main(int argc, char** argv) {
   // Note-by-note mode (screen states 5 and 18) with the printing of its list.
   lyravo::ui::print::NoteByNoteWindow noteByNote(session, &window);
   lyravo::control::notebynote::connectNavigation(noteByNote.npn, navigation);
+  // The song's interpretations (choice, save) and the velocity, volume,
+  // transposition and pitch panels.
+  lyravo::control::interpretation::InterpretationDialogs interpretations(session);
+  lyravo::control::sound::SoundPanels soundPanels(session);
   // The tempo panel, and the closing of the small dialogues; created last,
   // because the closer only takes the screen states nobody else owns.
   auto songScreens = lyravo::song::installSongScreens(session);

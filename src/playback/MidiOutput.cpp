@@ -25,9 +25,6 @@ constexpr long kSustain = 64;
 constexpr long kSostenuto = 66;
 constexpr long kSoft = 67;
 
-// Scheduler step state of the transposition panel's reference tone.
-constexpr int kReferenceToneStep = 11;
-
 // The silent placeholder note of the song format.
 constexpr long kPlaceholderNote = 1;
 
@@ -209,6 +206,7 @@ void MidiOutput::Ouverture() {
   if (app.twoSynthRouting) {
     // The organ refuses program changes: its registers were just chosen.
     if (!session_.settings.organMode) SendLayoutPrograms();
+    if (session_.settings.volumesSet) SendLayoutVolumes();
   } else {
     const auto& r = routing;
     const long savedStaff = currentStaff;
@@ -260,6 +258,27 @@ void MidiOutput::SendLayoutPrograms() {
     case kLayoutAccpt2:
       program(192, st.programMelody1);
       program(193, st.programAccpt2);
+      break;
+    default: break;
+  }
+}
+
+void MidiOutput::SendLayoutVolumes() {
+  const auto& st = session_.settings;
+  auto volume = [this](long status, const std::string& text) {
+    long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || value < 1 || value > 127) return;
+    long s = status, c = kMainVolume, v = value;
+    EnvoyerMidi(s, c, v);
+  };
+  switch (st.channelLayout) {
+    case kLayoutAllOn1: volume(176, st.volumeSingleText); break;
+    case kLayoutAllOn2: volume(177, st.volumeSingleText); break;
+    case kLayoutAccpt1:
+    case kLayoutAccpt2:
+      volume(176, st.volumeChannel1Text);
+      volume(177, st.volumeChannel2Text);
       break;
     default: break;
   }
@@ -575,7 +594,7 @@ void MidiOutput::EmettreMidi() {
   long note = e.note + settings.transposition;
   // While the transposition panel sounds its reference tone (step state 11),
   // the note is the one chosen in its list: middle C for the value 0.
-  if (session_.scheduler().stepState == kReferenceToneStep) {
+  if (session_.scheduler().stepState == Scheduler::kReferenceToneStep) {
     note = session_.view().listIndex("lstListe") + 53;
   }
 

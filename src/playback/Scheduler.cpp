@@ -981,6 +981,17 @@ void Scheduler::TimerVB7() {
 
 // --- Start, Long pause -------------------------------------------------------
 
+void Scheduler::startReferenceTone() {
+  nextDelayMs = 0;
+  stepState = kReferenceToneStep;
+  clearCounters(0);
+  stepLateMs_ = 0;
+  auto& timer = session_.platform.timer;
+  timer.setPeriodMs(kPeriodMs);
+  timer.setEnabled(true);
+  JouerEtape();
+}
+
 void Scheduler::startPlay() {
   nextDelayMs = 0;
   stepState = 0;

@@ -109,6 +109,11 @@ class Scheduler {
   // 4 ms and enabled, then one step. The caller has opened the devices and
   // placed currentLine.
   void startPlay();
+  // The reference tone of the transposition panel (step state 11): every
+  // second the note chosen in its list sounds or stops, until the panel
+  // stops it. The caller has opened the devices.
+  void startReferenceTone();
+  static constexpr int kReferenceToneStep = 11;
   // The Long pause of the performance screen (Space or pedal while playing):
   // pressLong() does what the press means now and returns false when no Long
   // pause is under way (the press then stops the song).

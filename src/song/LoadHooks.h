@@ -65,11 +65,13 @@ struct LoadHooks {
   Hook cmdJpeg, AfficherClaviers;
   Hook restoreChannelLayout;  // layout and play mode left by the settings reader
 
-  // Interpretations: the letters of the ".qun" files of the song, the
-  // defaults, and the choice dialogue that continues the chain itself.
-  std::function<std::vector<char>(app::Session&)> listInterpretations;
-  Hook AppliquerDefaults;
-  Hook cmdDefault;  // when empty, the loader applies the defaults and continues
+  // The interpretation choice dialogue, which continues the chain itself;
+  // when empty, the loader applies the defaults and continues.
+  Hook cmdDefault;
+  // Steps of applying an interpretation that later features own: the
+  // pseudo-pedal's note-off shift, the sample preloading, and the per-staff
+  // routing the synthesizer set-up loads from the saved routing texts.
+  Hook DecalerNoffPseudoPed, JouerSteinberg, loadStaffRouting;
 
   // cmdOK1 on the small dialogues: the interpretation dialogue's own work
   // once one is chosen (audio song, synthesizer rows, variant, score text),

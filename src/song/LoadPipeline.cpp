@@ -12,6 +12,8 @@
 #include "app/Session.h"
 #include "control/tempo/Tempo.h"
 #include "song/Expand.h"
+#include "song/InterpretationFile.h"
+#include "song/Interpretations.h"
 #include "song/SongTable.h"
 
 namespace lyravo::song {
@@ -36,25 +38,6 @@ std::string lowerAscii(std::string s) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return s;
-}
-
-// The song's interpretation files are its name, one letter and ".qun".
-std::string listInterpretationLetters(const std::string& songName) {
-  std::string letters;
-  const fs::path base(songName);
-  const std::string stem = base.filename().string();
-  std::error_code ec;
-  fs::path dir = base.parent_path();
-  if (dir.empty()) dir = ".";
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() == stem.size() + 5 && name.compare(0, stem.size(), stem) == 0 &&
-        name.compare(stem.size() + 1, 4, ".qun") == 0) {
-      letters.push_back(name[stem.size()]);
-    }
-  }
-  std::sort(letters.begin(), letters.end());
-  return letters;
 }
 
 // A recording that accompanies the song: songName followed by anything and ".wav".
@@ -99,6 +82,19 @@ LoadResult fail(app::Session& s, const SongReadResult& read) {
 void prepare(app::Session& s, const std::string& path) {
   Song& song = s.song;
   auto& v = s.view();
+  // The interpretation of the previous song gives back the velocity ranges
+  // it replaced, and a new song starts with none chosen.
+  if (song.currentInterpretation >= 0 && song.boundsKept) {
+    const auto& b = song.boundsBeforeInterpretation;
+    auto& st = s.settings;
+    st.fmVelocityMin = b.fmMin;
+    st.fmVelocityMax = b.fmMax;
+    st.faVelocityMin = b.faMin;
+    st.faVelocityMax = b.faMax;
+    st.midVelocityMin = b.midMin;
+    st.midVelocityMax = b.midMax;
+  }
+  if (!song.reloading) song.currentInterpretation = -1;
   call(s.loadHooks.beforeOpening, s);
   app::Photo(s);
   song.staffComposition.clear();
@@ -117,6 +113,14 @@ void resetSongSettings(app::Session& s) {
   s.settings.songTempo = 120;
   s.settings.transposition = 0;
   s.settings.keyTone = 0;
+  const SongSettings fresh;
+  s.settings.volumeSingleText = fresh.volumeSingleText;
+  s.settings.volumeChannel1Text = fresh.volumeChannel1Text;
+  s.settings.volumeChannel2Text = fresh.volumeChannel2Text;
+  s.settings.volumesSet = false;
+  s.settings.scoreName.clear();
+  s.settings.audioFileName.clear();
+  s.settings.audioStartMs = 0;
   call(s.loadHooks.resetSongSettings, s);
 }
 
@@ -180,7 +184,7 @@ void finishOpening(app::Session& s) {
   if (s.app.suiteMode || song.reloading || !hooks.cmdDefault) {
     // Without the interpretation dialogue the defaults apply and the chain
     // runs at once, so that the song is ready to play.
-    call(hooks.AppliquerDefaults, s);
+    AppliquerDefaults(s);
     SuiteCmdOK1OuvrirSongQen(s);
   } else {
     song.postLoadPending = true;
@@ -224,12 +228,7 @@ void afterExpansion(app::Session& s) {
   renameMelodyDoubling(song);
   call(hooks.CalculerAccentTrille, s);
   findLastMelodyLine(song);
-  if (hooks.listInterpretations) {
-    std::vector<char> letters = hooks.listInterpretations(s);
-    song.interpretationLetters.assign(letters.begin(), letters.end());
-  } else {
-    song.interpretationLetters = listInterpretationLetters(song.songName);
-  }
+  song.interpretationLetters = listInterpretationLetters(song.songName);
   keepAutomaticMeasureNumbers(song);
   v.setEnabled("mnuPedAuto", true);
   if (song.loadedBefore) s.settings.songSettingsDirty = false;
