@@ -11,6 +11,7 @@
 #include "playback/Position.h"
 #include "playback/Scheduler.h"
 #include "song/Expand.h"
+#include "song/LoadPipeline.h"
 
 namespace lyravo::song {
 
@@ -227,6 +228,22 @@ int keyNameMessage(int offset) {
 }
 
 void IndiquerSolo(app::Session& s) { s.settings.soloKeyName = s.messages(keyNameMessage(s.settings.keyTone)); }
+
+bool chooseInterpretation(app::Session& s, char letter) {
+  const std::string& letters = s.song.interpretationLetters;
+  const auto at = letters.find(letter);
+  if (at == std::string::npos) return false;
+  s.song.currentInterpretation = static_cast<int>(at);
+  return true;
+}
+
+void answerChoiceWith(app::Session& s, ChoiceByLetter& choice) {
+  s.loadHooks.cmdDefault = [&choice](app::Session& session) {
+    choice.applied = chooseInterpretation(session, choice.letter);
+    if (choice.applied) choice.outcome = AppliquerDefaults(session);
+    if (session.song.postLoadPending) SuiteCmdOK1OuvrirSongQen(session);
+  };
+}
 
 int insertLetter(std::string& letters, char letter) {
   const auto at = std::lower_bound(letters.begin(), letters.end(), letter);

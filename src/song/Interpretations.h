@@ -60,6 +60,20 @@ void IndiquerSolo(app::Session& session);
 // files) the layout text in the current language; 0 when it names none.
 int layoutOfCode(const app::Session& session, const std::string& code);
 
+// Makes the interpretation of `letter` the one chosen; false when the song
+// has none of that letter.
+bool chooseInterpretation(app::Session& session, char letter);
+// The loader's choice answered with `letter` as OK in the choice dialogue
+// answers it: the interpretation applied, then the waiting load goes on.
+// For the command-line tool and tests, which have no dialogue; after a
+// successful load `applied` tells whether the letter existed.
+struct ChoiceByLetter {
+  char letter = 0;
+  bool applied = false;
+  ApplyOutcome outcome;
+};
+void answerChoiceWith(app::Session& session, ChoiceByLetter& choice);
+
 // Inserts `letter` into the ascending list; returns its position.
 int insertLetter(std::string& letters, char letter);
 

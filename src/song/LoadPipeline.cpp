@@ -182,9 +182,10 @@ void finishOpening(app::Session& s) {
   Song& song = s.song;
   auto& hooks = s.loadHooks;
   if (s.app.suiteMode || song.reloading || !hooks.cmdDefault) {
-    // Without the interpretation dialogue the defaults apply and the chain
-    // runs at once, so that the song is ready to play.
-    AppliquerDefaults(s);
+    // A suite plays its songs' first interpretation; without the choice
+    // dialogue the song keeps its own settings. The chain runs at once, so
+    // that the song is ready to play.
+    if (s.app.suiteMode || song.reloading) AppliquerDefaults(s);
     SuiteCmdOK1OuvrirSongQen(s);
   } else {
     song.postLoadPending = true;
