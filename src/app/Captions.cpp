@@ -106,7 +106,7 @@ void screenTexts(Session& s) {
     case 14:
       for (const auto& [control, message] : kPerformanceCaptions) v.setText(control, m(message));
       v.setText("lblMode", playModeCaption(s));
-      v.setText("cmdDefault", m(251));
+      v.setText("cmdDefault", defaultsCaption(s));
       drawTessituraPanelOnce(s);
       break;
     case 7:
@@ -155,6 +155,17 @@ std::string messageLines(const Session& s, std::initializer_list<int> numbers) {
     if (n != 0) out += s.messages(n);
   }
   return out;
+}
+
+std::string defaultsCaption(const Session& s) {
+  std::string caption = s.messages(251);
+  const auto& song = s.song;
+  const int current = song.currentInterpretation;
+  if (current >= 0 && current < static_cast<int>(song.interpretationLetters.size())) {
+    caption += "\r\n";
+    caption += song.interpretationLetters[static_cast<std::size_t>(current)];
+  }
+  return caption;
 }
 
 void Traduire(Session& s) {

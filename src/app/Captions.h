@@ -11,6 +11,10 @@ class Session;
 // Messages joined with CR LF; 0 stands for an empty line.
 std::string messageLines(const Session& s, std::initializer_list<int> numbers);
 
+// The caption of cmdDefault: "Par &défaut", and on a second line the letter
+// of the interpretation in use, if any.
+std::string defaultsCaption(const Session& s);
+
 // Re-applies every caption of the menus and controls, then the texts of
 // the screen currently shown.
 void Traduire(Session& s);

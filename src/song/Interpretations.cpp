@@ -17,7 +17,6 @@ namespace lyravo::song {
 
 namespace {
 
-constexpr int kMsgDefault = 251;          // "Par &défaut"
 constexpr int kMsgPhrase1 = 228;
 constexpr int kMsgLatency = 1240;         // "Latence = "
 constexpr int kMsgScore = 456;            // "Partition =  "
@@ -41,16 +40,7 @@ bool inTable(const Song& song, long line) { return line >= 1 && line <= song.eve
 
 int toInt(long v) { return static_cast<int>(std::clamp<long>(v, -1000000, 1000000)); }
 
-void defaultsCaption(app::Session& s) {
-  std::string caption = s.messages(kMsgDefault);
-  const Song& song = s.song;
-  if (song.currentInterpretation >= 0 &&
-      song.currentInterpretation < static_cast<int>(song.interpretationLetters.size())) {
-    caption += "\r\n";
-    caption += song.interpretationLetters[static_cast<std::size_t>(song.currentInterpretation)];
-  }
-  s.view().setText("cmdDefault", caption);
-}
+void defaultsCaption(app::Session& s) { s.view().setText("cmdDefault", app::defaultsCaption(s)); }
 
 void applyFermatas(Song& song, const InterpretationFile& f) {
   for (const auto& fermata : f.fermatas) {

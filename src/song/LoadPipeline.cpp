@@ -28,7 +28,6 @@ constexpr int kMsgChooseSong = 69;    // "Choix d'une Chanson"
 constexpr int kMsgNoSelection = 73;
 constexpr int kMsgSongInvalid = 74;   // "Chanson introuvable ou invalide"
 constexpr int kMsgPhrase1 = 228;
-constexpr int kMsgDefault = 251;
 constexpr int kMsgPushSpace = 971;
 constexpr int kMsgLoading = 1230;
 constexpr int kMsgStaffCountChanged = 1231;
@@ -129,7 +128,7 @@ void showSong(app::Session& s) {
   Song& song = s.song;
   auto& v = s.view();
   const bool reloading = song.reloading;
-  v.setText("cmdDefault", s.messages(kMsgDefault));
+  v.setText("cmdDefault", app::defaultsCaption(s));
   v.setVisible("lblChronometre", true);
   if (!reloading) {
     s.settings.melodyOctave = 0;

@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/Captions.h"
 #include "app/Panels.h"
 #include "app/Pictures.h"
 #include "app/Session.h"
@@ -27,7 +28,6 @@ constexpr int kMsgClickFileMenu = 67;
 constexpr int kMsgSongsNotFound = 66;
 constexpr int kMsgPhrase1 = 228;
 constexpr int kMsgSave = 246;              // "Enregistre&r"
-constexpr int kMsgDefault = 251;           // "Par &défaut"
 constexpr int kMsgSaveTitle = 277;
 constexpr int kMsgFirstSave = 278;         // no interpretation yet: letter "a"
 constexpr int kMsgNewLetter = 279;         // "... portera l'indice " + letter
@@ -261,12 +261,12 @@ void InterpretationDialogs::deleteLetter() {
   std::error_code ec;
   std::filesystem::remove(song::interpretationPath(song.songName, letter), ec);
   if (position == song.currentInterpretation) {
-    v.setText("cmdDefault", s.messages(kMsgDefault));
     song.currentInterpretation = -1;
   } else if (position < song.currentInterpretation) {
     --song.currentInterpretation;
   }
   song.interpretationLetters.erase(static_cast<std::size_t>(position), 1);
+  v.setText("cmdDefault", app::defaultsCaption(s));
   v.removeListItem("lstListe", position);
   if (song.interpretationLetters.empty()) {
     v.setEnabled("cmdTriAuteur", false);
@@ -298,7 +298,7 @@ void InterpretationDialogs::cancelChoice() {
   }
   s.song.currentInterpretation = -1;
   s.settings.scoreName.clear();
-  s.view().setText("cmdDefault", s.messages(kMsgDefault));
+  s.view().setText("cmdDefault", app::defaultsCaption(s));
 }
 
 void InterpretationDialogs::help() {
@@ -430,7 +430,7 @@ void InterpretationDialogs::save() {
   song.currentInterpretation = song::insertLetter(letters, letter);
   s.settings.songSettingsDirty = false;
   closeSave();
-  v.setText("cmdDefault", s.messages(kMsgDefault) + "\r\n" + std::string(1, letter));
+  v.setText("cmdDefault", app::defaultsCaption(s));
 }
 
 void InterpretationDialogs::closeSave() {
