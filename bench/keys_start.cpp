@@ -16,7 +16,7 @@
 #include "platform/midi/memory/MemoryMidiDevices.h"
 #include "platform/timer/virtual/VirtualTimer.h"
 #include "playback/MidiOutput.h"
-#include "song/LoadPipeline.h"
+#include "control/song/LoadPipeline.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/audio/NullWavePlayer.h"
 #include "platform/midi/memory/MemoryMidiDevices.h"
 #include "platform/timer/virtual/VirtualTimer.h"
-#include "song/LoadPipeline.h"
+#include "control/song/LoadPipeline.h"
 
 namespace {
 

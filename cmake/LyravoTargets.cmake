@@ -43,3 +43,76 @@ function(lyravo_library name)
   endif()
   add_library(${name} STATIC ${srcs})
 endfunction()
+
+# One static library per module of src/, lyravo_<name>, declared lowest layer
+# first and linked to the modules right below it:
+#   lyravo_module(song USES i18n)
+# The same USES list is the module's place in the layers: a file of the module
+# may include headers of its own module and of every module reached through
+# USES, nothing above or beside it. lyravo_check_layers() makes the build
+# refuse any other include, and a Qt header in a module not marked QT. WAIVE lists single includes ("file>header",
+# paths from src/) still allowed while the code that needs them is reworked.
+include(${CMAKE_CURRENT_LIST_DIR}/LyravoModuleOf.cmake)
+
+function(lyravo_module name)
+  cmake_parse_arguments(M "QT" "" "USES;WAIVE" ${ARGN})
+  get_property(declared GLOBAL PROPERTY LYRAVO_MODULES)
+  set(reach ${M_USES})
+  foreach(lower IN LISTS M_USES)
+    if(NOT lower IN_LIST declared)
+      message(FATAL_ERROR "lyravo_module(${name}): declare ${lower} before the modules that use it")
+    endif()
+    get_property(below GLOBAL PROPERTY LYRAVO_USES_${lower})
+    list(APPEND reach ${below})
+  endforeach()
+  list(REMOVE_DUPLICATES reach)
+  set_property(GLOBAL PROPERTY LYRAVO_USES_${name} "${reach}")
+  set_property(GLOBAL APPEND PROPERTY LYRAVO_MODULES ${name})
+  set_property(GLOBAL APPEND PROPERTY LYRAVO_WAIVED ${M_WAIVE})
+  if(M_QT)
+    set_property(GLOBAL APPEND PROPERTY LYRAVO_QT_MODULES ${name})
+  endif()
+
+  file(GLOB_RECURSE all RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
+    "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  set(srcs)
+  foreach(f IN LISTS all)
+    lyravo_module_of(${f} module)
+    if(module STREQUAL name)
+      list(APPEND srcs ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+    endif()
+  endforeach()
+  lyravo_library(lyravo_${name} ${srcs})
+  target_include_directories(lyravo_${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(lower IN LISTS M_USES)
+    target_link_libraries(lyravo_${name} PUBLIC lyravo_${lower})
+  endforeach()
+  add_dependencies(lyravo_${name} lyravo_layers)
+endfunction()
+
+# The build step that refuses an upward include (cmake/CheckLayers.cmake); it
+# runs again whenever a file of src/ or the layer table changes.
+function(lyravo_check_layers)
+  get_property(modules GLOBAL PROPERTY LYRAVO_MODULES)
+  get_property(waived GLOBAL PROPERTY LYRAVO_WAIVED)
+  get_property(qt GLOBAL PROPERTY LYRAVO_QT_MODULES)
+  set(table "set(LAYER_MODULES \"${modules}\")\nset(LAYER_WAIVED \"${waived}\")\n")
+  string(APPEND table "set(LAYER_QT_MODULES \"${qt}\")\n")
+  foreach(m IN LISTS modules)
+    get_property(reach GLOBAL PROPERTY LYRAVO_USES_${m})
+    string(APPEND table "set(LAYER_USES_${m} \"${reach}\")\n")
+  endforeach()
+  set(table_file ${CMAKE_CURRENT_BINARY_DIR}/layers_table.cmake)
+  file(CONFIGURE OUTPUT ${table_file} CONTENT "${table}" @ONLY)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS
+    "${CMAKE_CURRENT_SOURCE_DIR}/*.h" "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/layers_checked.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_CURRENT_SOURCE_DIR} -DTABLE=${table_file}
+            -DSTAMP=${stamp} -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake
+    DEPENDS ${files} ${table_file}
+            ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake ${CMAKE_SOURCE_DIR}/cmake/LyravoModuleOf.cmake
+    COMMENT "Checking that no module of src/ includes a higher one"
+    VERBATIM)
+  add_custom_target(lyravo_layers DEPENDS ${stamp})
+endfunction()

@@ -35,11 +35,11 @@ void mnuAide_Click(Session& s) {
   if (s.screen.altState == 1) s.screen.altState = 0;
   s.view().messageBox(s.messages(269), s.messages(310), Buttons::Ok);
   const int state = s.screen.screenState;
-  if (state == 17) {
+  if (state == screen::kTempoEditor) {
     std::vector<HelpPage> pages;
     for (int n = 415; n <= 420; ++n) pages.push_back({n, 310});
     showPages(s, pages);
-  } else if (state == 0 || state == 14) {
+  } else if (state == screen::kNothing || state == screen::kPerformance) {
     std::vector<HelpPage> pages;
     for (int n : {433, 434, 435, 436, 437, 441, 438}) pages.push_back({n, 432});
     for (int n : {443, 444}) pages.push_back({n, 442});

@@ -98,7 +98,8 @@ void AfficherPoule(Session& s) {
   PicturePanel& p = s.shell.pictures;
   if (p.pouleState == 1) return;
   if (p.pouleState == 2) {
-    if (s.screen.screenState == 0 || s.screen.screenState == 14) p.pouleState = 0;
+    const int state = s.screen.screenState;
+    if (state == screen::kNothing || state == screen::kPerformance) p.pouleState = 0;
     if (!p.numbers.empty()) s.view().clearPicture("Image1");
     return;
   }

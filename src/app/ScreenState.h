@@ -30,6 +30,7 @@ constexpr int kLatencyNote = 21;          // latency test note
 constexpr int kLatencyNoteOff = 22;       // latency test note, both test notes switched off
 constexpr int kLearning = 23;             // score learning view
 constexpr int kPitch = 27;                // pitch panel (octave placement)
+constexpr int kSliderHelp = 28;           // no screen sets it; Slider2 keeps its help label in it
 constexpr int kRepeatTest = 37;           // repeated-note test
 constexpr int kPedalDelay = 38;           // pedal-delay panel
 constexpr int kPedalDescent = 39;         // pedal-descent panel

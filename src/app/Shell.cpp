@@ -128,7 +128,7 @@ void Form_Load(Session& s, ShellHost& host, const ShellOptions& options) {
   // 13. Synthesizer window, hidden.
   host.loadSynthWindow();
   // 14. Nothing loaded.
-  s.screen.screenState = 0;
+  s.screen.screenState = screen::kNothing;
 }
 
 bool Form_QueryUnload(Session& s, bool cancel) {

@@ -13,8 +13,8 @@
 #include "platform/audio/qt/QtWavePlayer.h"
 #include "platform/midi/SystemMidiDevices.h"
 #include "platform/timer/qt/QtHiTimer.h"
-#include "song/SongScreens.h"
-#include "song/library/Library.h"
+#include "control/song/SongScreens.h"
+#include "control/song/Library.h"
 #include "ui/frmMain.h"
 #include "ui/print/NoteListPrint.h"
 

@@ -13,8 +13,8 @@
 #include "control/ModesRig.h"
 #include "control/interpretation/InterpretationDialogs.h"
 #include "control/sound/SoundPanels.h"
-#include "song/CloseDialog.h"
-#include "song/Interpretations.h"
+#include "control/song/CloseDialog.h"
+#include "control/song/Interpretations.h"
 
 namespace lyravo::test {
 

@@ -12,7 +12,7 @@
 #include "control/keys/Keys.h"
 #include "control/modes/Modes.h"
 #include "control/navigation/Navigation.h"
-#include "song/LoadPipeline.h"
+#include "control/song/LoadPipeline.h"
 #include "support/SessionRig.h"
 
 namespace lyravo::test {

@@ -18,7 +18,7 @@
 #include "platform/audio/NullWavePlayer.h"
 #include "playback/MidiOutput.h"
 #include "playback/Scheduler.h"
-#include "song/LoadPipeline.h"
+#include "control/song/LoadPipeline.h"
 #include "ui/frmMain.h"
 
 namespace lyravo::test {

@@ -20,7 +20,7 @@
 #include "app/Session.h"
 #include "app/Shell.h"
 #include "song/library/DemoSongs.h"
-#include "song/library/Library.h"
+#include "control/song/Library.h"
 #include "ui/frmMain.h"
 
 namespace lyravo {

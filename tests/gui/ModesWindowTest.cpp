@@ -20,7 +20,7 @@
 #include "app/Shell.h"
 #include "control/modes/Modes.h"
 #include "control/navigation/Navigation.h"
-#include "song/LoadPipeline.h"
+#include "control/song/LoadPipeline.h"
 #include "ui/frmMain.h"
 
 namespace lyravo::test {

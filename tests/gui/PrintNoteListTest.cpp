@@ -16,7 +16,7 @@
 #include "app/Session.h"
 #include "control/keys/Keys.h"
 #include "control/notebynote/NoteByNote.h"
-#include "song/LoadPipeline.h"
+#include "control/song/LoadPipeline.h"
 #include "support/SessionRig.h"
 #include "ui/print/NoteListPrint.h"
 

@@ -1,8 +1,8 @@
 // cmdOK1 on the small dialogues of the performance screen.
 #include <gtest/gtest.h>
 
-#include "song/CloseDialog.h"
-#include "song/LoadPipeline.h"
+#include "control/song/CloseDialog.h"
+#include "control/song/LoadPipeline.h"
 #include "song/SongTestSupport.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "support/QuietWave.h"
 #include "support/SessionRig.h"
 #include "song/library/DemoSongs.h"
-#include "song/library/Library.h"
+#include "control/song/Library.h"
 
 namespace lyravo::song::library {
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "control/tempo/Tempo.h"
-#include "song/LoadPipeline.h"
+#include "control/song/LoadPipeline.h"
 #include "song/SongTable.h"
 #include "song/SongTestSupport.h"
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <random>
 
-#include "song/LoadPipeline.h"
+#include "control/song/LoadPipeline.h"
 #include "song/SongTestSupport.h"
 
 namespace {

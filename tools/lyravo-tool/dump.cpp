@@ -14,8 +14,8 @@
 #include "platform/audio/NullWavePlayer.h"
 #include "platform/midi/memory/MemoryMidiDevices.h"
 #include "platform/timer/virtual/VirtualTimer.h"
-#include "song/Interpretations.h"
-#include "song/LoadPipeline.h"
+#include "control/song/Interpretations.h"
+#include "control/song/LoadPipeline.h"
 
 namespace lyravo::tool {
 namespace {
@@ -123,7 +123,7 @@ int run(const std::vector<std::string>& args) {
   app::View view;
   app::Session session(app::Platform{devices, timer, wave, view});
   i18n::ChargerTaal(session.messages);
-  session.screen.screenState = 4;
+  session.screen.screenState = app::screen::kSongLists;
 
   const song::LoadStage loadStage = stage == "raw"        ? song::LoadStage::Raw
                                     : stage == "expanded" ? song::LoadStage::Expanded

@@ -11,7 +11,7 @@
 #include "platform/audio/NullWavePlayer.h"
 #include "platform/midi/SystemMidiDevices.h"
 #include "platform/timer/virtual/VirtualTimer.h"
-#include "song/Interpretations.h"
+#include "control/song/Interpretations.h"
 
 namespace lyravo::tool {
 namespace {

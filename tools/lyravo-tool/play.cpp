@@ -45,8 +45,8 @@
 #include "playback/MidiOutput.h"
 #include "playback/Scheduler.h"
 #include "playback/Stop.h"
-#include "song/Interpretations.h"
-#include "song/LoadPipeline.h"
+#include "control/song/Interpretations.h"
+#include "control/song/LoadPipeline.h"
 
 namespace lyravo::tool {
 namespace {
@@ -242,7 +242,7 @@ class Player {
     app::Session session(app::Platform{devices_, *timer, wave, view});
     session_ = &session;
     i18n::ChargerTaal(session.messages);
-    session.screen.screenState = 4;
+    session.screen.screenState = app::screen::kSongLists;
 
     song::ChoiceByLetter choice;
     choice.letter = o_.interpretation;
@@ -320,7 +320,7 @@ class Player {
     if (!fromInterpretation || o_.modeGiven) s.settings.playMode = o_.mode;
     if (!fromInterpretation || o_.layoutGiven) s.settings.channelLayout = o_.layout;
     if (o_.tempo > 0) control::tempo::AppliquerTempoGeneral(s, o_.tempo);
-    s.screen.screenState = 14;
+    s.screen.screenState = app::screen::kPerformance;
     // Play starts at the song's start position, in its first phrase.
     auto& song = s.song;
     if (song.sectionCount >= 2) song.currentSection = 2;

@@ -8,9 +8,9 @@
 #include "app/Panels.h"
 #include "app/Pictures.h"
 #include "app/Session.h"
-#include "song/CloseDialog.h"
-#include "song/Interpretations.h"
-#include "song/LoadPipeline.h"
+#include "control/song/CloseDialog.h"
+#include "control/song/Interpretations.h"
+#include "control/song/LoadPipeline.h"
 
 namespace lyravo::control::interpretation {
 

@@ -139,7 +139,10 @@ void Form_KeyUp(app::Session& s, int& key, int shift) {
     if (!screen.pedalArmed) return;
     screen.pedalArmed = false;
   }
-  if (key == kKeyF && (state == 0 || state == 8 || state == 12)) programSnapshotKey(s, shift);
+  if (key == kKeyF && (state == app::screen::kNothing || state == app::screen::kModePanel ||
+                       state == app::screen::kProgramPanel)) {
+    programSnapshotKey(s, shift);
+  }
   if (key == kKeyAlt) {
     screen.altState = 1;
     return;

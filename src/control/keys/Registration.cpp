@@ -56,7 +56,9 @@ void registerFocus(app::Session& s) {
     const std::string name = control;
     s.events.on(name, ControlEvent::GotFocus, [&s, name](EventArgs&) {
       const int state = s.screen.screenState;
-      if (name != "Slider2" || (state != 28 && state != 38)) s.view().setVisible("lblVolume", false);
+      if (name != "Slider2" || (state != app::screen::kSliderHelp && state != app::screen::kPedalDelay)) {
+        s.view().setVisible("lblVolume", false);
+      }
       if (state != app::screen::kSaveInterpretation || (name != "optAccpt" && name != "optDuo")) return;
       s.events.raise(name, ControlEvent::Click);
       if (name == "optAccpt") s.view().setFocus("lstListe");

@@ -10,7 +10,7 @@
 #include "playback/MidiOutput.h"
 #include "playback/Scheduler.h"
 #include "playback/Stop.h"
-#include "song/Interpretations.h"
+#include "control/song/Interpretations.h"
 #include "song/SongReader.h"
 
 namespace lyravo::control::sound {
@@ -570,6 +570,13 @@ void SoundPanels::startReferenceTone() {
   if (!midi.DevicesOpen()) midi.Ouverture();
   midi.noteStatus = kNoteOff;
   keys::pressSoftPedal(s);
+  // The tone sounds as the melody note of the line under the cursor: the
+  // cursor goes to the first melody note while it plays, and comes back.
+  auto& song = s.song;
+  savedLine_ = song.currentLine;
+  long line = std::max(song.sectionStartOr0(2), 1L);
+  while (line <= song.eventCount && song.at(line).kind != "FM") ++line;
+  if (line <= song.eventCount) song.currentLine = line;
   s.scheduler().startReferenceTone();
 }
 
@@ -578,6 +585,7 @@ void SoundPanels::stopReferenceTone() {
   if (s.scheduler().stepState != playback::Scheduler::kReferenceToneStep) return;
   s.scheduler().stepState = 0;
   playback::Interrompre(s);
+  if (savedLine_ >= 1) s.song.currentLine = savedLine_;
 }
 
 // ---------------------------------------------------------------------------

@@ -65,6 +65,7 @@ class SoundPanels : public app::ScreenHandler {
   app::Session& s_;
   bool positioning_ = false;   // sliders moved by the panel itself
   int ignoreChanges_ = 0;      // change events the panel's own snap causes
+  long savedLine_ = 0;         // the play cursor while the reference tone sounds
 };
 
 }  // namespace lyravo::control::sound

@@ -7,7 +7,7 @@
 #include "app/Panels.h"
 #include "app/Pictures.h"
 #include "app/Session.h"
-#include "song/LoadHooks.h"
+#include "app/LoadHooks.h"
 #include "song/SongTable.h"
 
 namespace lyravo::control::tempo {

@@ -29,7 +29,9 @@ TempoPanel::TempoPanel(app::Session& session) : session_(session) {
   session_.screens.add(app::screen::kTempoChoice, this);
   session_.screens.add(app::screen::kTempoList, this);
   session_.events.on("cmdTempo", app::ControlEvent::Click, [this](app::EventArgs&) {
-    if (session_.screen.screenState == 5) song::call(session_.loadHooks.closeNoteByNote, session_);
+    if (session_.screen.screenState == app::screen::kNoteList) {
+      song::call(session_.loadHooks.closeNoteByNote, session_);
+    }
     else open();
   });
   session_.events.on("lstChoix", app::ControlEvent::KeyPress, [this](app::EventArgs& a) {
@@ -108,7 +110,7 @@ void TempoPanel::cmdOK() {
   if (s.screen.screenState == app::screen::kTempoList) {
     const int index = s.view().listIndex("lstChoix");
     if (index < 0 || index >= kHighestTempo) return;  // nothing chosen: the list stays
-    s.screen.screenState = 14;
+    s.screen.screenState = app::screen::kPerformance;
     AppliquerTempoGeneral(s, kHighestTempo - index);
   }
 }

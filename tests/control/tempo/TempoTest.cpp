@@ -4,7 +4,7 @@
 
 #include "control/tempo/Tempo.h"
 #include "control/tempo/TempoPanel.h"
-#include "song/LoadPipeline.h"
+#include "control/song/LoadPipeline.h"
 #include "song/SongTestSupport.h"
 
 namespace {

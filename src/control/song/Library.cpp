@@ -1,4 +1,4 @@
-#include "song/library/Library.h"
+#include "control/song/Library.h"
 
 #include <algorithm>
 #include <system_error>
@@ -8,12 +8,13 @@
 #include "app/Pictures.h"
 #include "app/Shell.h"
 #include "app/Session.h"
-#include "song/LoadPipeline.h"
+#include "control/song/LoadPipeline.h"
 #include "song/library/DemoSongs.h"
 #include "song/library/Ranger.h"
 
 namespace lyravo::song::library {
 namespace fs = std::filesystem;
+namespace screen = app::screen;
 using app::ControlEvent;
 using app::EventArgs;
 
@@ -106,7 +107,8 @@ struct Library::LentHandler {
 };
 
 Library::Library(app::Session& session, DriveEnvironment drives) : s_(session), env_(std::move(drives)) {
-  for (int st : {3, 4, 213, 214}) {
+  for (int st : {screen::kFolderChoice, screen::kSongLists, screen::kMidiFolderChoice,
+                 screen::kMidiFileList}) {
     states_.push_back(std::make_unique<StateHandler>(*this, st));
     s_.screens.add(st, states_.back().get());
   }
@@ -158,7 +160,7 @@ void Library::lendControls() {
 
 bool Library::handleEvent(const std::string& control, ControlEvent event, EventArgs& args) {
   const int st = state();
-  if (st == 3 || st == 213) {
+  if (st == screen::kFolderChoice || st == screen::kMidiFolderChoice) {
     if (control == "drvDriveList" && (event == ControlEvent::Change || event == ControlEvent::Click)) {
       drvDriveListChange();
       return true;
@@ -195,7 +197,7 @@ bool Library::handleEvent(const std::string& control, ControlEvent event, EventA
     }
     return false;
   }
-  if (st != 4 && st != 214) return false;
+  if (st != screen::kSongLists && st != screen::kMidiFileList) return false;
   if (isList(control)) {
     switch (event) {
       case ControlEvent::Click:
@@ -210,14 +212,14 @@ bool Library::handleEvent(const std::string& control, ControlEvent event, EventA
         app::GeneralButton_Click(s_, app::kCmdOK1);
         return true;
       case ControlEvent::KeyPress:
-        if (st == 4 && (args.keyCode == '+' || args.keyCode == '-')) {
+        if (st == screen::kSongLists && (args.keyCode == '+' || args.keyCode == '-')) {
           listKeyPress(args.keyCode);
           args.handled = true;
           return true;
         }
         return false;
       case ControlEvent::KeyDown:
-        if (st == 4 && (args.keyCode == kKeyF11 || args.keyCode == kKeyF12)) {
+        if (st == screen::kSongLists && (args.keyCode == kKeyF11 || args.keyCode == kKeyF12)) {
           listKeyDown(control, args.keyCode);
           args.handled = true;
           return true;
@@ -227,7 +229,7 @@ bool Library::handleEvent(const std::string& control, ControlEvent event, EventA
         return false;
     }
   }
-  if (st == 4 && event == ControlEvent::Click) {
+  if (st == screen::kSongLists && event == ControlEvent::Click) {
     if (control == "cmdPrgChg") sortBy(kSortByTitle);
     else if (control == "cmdVolume") sortBy(kSortByAuthor);
     else if (control == "cmdLong") sortBy(kSortByFile);
@@ -279,7 +281,7 @@ void Library::mnuOuvertureMid() {
   if (s_.settings.songSettingsDirty) {
     app::Answer answer = s_.view().messageBox(msg(201) + kCrLf + msg(202), msg(200), app::Buttons::YesNo);
     if (answer == app::Answer::Yes) {
-      s_.screen.screenState = 14;
+      s_.screen.screenState = screen::kPerformance;
       if (hooks.saveSongSettings) hooks.saveSongSettings();
       return;
     }
@@ -294,10 +296,10 @@ void Library::prepareFolderChoice(int screenState) {
   app::Cacher(s_);
   app::Frame2Invisible(s_);
   app::DisableFrame4(s_);
-  if (screenState == 213) app::DisableMenu(s_);
+  if (screenState == screen::kMidiFolderChoice) app::DisableMenu(s_);
   v.setGeometry("cmdOK", 550, 4000, 1500, 500);
   v.setText("cmdOK", msg(255));
-  v.setText("Frame1", msg(screenState == 3 ? 158 : 1063));
+  v.setText("Frame1", msg(screenState == screen::kFolderChoice ? 158 : 1063));
   v.setForeColor("Frame1", kRed);
   v.setVisible("Image1", false);
   for (const char* control : {"drvDriveList", "dirDirList", "cmdOK"}) {
@@ -308,7 +310,7 @@ void Library::prepareFolderChoice(int screenState) {
   v.setText("Frame2", msg(44));
   v.setEnabled("Frame2", true);
   setFolderHelp();
-  if (screenState == 3) {
+  if (screenState == screen::kFolderChoice) {
     showSamplePreloadNote();
   } else {
     v.setText("lblLong", "");
@@ -422,9 +424,9 @@ fs::path Library::chosenFolder() const {
 
 void Library::cmdOKFolderChoice() {
   const int st = state();
-  if (st != 3 && st != 213) return;
+  if (st != screen::kFolderChoice && st != screen::kMidiFolderChoice) return;
   if (!openFolder(chosenFolder(), false)) return;
-  if (st == 3) {
+  if (st == screen::kFolderChoice) {
     showSongLists(folders_.path());
   } else {
     showMidiList(folders_.path());
@@ -451,7 +453,7 @@ void Library::showIdleScreen() {
   app::DisableFrame4(s_);
   app::EnableMenu(s_);
   for (const char* b : kSortButtons) v.setBackColor(b, app::kColorButtonFace);
-  s_.screen.screenState = 0;
+  s_.screen.screenState = screen::kNothing;
   v.setEnabled("Frame2", true);
   v.setText("Frame2", msg(44));
   v.setText("cmdLong", msg(246));
@@ -529,7 +531,7 @@ void Library::showSongLists(const fs::path& folder) {
   }
   v.setDefaultButton("cmdOK1");
   v.setCancelButton("cmdTriTitre");
-  s_.screen.screenState = 4;
+  s_.screen.screenState = screen::kSongLists;
   showExecution(s_.app.songFolder, kWhite, kRed);
 
   Catalogue& c = s_.catalogue;
@@ -606,7 +608,7 @@ void Library::listSelectionChanged(std::string_view list) {
   app::View& v = s_.view();
   const int line = v.listIndex(list);
   if (line < 0 || line >= s_.catalogue.catalogCount()) return;
-  if (state() != 214) {
+  if (state() != screen::kMidiFileList) {
     const char* other = otherList(list);
     if (v.listIndex(other) != line) v.setListIndex(other, line);
     if (v.listTopIndex(other) != v.listTopIndex(list)) v.setListTopIndex(other, v.listTopIndex(list));
@@ -616,7 +618,7 @@ void Library::listSelectionChanged(std::string_view list) {
 }
 
 void Library::listScrolled(std::string_view list) {
-  if (state() == 214) return;
+  if (state() == screen::kMidiFileList) return;
   app::View& v = s_.view();
   const int top = v.listTopIndex(list);
   if (v.listTopIndex(otherList(list)) != top) v.setListTopIndex(otherList(list), top);
@@ -698,7 +700,7 @@ std::string Library::selectedSongPath() {
 }
 
 void Library::openSelected() {
-  if (state() == 214) {
+  if (state() == screen::kMidiFileList) {
     const std::string path = selectedSongPath();
     if (path.empty()) {
       s_.view().messageBox(msg(73), msg(69), app::Buttons::Ok);
@@ -712,7 +714,7 @@ void Library::openSelected() {
     }
     return;
   }
-  if (state() != 4) return;
+  if (state() != screen::kSongLists) return;
   // The loader asks selectedSongPath() for the file, and says itself when
   // nothing is chosen.
   if (hooks.openChosenSong) {
@@ -739,7 +741,7 @@ void Library::closeLists() {
   if (start > 0) s_.song.currentLine = start;
   call(s_.loadHooks.PointAJour, s_);
   v.setText("cmdLong", msg(246));
-  s_.screen.screenState = 14;
+  s_.screen.screenState = screen::kPerformance;
   v.setFocus("cmdPlay");
 }
 
@@ -797,7 +799,7 @@ void Library::showMidiList(const fs::path& folder) {
   }
   v.setCancelButton("cmdTriTitre");
   v.setDefaultButton("cmdOK1");
-  s_.screen.screenState = 214;
+  s_.screen.screenState = screen::kMidiFileList;
 
   c.folder = s_.app.songFolder;
   c.midiList = true;
@@ -825,8 +827,10 @@ void Library::showMidiList(const fs::path& folder) {
 // Captions
 
 void Library::refreshTexts(int screenState) {
-  if (screenState == 4 && !s_.song.reloading) setFrame1Count();
-  if (screenState == 214) s_.view().setText("Frame1", "  ( " + std::to_string(s_.catalogue.catalogCount()) + " )");
+  if (screenState == screen::kSongLists && !s_.song.reloading) setFrame1Count();
+  if (screenState == screen::kMidiFileList) {
+    s_.view().setText("Frame1", "  ( " + std::to_string(s_.catalogue.catalogCount()) + " )");
+  }
 }
 
 }  // namespace lyravo::song::library

@@ -1,4 +1,4 @@
-#include "song/LoadPipeline.h"
+#include "control/song/LoadPipeline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,10 +13,12 @@
 #include "control/tempo/Tempo.h"
 #include "song/Expand.h"
 #include "song/InterpretationFile.h"
-#include "song/Interpretations.h"
+#include "control/song/Interpretations.h"
 #include "song/SongTable.h"
 
 namespace lyravo::song {
+
+namespace screen = app::screen;
 
 namespace {
 
@@ -67,7 +69,7 @@ LoadResult fail(app::Session& s, const SongReadResult& read) {
   song.currentLine = 1;
   song.lastMelodyLine = 0;
   song.loadingSong = false;
-  s.screen.screenState = 4;  // back to the song lists
+  s.screen.screenState = screen::kSongLists;  // back to the song lists
   LoadResult r;
   r.status = LoadStatus::Failed;
   r.readError = read.error;
@@ -194,7 +196,8 @@ void finishOpening(app::Session& s) {
   song.loadingSong = false;
   // The interpretation dialogue may have taken the screen; it returns to the
   // performance screen itself.
-  if (s.screen.screenState == 4 || s.screen.screenState == 214) s.screen.screenState = 14;
+  int& state = s.screen.screenState;
+  if (state == screen::kSongLists || state == screen::kMidiFileList) state = screen::kPerformance;
   if (s.app.suiteMode && !song.reloading) {
     if (s.app.suiteStarting) s.app.suiteStarting = false;
     else call(hooks.suiteStart, s);
@@ -312,14 +315,14 @@ LoadResult openMidiFile(app::Session& s) {
   auto& v = s.view();
   for (const char* m : {"mnuPedMainAide", "mnuPedAuto", "mnuLatencePed"}) v.setEnabled(m, false);
   song.songSource = "Mid";
-  s.screen.screenState = 214;
+  s.screen.screenState = screen::kMidiFileList;
   song.skipExpansion = true;
   v.setText("lblExecution", song.title + "\r\n" + fs::path(song.fileName).parent_path().string());
   if (!hooks.OuvrirFichierMidi || !hooks.OuvrirFichierMidi(s, song.fileName)) {
     SongReadResult r;
     r.error = SongReadError::Damaged;
     r.reason = hooks.OuvrirFichierMidi ? "MIDI file not imported" : "MIDI import not available";
-    s.screen.screenState = 4;
+    s.screen.screenState = screen::kSongLists;
     return fail(s, r);
   }
   app::Traduire(s);
@@ -419,7 +422,7 @@ LoadResult OuvrirSongChoisi(app::Session& s) {
 LoadResult RechargerSong(app::Session& s) {
   s.song.reloading = true;
   s.song.keepSettings = true;
-  s.screen.screenState = 4;
+  s.screen.screenState = screen::kSongLists;
   LoadResult r = loadSongFile(s, s.song.fileName);
   s.song.reloading = false;
   s.song.keepSettings = false;

@@ -10,7 +10,7 @@
 #include "control/tempo/Tempo.h"
 #include "control/tempo/TempoPanel.h"
 #include "playback/Scheduler.h"
-#include "song/CloseDialog.h"
+#include "control/song/CloseDialog.h"
 
 namespace lyravo::song {
 

@@ -1,4 +1,4 @@
-#include "song/Interpretations.h"
+#include "control/song/Interpretations.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +11,7 @@
 #include "playback/Position.h"
 #include "playback/Scheduler.h"
 #include "song/Expand.h"
-#include "song/LoadPipeline.h"
+#include "control/song/LoadPipeline.h"
 
 namespace lyravo::song {
 

@@ -1,4 +1,4 @@
-#include "song/CloseDialog.h"
+#include "control/song/CloseDialog.h"
 
 #include <algorithm>
 
@@ -6,13 +6,19 @@
 #include "app/Panels.h"
 #include "app/Pictures.h"
 #include "app/Session.h"
-#include "song/LoadPipeline.h"
+#include "control/song/LoadPipeline.h"
 
 namespace lyravo::song {
 
+namespace screen = app::screen;
+
 namespace {
 
-constexpr int kStates[] = {6, 8, 9, 10, 11, 13, 14, 15, 16, 20, 37, 38, 39, 215};
+constexpr int kStates[] = {
+    screen::kTempoChoice, screen::kModePanel,  screen::kTransposition, screen::kInterpretationChoice,
+    screen::kVelocity,    screen::kVolume,     screen::kPerformance,   screen::kPhraseList,
+    screen::kTempoList,   screen::kSaveInterpretation, screen::kRepeatTest, screen::kPedalDelay,
+    screen::kPedalDescent, screen::kTrillAccent};
 
 void restorePerformanceScreen(app::Session& s) {
   app::Cacher(s);
@@ -63,30 +69,30 @@ void backToPhrase(app::Session& s) {
 }  // namespace
 
 void FermerDialogue(app::Session& s, int state) {
-  if (state == 215) {
+  if (state == screen::kTrillAccent) {
     call(s.loadHooks.trillAccentConfirmed, s);
     if (s.view().isVisible("cmdJpegCachee")) s.events.raise("cmdJpegCachee", app::ControlEvent::Click);
-    s.screen.screenState = 14;
+    s.screen.screenState = screen::kPerformance;
     app::Frame2Visible(s);
     return;
   }
   restorePerformanceScreen(s);
   switch (state) {
-    case 9:
+    case screen::kTransposition:
       call(s.loadHooks.stopReferenceTone, s);
       break;
-    case 10:
-    case 14:
+    case screen::kInterpretationChoice:
+    case screen::kPerformance:
       interpretationChosen(s);
       break;
-    case 15:
+    case screen::kPhraseList:
       backToPhrase(s);
       break;
-    case 38:
+    case screen::kPedalDelay:
       takePedalLatency(s);
       call(s.loadHooks.AjusterDureePed, s);
       break;
-    case 39:
+    case screen::kPedalDescent:
       takePedalLatency(s);
       call(s.loadHooks.AppliquerPedAuto, s);
       break;
