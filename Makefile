@@ -3,6 +3,8 @@
 #   make test   install what is missing, build, run every test
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# Warnings fail the build (CI runs `make test`); WERROR=OFF to build anyway.
+WERROR ?= ON
 
 .PHONY: deps configure build run test bench clean
 
@@ -10,7 +12,7 @@ deps:
 	scripts/install-deps
 
 configure: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLYRAVO_WERROR=$(WERROR)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)

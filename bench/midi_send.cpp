@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/Session.h"
-#include "platform/audio/WavePlayer.h"
+#include "platform/audio/NullWavePlayer.h"
 #include "platform/timer/virtual/VirtualTimer.h"
 #include "playback/MidiOutput.h"
 
@@ -46,16 +46,6 @@ class NullDevices : public midi::MidiOutDevices {
   std::uint64_t sink = 0;
 };
 
-class NullWave : public audio::WavePlayer {
- public:
-  void setDeviceType(const std::string&) override {}
-  void setFileName(const std::string&) override {}
-  void setFrom(long) override {}
-  bool command(const std::string&) override { return false; }
-  int mode() const override { return audio::kModeNotOpen; }
-  long positionMs() const override { return 0; }
-};
-
 // Thread CPU time: on a machine shared with other work, wall time also
 // counts the time other programs held the processor.
 double threadCpuNs() {
@@ -83,7 +73,7 @@ Figure nsPerCall(int calls, F&& f) {
 int main() {
   NullDevices devices;
   timer::VirtualTimer timer;
-  NullWave wave;
+  audio::NullWavePlayer wave;
   app::View view;
   app::Session session{app::Platform{devices, timer, wave, view}};
   auto& out = session.midi();

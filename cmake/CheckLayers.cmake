@@ -67,7 +67,7 @@ endforeach()
 
 if(refused)
   file(REMOVE ${STAMP})
-  message(FATAL_ERROR "A module includes a module above it or beside it:${refused}\n"
+  message(FATAL_ERROR "These includes cross the layers of src/ (src/CMakeLists.txt):${refused}\n"
     "Move the code to the layer it belongs to, or reach the higher part through a hook.")
 endif()
 file(WRITE ${STAMP} "layers checked\n")

@@ -74,7 +74,7 @@ void screenTexts(Session& s) {
   switch (s.screen.screenState) {
     case 0:
       v.setText("Frame2", m(44));
-      v.setText("lblTempo", messageLines(s, {149, 150, 151}));
+      v.setText("lblTempo", s.messages.lines({149, 150, 151}));
       v.setAlignment("lblTempo", Align::Left);
       if (s.shell.keepExecutionCaption) {
         s.shell.keepExecutionCaption = false;
@@ -87,7 +87,7 @@ void screenTexts(Session& s) {
     case 3:
       v.setText("Frame1", m(158));
       v.setText("Frame2", m(44));
-      v.setText("lblTempo", messageLines(s, {159, 160, 161, 162, 0, 165}));
+      v.setText("lblTempo", s.messages.lines({159, 160, 161, 162, 0, 165}));
       sampleReminder(s);
       v.setVisible("Image1", false);
       break;
@@ -95,7 +95,7 @@ void screenTexts(Session& s) {
       // The list screen's own title (it knows the catalogue) comes from its
       // module through refreshScreenTexts.
       v.setText("Frame2", m(44));
-      v.setText("lblTempo", messageLines(s, {45, 46, 47, 48, 49}));
+      v.setText("lblTempo", s.messages.lines({45, 46, 47, 48, 49}));
       v.setText("cmdLong", m(314));
       v.setText("cmdOK", m(255));
       v.setText("cmdTriAuteur", m(299));
@@ -145,17 +145,6 @@ void loadLanguageFile(Session& s, int language) {
 }
 
 }  // namespace
-
-std::string messageLines(const Session& s, std::initializer_list<int> numbers) {
-  std::string out;
-  bool first = true;
-  for (int n : numbers) {
-    if (!first) out += "\r\n";
-    first = false;
-    if (n != 0) out += s.messages(n);
-  }
-  return out;
-}
 
 std::string defaultsCaption(const Session& s) {
   std::string caption = s.messages(251);

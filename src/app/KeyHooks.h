@@ -35,6 +35,7 @@ struct KeyHooks {
   // Stop of play: the marks placed while playing are listed (AfficherF6).
   std::function<void()> ritardandoOnStop;
   // The editor's first measure line at the start position.
+  // FixerFrF1e: French "fix the FR and F1E lines" (phrase and measure starts).
   std::function<void()> FixerFrF1e;
 
   // --- Pedal marks and the live pedal capture ------------------------------
@@ -80,8 +81,6 @@ struct KeyHooks {
   // --- The window -------------------------------------------------------------
   // Closes an open menu or drop-down list, as an Escape stroke would.
   std::function<void()> closePopups;
-  // Seconds since midnight (the foot mouse hold time); the clock when empty.
-  std::function<double()> timeOfDay;
 };
 
 }  // namespace lyravo::control::keys

@@ -24,9 +24,11 @@ struct LoadHooks {
   // Window panels and captions. The loader and the tempo panel call the
   // panel procedures of app/Panels.h directly; these slots stay for callers
   // that want to be told.
+  // Cacher: French "hide"; Photo: the picture panel.
   Hook Cacher, Photo;
   Hook EnableFrame2, EnableFrame4, EnableMenu;
   Hook DisableFrame2, DisableFrame4, DisableMenu;
+  // Traduire: French "translate"; PointAJour: French "bring up to date".
   Hook Traduire;    // captions of the current language
   Hook PointAJour;  // phrase and measure display
 
@@ -44,6 +46,7 @@ struct LoadHooks {
   Hook noSelection;  // lights the sort button after message 73
 
   // Imported MIDI files fill the working table themselves.
+  // OuvrirFichierMidi: French "open a MIDI file".
   std::function<bool(app::Session&, const std::string& path)> OuvrirFichierMidi;
 
   // Routing of the staves (synthesizer set-up).
@@ -51,26 +54,35 @@ struct LoadHooks {
   Hook fillRouting;        // device lists and per-staff devices after loading
 
   // Adaptations and the post-load chain.
+  // French: "separate notes too close together", "lengthen notes too short".
   Hook SeparerNotesProches, AllongerNotesCourtes;
+  // AppliquerDifferencelatence: French "apply the latency difference" between two synthesizers.
   Hook AppliquerDifferencelatence;
+  // French: "store the fixed pedal durations", "pedal durations in per cent from the pedal marks", "put them back", "adjust the pedal durations".
   Hook StockerDureePedFix, DureePedPourCentDepuisPPP, RemettreDansDureePedFix, AjusterDureePed;
+  // French: "apply the automatic pedal", "sustain pedal of an imported MIDI file".
   Hook AppliquerPedAuto, PedSustainMid;
   // After a song file is indexed: a fresh pedal start or the automatic pedal,
   // as the pedal settings ask.
   Hook pedalAfterLoad;
   // After the pedal preparation: the automatic pedal when it is on for every song.
   Hook autoPedalAllSongs;
+  // CalculerAccentTrille: French "compute the trill accents".
   Hook CalculerAccentTrille;
+  // AppliquerDecap: French "apply the Decap organ's settings".
   Hook AppliquerDecap;
+  // cmdJpeg: the score page picture; AfficherClaviers: French "show the keyboards".
   Hook cmdJpeg, AfficherClaviers;
   Hook restoreChannelLayout;  // layout and play mode left by the settings reader
 
   // The interpretation choice dialogue, which continues the chain itself;
-  // when empty, the loader applies the defaults and continues.
+  // when empty, the song keeps its own settings and the chain goes on.
   Hook cmdDefault;
   // Steps of applying an interpretation that later features own: the
-  // pseudo-pedal's note-off shift, the sample preloading, and the per-staff
-  // routing the synthesizer set-up loads from the saved routing texts.
+  // pseudo-pedal's note-off shift (DecalerNoffPseudoPed: "shift the
+  // note-offs of the pseudo-pedal"), the sample preloading (JouerSteinberg:
+  // "play the Steinberg samples"), and the per-staff routing the synthesizer
+  // set-up loads from the saved routing texts.
   Hook DecalerNoffPseudoPed, JouerSteinberg, loadStaffRouting;
 
   // cmdOK1 on the small dialogues: the interpretation dialogue's own work

@@ -24,6 +24,7 @@ std::span<const std::string_view> switchedMenus();
 
 // Hides every dialogue control and returns to the performance panel;
 // hides shown keyboards, shows again keyboards a dialogue had hidden.
+// Cacher: French "hide".
 void Cacher(Session& s);
 // Shows the performance buttons and labels; screen state 14; refreshes
 // every caption. Does nothing during the trill-accent confirmation (215).

@@ -28,6 +28,7 @@ PictureChoice nextPicture(const PicturePanel& list, int current);
 std::string picturePath(const std::string& folder, const PictureChoice& choice);
 
 // Chooses and loads the picture of Image1 (once per run, see pouleState).
+// AfficherPoule: French "show the hen", after the first of the decorative pictures.
 void AfficherPoule(Session& s);
 // Shows the picture panel and sets Frame1's caption from the picture.
 void Photo(Session& s);

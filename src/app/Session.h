@@ -11,6 +11,7 @@
 #include "app/ShellState.h"
 #include "app/View.h"
 #include "app/KeyHooks.h"
+#include "base/TimeOfDay.h"
 #include "i18n/MessageTable.h"
 #include "platform/audio/WavePlayer.h"
 #include "platform/midi/MidiOutDevices.h"
@@ -62,7 +63,15 @@ class Session {
   playback::Scheduler& scheduler() { return *scheduler_; }
   View& view() { return platform.view; }
 
+  // The time of day (when play started, how long the foot mouse was held,
+  // the stamps of the journal and of the struck keys): the system clock
+  // unless a test or the tool hands its own, which must outlive the session.
+  base::TimeOfDay& timeOfDay() { return *timeOfDay_; }
+  void setTimeOfDay(base::TimeOfDay& clock) { timeOfDay_ = &clock; }
+
  private:
+  base::SystemTimeOfDay systemTimeOfDay_;
+  base::TimeOfDay* timeOfDay_ = &systemTimeOfDay_;
   std::unique_ptr<playback::MidiOutput> midi_;
   std::unique_ptr<playback::Scheduler> scheduler_;
 };

@@ -68,7 +68,7 @@ void timerAndMedia(Session& s) {
 
 void songChoiceHint(Session& s) {
   View& v = s.view();
-  v.setText("lblTempo", messageLines(s, {149, 150, 151}));
+  v.setText("lblTempo", s.messages.lines({149, 150, 151}));
   v.setAlignment("lblTempo", Align::Left);
   v.setFontSize("lblTempo", 8);
   v.setVisible("lblTempo", true);

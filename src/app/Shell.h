@@ -52,6 +52,7 @@ void registerShellHandlers(Session& s);
 
 // The Click of a general-purpose button: the branch of the screen shown.
 void GeneralButton_Click(Session& s, int button);
+// TriTitre, TriAuteur: French "sort by title", "sort by author".
 enum GeneralButton { kCmdOK, kCmdOK1, kCmdTriTitre, kCmdTriAuteur };
 
 }  // namespace lyravo::app

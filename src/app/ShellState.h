@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include "base/Colours.h"
+
 namespace lyravo::app {
 
 struct PicturePanel {
@@ -22,6 +24,7 @@ struct KeyboardFlags {
   bool keyboardsKeepHidden = false;  // one-shot: the synth menu hid them itself
   bool keyboardsSkipShow = false;    // one-shot: the next Cacher must not show them
   // Set by the keyboard display; Cacher calls them.
+  // CacherClaviers / AfficherClaviers: French "hide / show the keyboards".
   std::function<void()> CacherClaviers;
   std::function<void()> AfficherClaviers;
   // Set by the keyboard display; the MIDI output calls it to colour a key
@@ -38,7 +41,7 @@ struct ShellState {
   double scaleY = 1.0;
   // The window's background colour, remembered at start-up so that a
   // label that flashed can be given its own colour back.
-  unsigned windowBackColor = 0x8000000Fu;
+  unsigned windowBackColor = base::kColorButtonFace;
   // One-shot: the next caption refresh in state 0 leaves lblExecution as
   // it is (a caller has just written something there).
   bool keepExecutionCaption = false;

@@ -7,21 +7,19 @@
 #include <string>
 #include <string_view>
 
+#include "base/Colours.h"
+
 namespace lyravo::app {
 
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class Answer { Ok, Cancel, Yes, No };
 enum class Align { Left, Center, Right };
 
-// Colours are packed as r + 256 * g + 65536 * b (the classic RGB() order).
-constexpr unsigned rgb(int r, int g, int b) {
-  return static_cast<unsigned>(r & 0xFF) | (static_cast<unsigned>(g & 0xFF) << 8) |
-         (static_cast<unsigned>(b & 0xFF) << 16);
-}
-// System colours that follow the desktop theme instead of a fixed value.
-constexpr unsigned kColorButtonText = 0x80000012u;
-constexpr unsigned kColorWindowBackground = 0x80000005u;
-constexpr unsigned kColorButtonFace = 0x8000000Fu;
+// Colours are named in base/Colours.h; the view's methods take them packed.
+using base::kColorButtonFace;
+using base::kColorButtonText;
+using base::kColorWindowBackground;
+using base::rgb;
 
 class View {
  public:

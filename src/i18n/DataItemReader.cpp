@@ -1,9 +1,11 @@
 #include "i18n/DataItemReader.h"
 
+#include "base/Text.h"
+
 namespace lyravo::i18n {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+using base::isBlank;
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 }  // namespace

@@ -20,6 +20,7 @@ constexpr int kEnglish = 2;
 // Fills every entry with its French text (entries with no French text become
 // empty, so that nothing of another language is left behind) and sets
 // language 0.
+// ChargerTaal: French "load" and Dutch "language".
 void ChargerTaal(MessageTable& table);
 
 enum class LanguageLoadStatus {

@@ -1,5 +1,7 @@
 #include "i18n/MessageTable.h"
 
+#include <vector>
+
 namespace lyravo::i18n {
 
 const std::string& MessageTable::operator()(int n) const {
@@ -22,14 +24,10 @@ void MessageTable::clear() {
 }
 
 std::string MessageTable::lines(std::initializer_list<int> numbers) const {
-  std::string joined;
-  bool first = true;
-  for (int n : numbers) {
-    if (!first) joined += kLineBreak;
-    joined += (*this)(n);
-    first = false;
-  }
-  return joined;
+  std::vector<std::string> texts;
+  texts.reserve(numbers.size());
+  for (int n : numbers) texts.push_back((*this)(n));
+  return base::joinLines(texts);
 }
 
 }  // namespace lyravo::i18n

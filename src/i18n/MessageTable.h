@@ -6,12 +6,14 @@
 #include <initializer_list>
 #include <string>
 
+#include "base/Text.h"
+
 namespace lyravo::i18n {
 
 constexpr int kMessageCount = 1289;
 
 // The line break inside a message, in memory.
-inline constexpr const char* kLineBreak = "\r\n";
+using base::kLineBreak;
 
 class MessageTable {
  public:
@@ -22,7 +24,8 @@ class MessageTable {
   std::string& at(int n);
   // Empties every entry (the language is left as it is).
   void clear();
-  // The given entries joined with CR LF, as the help labels show them.
+  // The given entries joined with CR LF, as the help labels show them; an
+  // empty entry (or 0) is an empty line.
   std::string lines(std::initializer_list<int> numbers) const;
 
   int language = 0;

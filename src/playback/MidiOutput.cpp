@@ -9,7 +9,10 @@
 #include <thread>
 
 #include "app/Session.h"
+#include "base/Colours.h"
+#include "base/Text.h"
 #include "playback/Scheduler.h"
+#include "song/SongTable.h"
 
 namespace lyravo::playback {
 
@@ -29,12 +32,7 @@ constexpr long kSoft = 67;
 constexpr long kPlaceholderNote = 1;
 
 // Colours of the pedal indicators and of the drawn keys.
-constexpr unsigned kYellow = app::rgb(255, 255, 0);
-constexpr unsigned kCyan = app::rgb(0, 255, 255);
-constexpr unsigned kBlue = app::rgb(0, 0, 255);
-constexpr unsigned kMagenta = app::rgb(255, 0, 255);
-constexpr unsigned kWhite = app::rgb(255, 255, 255);
-constexpr unsigned kBlack = app::rgb(0, 0, 0);
+using namespace base::colours;
 // Two strikes of one key closer than this alternate magenta and blue.
 constexpr double kRestrikeSeconds = 0.4;
 
@@ -55,29 +53,6 @@ bool isAccompKind(const std::string& kind) { return isOneOf(kind, {"FA", "FA+", 
 // ("FA-m", "FA-") are played with the melody's velocity.
 bool isOneChannelMelodyKind(const std::string& kind) {
   return isOneOf(kind, {"FM", "FM+", "FA-m", "FA-", "nFM", "nFM+", "nFA-m", "nFA-"});
-}
-
-// Seconds since local midnight, from the wall clock. The zone offset is
-// looked up once: asking for it at every message would cost more than the
-// whole send.
-double wallSecondsOfDay() {
-  static const long zoneOffset = [] {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local.tm_gmtoff;
-  }();
-  using namespace std::chrono;
-  auto sinceEpoch = duration<double>(system_clock::now().time_since_epoch()).count();
-  double s = std::fmod(sinceEpoch + static_cast<double>(zoneOffset), 86400.0);
-  return s < 0 ? s + 86400.0 : s;
-}
-
-std::string trim(std::string s) {
-  auto notSpace = [](unsigned char c) { return c != ' ' && c != '\t'; };
-  s.erase(s.begin(), std::find_if(s.begin(), s.end(), notSpace));
-  s.erase(std::find_if(s.rbegin(), s.rend(), notSpace).base(), s.end());
-  return s;
 }
 
 }  // namespace
@@ -102,8 +77,7 @@ long KeyIndexOfNote(long note) {
 }
 
 MidiOutput::MidiOutput(app::Session& session)
-    : timeOfDay(wallSecondsOfDay),
-      pause([](std::chrono::microseconds d) { std::this_thread::sleep_for(d); }),
+    : pause([](std::chrono::microseconds d) { std::this_thread::sleep_for(d); }),
       session_(session) {
   for (auto& line : sentLog_) line.reserve(96);
   ResetNoteCounts();
@@ -118,7 +92,8 @@ std::string MidiOutput::DeviceEntry(int index) const {
   if (index < 0 || index >= devices.count()) return {};
   char number[16];
   std::snprintf(number, sizeof number, "%02d", index + 1);
-  return trim(std::string(number) + "    -    " + devices.name(index));
+  const std::string entry = std::string(number) + "    -    " + devices.name(index);
+  return std::string(base::trimBlanks(entry));
 }
 
 void MidiOutput::CloseAll() {
@@ -219,10 +194,10 @@ void MidiOutput::Ouverture() {
         groupSeen = r.staffSide(k) >= 1 && r.pedalGroup(k) == r.pedalGroup(j);
       }
       if (groupSeen) continue;
-      const long slot = SlotOfStaff(j);
+      const long slot = song::slotOfStaff(session_.song, j);
       const int channel = r.staffChannel(j);
       const long program = r.staffProgram(j) - 1;
-      if (slot < 0 || channel < 1 || channel > 16 || program < 0 || program > 127) continue;
+      if (slot == song::kNoSlot || channel < 1 || channel > 16 || program < 0 || program > 127) continue;
       currentStaff = slot;
       long s = 191 + channel, p = program, z = 0;
       EnvoyerMidi(s, p, z);
@@ -402,7 +377,7 @@ void MidiOutput::LightKey(long status, long note) {
   const bool white = key > 0;
   const auto index = static_cast<std::size_t>(white ? key : -key);
   double& stamp = keyStrikeTime[static_cast<std::size_t>(keyboard - 1)][white ? 0 : 1][index];
-  const double t = timeOfDay();
+  const double t = session_.timeOfDay().secondsSinceMidnight();
   unsigned colour;
   if (isNoteOn(status)) {
     // A quick second strike shows in blue, so that repeated notes are seen.
@@ -561,15 +536,6 @@ void MidiOutput::EnvoyerMidi(long& message, long& data1, long& data2) {
 // ---------------------------------------------------------------------------
 // The note of the current line
 
-long MidiOutput::SlotOfStaff(long staff) const {
-  const auto& song = session_.song;
-  const long last = std::min<long>(song.staffCount + 2, static_cast<long>(song.staffList.size()) - 1);
-  for (long k = 1; k <= last; ++k) {
-    if (song.staffList[static_cast<std::size_t>(k)] == staff) return k;
-  }
-  return -1;
-}
-
 void MidiOutput::EmettreMidi() {
   auto& song = session_.song;
   const auto& settings = session_.settings;
@@ -613,7 +579,7 @@ void MidiOutput::EmettreMidi() {
     const bool accompOnly = settings.playMode == "Accpt" || audio;
     if (!app.twoSynthRouting) {
       v = accompaniment();
-      currentStaff = SlotOfStaff(e.staff);
+      currentStaff = song::slotOfStaff(song, e.staff);
     } else if (layout == kLayoutAllOn1 || layout == kLayoutAllOn2) {
       const long cOne = layout == kLayoutAllOn2 ? 1 : 0;
       if (!accompOnly && session_.screen.screenState != 18) {
@@ -803,7 +769,7 @@ void MidiOutput::WriteJournal(long status, long data1, long data2, midi::MidiHan
   p = putText(p, end, "  ");
   p = putNumber(p, end, static_cast<long long>(handle));
   p = putText(p, end, " T=");
-  const double t = timeOfDay();
+  const double t = session_.timeOfDay().secondsSinceMidnight();
   if (t >= 0 && p < end) *p++ = ' ';
   p = std::to_chars(p, end, t, std::chars_format::general, 7).ptr;
   AppendJournal(line, static_cast<std::size_t>(p - line));

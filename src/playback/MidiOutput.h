@@ -103,8 +103,6 @@ class MidiOutput {
   std::array<std::array<std::array<double, 53>, 2>, 2> keyStrikeTime{};
 
   // Hooks, replaceable by tests and by the parts that own what they reach.
-  // Seconds since local midnight (journal stamps and key strikes).
-  std::function<double()> timeOfDay;
   // Blocks the thread for a short while (device retries, slow note-offs).
   std::function<void(std::chrono::microseconds)> pause;
   // Position display refresh, called when a phrase marker is passed.
@@ -130,7 +128,6 @@ class MidiOutput {
   void WriteJournal(long status, long data1, long data2, midi::MidiHandle handle);
   void AppendJournal(const char* text, std::size_t length);
   void UpdatePedalIndicators(long controller, long value);
-  long SlotOfStaff(long staff) const;
   std::size_t CountIndex(long slot, long channel, long note) const;
 
   app::Session& session_;

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "app/Session.h"
+#include "base/Colours.h"
+#include "base/Text.h"
 #include "playback/MidiOutput.h"
 #include "playback/Scheduler.h"
 
@@ -10,8 +12,7 @@ namespace lyravo::playback {
 
 namespace {
 
-constexpr unsigned kRed = app::rgb(255, 0, 0);
-constexpr unsigned kWhite = app::rgb(255, 255, 255);
+using namespace base::colours;
 constexpr double kPointFont = 25;
 
 const song::Event& lineOf(const song::Song& song, long line) {
@@ -27,15 +28,7 @@ bool hasMeasureLabel(const song::Event& e) { return !e.measureLabel.empty() && e
 // A delay step: a line with a positive actual delay that is not "FMes".
 bool isDelayStep(const song::Event& e) { return e.delayMs > 0 && e.kind != "FMes"; }
 
-long leadingNumber(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  long value = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9' && value < 100000000) value = value * 10 + (text[i++] - '0');
-  return negative ? -value : value;
-}
+using base::leadingNumber;
 
 std::string trim(std::string_view text) {
   const auto b = text.find_first_not_of(' ');

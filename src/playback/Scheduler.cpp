@@ -5,20 +5,18 @@
 #include <string_view>
 
 #include "app/Session.h"
+#include "base/Colours.h"
+#include "base/Text.h"
 #include "playback/MidiOutput.h"
 #include "playback/Position.h"
 #include "playback/Stop.h"
+#include "song/SongTable.h"
 
 namespace lyravo::playback {
 
 namespace {
 
-constexpr unsigned kBlue = app::rgb(0, 0, 255);
-constexpr unsigned kYellow = app::rgb(255, 255, 0);
-constexpr unsigned kRed = app::rgb(255, 0, 0);
-constexpr unsigned kWhite = app::rgb(255, 255, 255);
-constexpr unsigned kBlack = app::rgb(0, 0, 0);
-constexpr unsigned kGreen = app::rgb(0, 255, 0);
+using namespace base::colours;
 
 // A line outside the table reads as an empty line: no sound, delay 0.
 const song::Event& lineOf(const song::Song& song, long line) {
@@ -27,29 +25,11 @@ const song::Event& lineOf(const song::Song& song, long line) {
   return song.at(line);
 }
 
-bool startsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
 bool isOneOf(std::string_view kind, std::initializer_list<std::string_view> kinds) {
   return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }
 
-// The number at the start of a text: blanks skipped, an optional sign, then
-// digits; 0 when there is none.
-long leadingNumber(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  long value = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-    value = value * 10 + (text[i] - '0');
-    if (value > 100000000) break;
-    ++i;
-  }
-  return negative ? -value : value;
-}
+using base::leadingNumber;
 
 bool isNoteOnKind(std::string_view k) { return isOneOf(k, {"FA", "FM", "FA+", "FM+"}); }
 bool isNoteOffKind(std::string_view k) { return isOneOf(k, {"nFA", "nFM", "nFA+", "nFM+"}); }
@@ -105,15 +85,6 @@ bool Scheduler::perStaff() const { return !session_.app.twoSynthRouting; }
 bool Scheduler::latencyCompensation() const {
   return session_.settings.synthLatencyMs != 0 && ownSong() &&
          session_.routing.deviceFAName != session_.routing.staffDeviceName(0);
-}
-
-long Scheduler::routingSlot(long staff) const {
-  const auto& song = session_.song;
-  const long last = std::min<long>(song.staffCount + 2, static_cast<long>(song.staffList.size()) - 1);
-  for (long i = 1; i <= last; ++i) {
-    if (song.staffList[static_cast<std::size_t>(i)] == staff) return i;
-  }
-  return staff;  // songs whose staves are numbered 1..n: slot and number coincide
 }
 
 double Scheduler::longFont(double withScore, double without) const {
@@ -488,7 +459,7 @@ void Scheduler::sendSubEntryDue() {
     velocity = std::min<long>(map[static_cast<std::size_t>(index)], 127);
   }
   long status = subEntryStatus;
-  midi.currentStaff = routingSlot(staffOf(e));
+  midi.currentStaff = song::slotOfStaff(session_.song, staffOf(e));
   midi.EnvoyerMidi(status, note, velocity);
   subEntryArmed = 0;
   ++subIndex;
@@ -755,7 +726,7 @@ Scheduler::Flow Scheduler::runAction() {
     case 77:
     case 78: {  // pedal of an imported song
       const long controller = line.note == 1 ? 64 : line.note == 2 ? 66 : line.note == 3 ? 67 : 0;
-      if (stepState == 78 && perStaff()) midi.currentStaff = routingSlot(staffOf(line));
+      if (stepState == 78 && perStaff()) midi.currentStaff = song::slotOfStaff(session_.song, staffOf(line));
       if (controller != 0 && !(controller == 67 && midi.trillSoftDown)) {
         sendControl(176, controller, line.velocity);
       }
@@ -788,7 +759,7 @@ Scheduler::Flow Scheduler::commonPart() {
   if (!(userBipedalPending || userAutoskipPending || longJustHandled)) {
     ++song.currentLine;
     const song::Event& e = lineOf(song, song.currentLine);
-    if (startsWith(e.kind, "F1E")) midi.Journal(e.measureLabel);
+    if (song::isMeasureStart(e.kind)) midi.Journal(e.measureLabel);
     if (session_.settings.playMode == "Audio" && !audioStarted && song.currentLine == audioStartLine) {
       audioStartRequested = true;
     }
@@ -824,7 +795,7 @@ Scheduler::Flow Scheduler::commonPart() {
     }
   }
   Verdict verdict = Verdict::None;
-  if (startsWith(e.kind, "F1E")) {
+  if (song::isMeasureStart(e.kind)) {
     if (screen == 17) {
       if (hooks.curseurTempo) hooks.curseurTempo(leadingNumber(e.measureLabel));
     } else if (screen == 14 && stepState != 13) {

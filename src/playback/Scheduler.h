@@ -236,7 +236,6 @@ class Scheduler {
   bool latencyCompensation() const;
   bool perStaff() const;
   bool ownSong() const;
-  long routingSlot(long staff) const;
   double longFont(double withScore, double without) const;
   void startOneShot(const std::string& timer, int ms);
   long elapsedMs(long ticks, long carry) const { return ticks * kPeriodMs + carry; }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/Session.h"
+#include "base/Colours.h"
 #include "playback/MidiOutput.h"
 #include "playback/Scheduler.h"
 
@@ -10,7 +11,7 @@ namespace lyravo::playback {
 
 namespace {
 
-constexpr unsigned kMagenta = app::rgb(255, 0, 255);
+using namespace base::colours;
 
 // Numbers as the listing writes them: a leading blank when not negative.
 void appendNumber(std::string& out, long n) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/Text.h"
 #include "song/SongReader.h"
 #include "song/SongTable.h"
 
@@ -21,7 +22,7 @@ std::string numberText(const std::string& text) {
   const char* s = text.c_str();
   char* end = nullptr;
   double v = std::strtod(s, &end);
-  if (end == s || !std::isfinite(v)) return std::to_string(leadingNumber(text));
+  if (end == s || !std::isfinite(v)) return std::to_string(base::roundedLeadingNumber(text));
   if (v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
   char buf[32];
   std::snprintf(buf, sizeof buf, "%g", v);
@@ -195,10 +196,10 @@ void computeVelocityMaps(Song& song, SongSettings& s) {
   for (long i = 1; i <= song.rawLineCount; ++i) {
     const RawLine& r = song.raw[idx(i)];
     if (r.velocity < 1 || r.kind == "FMes" || r.kind == "FArm") continue;
-    if (startsWith(r.kind, "FA")) {
+    if (r.kind.starts_with("FA")) {
       song.songFAVelocityMin = std::min(song.songFAVelocityMin, r.velocity);
       song.songFAVelocityMax = std::max(song.songFAVelocityMax, r.velocity);
-    } else if (startsWith(r.kind, "FM")) {
+    } else if (r.kind.starts_with("FM")) {
       song.songFMVelocityMin = std::min(song.songFMVelocityMin, r.velocity);
       song.songFMVelocityMax = std::max(song.songFMVelocityMax, r.velocity);
     }

@@ -17,6 +17,7 @@ void computePlayOrderStarts(Song& song);
 // none, inserting a measure start before an accompaniment that starts
 // without one. Returns false, leaving an empty working table, when the play
 // order would make more than kMaxEvents lines.
+// Developper: French "unfold": the sections written out in play order.
 bool Developper(Song& song);
 
 // Song velocity ranges from the raw table and the velocity maps from them

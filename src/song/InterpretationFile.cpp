@@ -8,6 +8,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "base/Text.h"
 #include "platform/text/Cp1252.h"
 #include "song/SongReader.h"
 
@@ -31,6 +32,10 @@ constexpr std::string_view kDebutPortee = "DebutPortee";
 constexpr std::string_view kFinPortee = "FinPortee";
 constexpr std::string_view kDebutViolonAudio = "DebutViolonAudio";
 constexpr std::string_view kFinViolonAudio = "FinViolonAudio";
+
+// Numbers of the records: whole numbers, a fraction rounded as the files of
+// earlier versions were read.
+long leadingNumber(std::string_view text) { return base::roundedLeadingNumber(text); }
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "base/Text.h"
 #include "platform/text/Cp1252.h"
 #include "song/SongTable.h"
 
@@ -12,13 +13,9 @@ namespace lyravo::song {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
+using base::isBlank;
+using base::roundedLeadingNumber;
+using base::trimBlanks;
 
 // Texts are UTF-8 in memory; most records are pure ASCII and need no copy
 // through the converter.
@@ -72,17 +69,17 @@ int toInt(long v) {
 }
 
 void parseNoteLine(std::string_view rec, RawLine& line) {
-  line.staff = toInt(leadingNumber(columns(rec, 1, 2)));
-  std::string_view kind = trim(columns(rec, 3, 7));
-  if (startsWith(kind, "F.I")) {
+  line.staff = toInt(roundedLeadingNumber(columns(rec, 1, 2)));
+  std::string_view kind = trimBlanks(columns(rec, 3, 7));
+  if (kind.starts_with("F.I")) {
     // An information text runs past the kind columns; its numbers stay 0.
-    line.kind = toUtf8(trim(rec.size() > 2 ? rec.substr(2) : std::string_view()));
+    line.kind = toUtf8(trimBlanks(rec.size() > 2 ? rec.substr(2) : std::string_view()));
     return;
   }
   line.kind = toUtf8(kind);
-  line.note = leadingNumber(columns(rec, 8, 10));
-  line.velocity = toInt(leadingNumber(columns(rec, 11, 13)));
-  line.delay = leadingNumber(columns(rec, 14, 20));
+  line.note = roundedLeadingNumber(columns(rec, 8, 10));
+  line.velocity = toInt(roundedLeadingNumber(columns(rec, 11, 13)));
+  line.delay = roundedLeadingNumber(columns(rec, 14, 20));
 }
 
 SongReadResult damaged(Song& song, std::string reason) {
@@ -100,31 +97,6 @@ SongReadResult damaged(Song& song, std::string reason) {
 
 }  // namespace
 
-long leadingNumber(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && isBlank(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  double value = 0;
-  bool any = false;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-    value = value * 10 + (text[i++] - '0');
-    any = true;
-  }
-  if (i < text.size() && text[i] == '.') {
-    double scale = 0.1;
-    for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, scale /= 10) {
-      value += (text[i] - '0') * scale;
-      any = true;
-    }
-  }
-  if (!any) return 0;
-  value = std::nearbyint(value);  // the default rounding sends halves to even
-  constexpr double kMax = static_cast<double>(std::numeric_limits<long>::max() / 2);
-  if (value > kMax) value = kMax;
-  return negative ? -static_cast<long>(value) : static_cast<long>(value);
-}
-
 std::string_view recordOf(std::string_view line) {
   std::size_t i = 0;
   while (i < line.size() && isBlank(line[i])) ++i;
@@ -133,7 +105,7 @@ std::string_view recordOf(std::string_view line) {
     if (close == std::string_view::npos) close = line.size();
     return line.substr(i + 1, close - i - 1);
   }
-  return trim(line.substr(0, line.find(',')));
+  return trimBlanks(line.substr(0, line.find(',')));
 }
 
 SongReadResult parseSongText(std::string_view bytes, Song& song) {
@@ -154,15 +126,15 @@ SongReadResult parseSongText(std::string_view bytes, Song& song) {
   }
   std::string title = toUtf8(header[0]);
   if (auto at = title.find("+="); at != std::string::npos) {
-    song.staffComposition = std::string(trim(std::string_view(title).substr(at + 2)));
+    song.staffComposition = std::string(trimBlanks(std::string_view(title).substr(at + 2)));
     title.erase(at);
   }
-  song.title = std::string(trim(title));
+  song.title = std::string(trimBlanks(title));
   song.author = toUtf8(header[1]);
 
   SongReadResult result;
-  result.declaredLines = leadingNumber(header[2]);
-  result.declaredEvents = leadingNumber(header[3]);
+  result.declaredLines = roundedLeadingNumber(header[2]);
+  result.declaredEvents = roundedLeadingNumber(header[3]);
   if (result.declaredLines < 0 || result.declaredEvents < 0) {
     return damaged(song, "negative line count");
   }
@@ -181,7 +153,7 @@ SongReadResult parseSongText(std::string_view bytes, Song& song) {
       break;
     }
     if (static_cast<long>(song.playOrder.size()) > kMaxPlayOrder) return damaged(song, "play order too long");
-    song.playOrder.push_back(toInt(leadingNumber(rec)));
+    song.playOrder.push_back(toInt(roundedLeadingNumber(rec)));
     auto at = rec.find('@');
     song.playOrderLabel.push_back(at == std::string_view::npos ? std::string() : toUtf8(rec.substr(at + 1)));
     song.playOrderRawStart.push_back(0);
@@ -195,7 +167,7 @@ SongReadResult parseSongText(std::string_view bytes, Song& song) {
   long noteRecords = 0;
   while (!lines.atEnd()) {
     std::string_view rec = recordOf(lines.next());
-    if (trim(rec) == "FinDesNotes") {
+    if (trimBlanks(rec) == "FinDesNotes") {
       notesClosed = true;
       break;
     }
@@ -218,12 +190,12 @@ SongReadResult parseSongText(std::string_view bytes, Song& song) {
   std::string_view rec;
   bool haveRecord = false;
   if (!lines.atEnd()) {
-    rec = trim(recordOf(lines.next()));
+    rec = trimBlanks(recordOf(lines.next()));
     haveRecord = true;
     if (rec == "DebutDeNumMes") {
       bool ended = false;
       for (long j = 1; !lines.atEnd(); ++j) {
-        std::string_view num = trim(recordOf(lines.next()));
+        std::string_view num = trimBlanks(recordOf(lines.next()));
         if (num == "FinDeNumMes") {
           ended = true;
           break;
@@ -233,14 +205,14 @@ SongReadResult parseSongText(std::string_view bytes, Song& song) {
       if (!ended) return damaged(song, "measure block without FinDeNumMes");
       song.measuresAbsent = false;
       haveRecord = !lines.atEnd();
-      if (haveRecord) rec = trim(recordOf(lines.next()));
+      if (haveRecord) rec = trimBlanks(recordOf(lines.next()));
     }
   }
   if (haveRecord && rec == "DebutMultiPiste") {
     result.hasMultiTrack = true;
     song.staffComposition.clear();
     for (int k = 0; k < 53 && !lines.atEnd(); ++k) {
-      if (trim(recordOf(lines.next())) == "FinMultiPiste") break;
+      if (trimBlanks(recordOf(lines.next())) == "FinMultiPiste") break;
     }
   }
   return result;

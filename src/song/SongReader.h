@@ -41,10 +41,6 @@ constexpr long kMaxPlayOrder = 10000;
 SongReadResult parseSongText(std::string_view bytes, Song& song);
 SongReadResult readSongFile(const std::string& path, Song& song);
 
-// The number at the start of a text as the song and settings files write
-// it: leading blanks skipped, an optional sign, digits and a fraction
-// (rounded half to even); no number gives 0.
-long leadingNumber(std::string_view text);
 // One record of a line: a quoted record without its quotes (blanks kept),
 // else the text up to the first comma, trimmed.
 std::string_view recordOf(std::string_view line);

@@ -26,6 +26,14 @@ long measureOfMarker(const Song& song, long i, long firstPlayable) {
 
 }  // namespace
 
+long slotOfStaff(const Song& song, long staff) {
+  const long last = std::min<long>(song.staffCount + 2, static_cast<long>(song.staffList.size()) - 1);
+  for (long k = 1; k <= last; ++k) {
+    if (song.staffList[static_cast<std::size_t>(k)] == staff) return k;
+  }
+  return kNoSlot;
+}
+
 void CalculerTableauFR(Song& song) {
   song.sectionStart.assign(1, 0);
   song.sectionOrdinal.assign(1, 0);

@@ -7,22 +7,27 @@
 
 namespace lyravo::song {
 
-inline bool startsWith(std::string_view s, std::string_view prefix) {
-  return s.substr(0, prefix.size()) == prefix;
-}
 // "FR", "FS" and "fs" start a section.
 inline bool isSectionMarker(std::string_view kind) {
   return kind == "FR" || kind == "FS" || kind == "fs";
 }
 // Every kind that begins with "F1E" starts a measure ("F1E", "F1E*", "F1E?").
-inline bool isMeasureStart(std::string_view kind) { return startsWith(kind, "F1E"); }
+inline bool isMeasureStart(std::string_view kind) { return kind.starts_with("F1E"); }
 // A measure label that names a measure: neither empty nor "0".
 inline bool hasMeasureLabel(const Event& e) {
   return !e.measureLabel.empty() && e.measureLabel != "0";
 }
 
+// The routing slot of a staff number in per-staff routing: its place in
+// staffList (1..staffCount, then the two overflow rows). A staff the song
+// does not have gets kNoSlot, whose device is never opened, so its notes
+// reach no synthesizer rather than the synthesizer of another staff.
+inline constexpr long kNoSlot = -1;
+long slotOfStaff(const Song& song, long staff);
+
 // Rebuilds sectionStart, sectionOrdinal(A) and sectionCount from the kinds,
 // and gives each labelled measure start the phrase it belongs to.
+// CalculerTableauFR: French "compute the FR table", the index of the section markers.
 void CalculerTableauFR(Song& song);
 
 // Inserts an empty event at line p (1..eventCount+1): later lines move one

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "app/Session.h"
+#include "base/Colours.h"
 #include "ui/frmMain.h"
 
 namespace lyravo::ui {
@@ -221,7 +222,7 @@ void frmMain::applyLayout() {
     c.widget->setEnabled(r.enabled);
     applyFont(c);
   }
-  setForeColor("lblVolume", app::rgb(255, 0, 0));
+  setForeColor("lblVolume", base::colours::kRed);
   --programmatic_;
   relayout();
 }

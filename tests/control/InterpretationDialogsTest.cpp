@@ -30,8 +30,8 @@ TEST(InterpretationSave, TheFirstSaveIsLetterA) {
   InterpretationRig r;
   openWithout(r);
   // No interpretation yet: message 287 at opening.
-  ASSERT_EQ(r.view.boxes.size(), 1U);
-  EXPECT_EQ(r.view.boxes[0], box(r, 287, 310));
+  ASSERT_EQ(r.view.boxLines().size(), 1U);
+  EXPECT_EQ(r.view.boxLines()[0], box(r, 287, 310));
   r.session.settings.songTempo = 90;
   r.click("cmdLong");
   ASSERT_EQ(r.state(), screen::kSaveInterpretation);
@@ -54,7 +54,7 @@ TEST(InterpretationSave, TheFirstFreeLetterFillsTheGap) {
   ASSERT_EQ(r.state(), screen::kPerformance);
   r.click("cmdLong");
   EXPECT_EQ(r.view.text("lblTessiture"), r.session.messages(279) + "c");
-  EXPECT_EQ(r.view.list("lstListe"), (std::vector<std::string>{"a", "b", "d"}));
+  EXPECT_EQ(r.view.items("lstListe"), (std::vector<std::string>{"a", "b", "d"}));
   EXPECT_TRUE(r.view.isChecked("optDuo"));
   EXPECT_FALSE(r.view.isEnabled("lstListe"));
   r.click("cmdOK");
@@ -143,7 +143,7 @@ class InterpretationChoice : public ::testing::Test {
 TEST_F(InterpretationChoice, OpensWithTheLettersAndTheFirstSummary) {
   EXPECT_EQ(r.state(), screen::kInterpretationChoice);
   EXPECT_TRUE(r.song().postLoadPending);
-  EXPECT_EQ(r.view.list("lstListe"), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(r.view.items("lstListe"), (std::vector<std::string>{"a"}));
   EXPECT_EQ(r.view.text("Frame1"), r.session.messages(285));
   EXPECT_NE(r.view.text("lblSlider").find("Tempo=96   Transpo=-2"), std::string::npos);
   EXPECT_NE(r.view.text("lblSlider").find("SynthAccpt = Synth FA"), std::string::npos);
@@ -151,7 +151,7 @@ TEST_F(InterpretationChoice, OpensWithTheLettersAndTheFirstSummary) {
 
 TEST_F(InterpretationChoice, OkAppliesItAndTheLoadGoesOn) {
   r.click("cmdOK");
-  EXPECT_EQ(r.view.boxes.back(), box(r, 1057, 1058));
+  EXPECT_EQ(r.view.boxLines().back(), box(r, 1057, 1058));
   EXPECT_EQ(r.state(), screen::kPerformance);
   EXPECT_FALSE(r.song().postLoadPending);
   EXPECT_EQ(r.session.settings.songTempo, 96);
@@ -171,10 +171,10 @@ TEST_F(InterpretationChoice, CancelKeepsTheSongsOwnSettings) {
 TEST_F(InterpretationChoice, DeletingTheCurrentLetterLeavesNoneChosen) {
   r.view.answers = {app::Answer::Yes};
   r.click("cmdTriAuteur");
-  EXPECT_EQ(r.view.boxes.back(), r.session.messages(384) + "a|");
+  EXPECT_EQ(r.view.boxLines().back(), r.session.messages(384) + "a|");
   EXPECT_FALSE(fs::exists(r.qun('a')));
   EXPECT_TRUE(r.song().interpretationLetters.empty());
-  EXPECT_TRUE(r.view.list("lstListe").empty());
+  EXPECT_TRUE(r.view.items("lstListe").empty());
   EXPECT_EQ(r.song().currentInterpretation, -1);
   EXPECT_EQ(r.view.text("cmdDefault"), r.session.messages(251));
   EXPECT_FALSE(r.view.isEnabled("cmdOK"));
@@ -217,8 +217,8 @@ TEST_F(InterpretationChoice, DefaultsRemoveUserFermatasAndKeepVolumes) {
 TEST_F(InterpretationChoice, HelpExplainsInFivePartsAndCopiesThem) {
   r.view.boxes.clear();
   r.click("cmdHelpDefault");
-  ASSERT_EQ(r.view.boxes.size(), 5U);
-  for (int part = 0; part < 5; ++part) EXPECT_EQ(r.view.boxes[part], box(r, 290 + part, 289));
+  ASSERT_EQ(r.view.boxLines().size(), 5U);
+  for (int part = 0; part < 5; ++part) EXPECT_EQ(r.view.boxLines()[part], box(r, 290 + part, 289));
   EXPECT_NE(r.view.clipboard.find(r.session.messages(293)), std::string::npos);
   EXPECT_NE(r.view.clipboard.find("120"), std::string::npos);
   EXPECT_EQ(r.state(), screen::kInterpretationChoice);

@@ -6,42 +6,29 @@
 // interpretations written beside it go away with the test.
 #include <unistd.h>
 
-#include <deque>
 #include <filesystem>
 #include <string>
 
-#include "control/ModesRig.h"
+#include "app/Shell.h"
+#include "support/RecordingView.h"
+#include "support/SessionRig.h"
 #include "control/interpretation/InterpretationDialogs.h"
 #include "control/sound/SoundPanels.h"
 #include "control/song/CloseDialog.h"
 #include "control/song/Interpretations.h"
+#include "control/song/LoadPipeline.h"
 
 namespace lyravo::test {
 
-class InterpretationView : public ListView {
+// The recording view with the one list operation the delete command needs.
+class InterpretationView : public RecordingView {
  public:
   void removeListItem(std::string_view l, int i) override {
-    auto& items = lists[std::string(l)];
-    if (i < 0 || i >= static_cast<int>(items.size())) return;
-    items.erase(items.begin() + i);
-    if (listIndex(l) >= static_cast<int>(items.size())) index[std::string(l)] = -1;
+    auto& list = lists[std::string(l)];
+    if (i < 0 || i >= static_cast<int>(list.size())) return;
+    list.erase(list.begin() + i);
+    if (listIndex(l) >= static_cast<int>(list.size())) index[std::string(l)] = -1;
   }
-  void setValue(std::string_view c, int v) override { values[std::string(c)] = v; }
-  int value(std::string_view c) const override {
-    auto it = values.find(std::string(c));
-    return it == values.end() ? 0 : it->second;
-  }
-  void setClipboardText(std::string_view t) override { clipboard = std::string(t); }
-  app::Answer messageBox(std::string_view text, std::string_view title, app::Buttons b) override {
-    boxes.push_back(std::string(text) + "|" + std::string(title));
-    if (answers.empty()) return b == app::Buttons::YesNo ? app::Answer::Yes : app::Answer::Ok;
-    const app::Answer a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-  std::map<std::string, int> values;
-  std::string clipboard;
-  std::deque<app::Answer> answers;
 };
 
 class InterpretationRig : public SessionRig<InterpretationView> {

@@ -90,7 +90,7 @@ TEST(KeysDispatch2, TheFKeyExplainsItselfWhenTheOrganOwnsTheInstruments) {
   rig.keyUp(70);
   EXPECT_TRUE(rec.calls.empty());
   ASSERT_EQ(rig.view.boxes.size(), 1u);
-  EXPECT_EQ(rig.view.boxes[0], rig.session.messages(1243) + "|" + rig.session.messages(1190));
+  EXPECT_EQ(rig.view.boxes[0].line(), rig.session.messages(1243) + "|" + rig.session.messages(1190));
 }
 
 TEST(KeysDispatch2, CharactersReachTheirScreens) {
@@ -189,7 +189,7 @@ TEST(KeysTestMessage, ParsesStatusControllerAndValue) {
 TEST(KeysTestMessage, CtrlShiftAOnPlayAsksForItAndTheNextStartSendsItOnce) {
   KeysRig rig;
   rig.setSong({{{"FA", 48, 500}, {"nFA", 48, 0}}});
-  rig.view.answers.push_back("176 cc 21 g 127");
+  rig.view.inputs.push_back("176 cc 21 g 127");
   rig.keyUp(65, 3, "cmdPlay");
   ASSERT_EQ(rig.view.prompts.size(), 1u);
   EXPECT_EQ(rig.session.screen.pendingTestMessage, "176 cc 21 g 127");
@@ -212,10 +212,10 @@ TEST(KeysDump, CtrlHomeOnPlayListsTheLinesAskedForOrBeeps) {
   e.measureLabel = "1/1";
   e.pedalMarks = "a;0";
   e.trillMark = "D";
-  rig.view.answers = {"3", "9"};
+  rig.view.inputs = {"3", "9"};
   rig.keyUp(36, 2, "cmdPlay");
   EXPECT_EQ(rig.view.clipboard, "\r\n3     1  FA  48  64  500  1/1  a;0==  0  0  0  D  \r\n4     1  nFA  48  64  0    ==  0  0  0    ");
-  EXPECT_NE(rig.view.prompts.at(0).find("4\r\n"), std::string::npos) << "the prompt gives eventCount";
+  EXPECT_NE(rig.view.prompts.at(0).text.find("4\r\n"), std::string::npos) << "the prompt gives eventCount";
   rig.keyUp(36, 2, "cmdPlay");
   EXPECT_EQ(rig.view.beeps, 1);
 }

@@ -9,50 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "support/SentMessages.h"
 #include "app/Session.h"
 #include "control/keys/Keys.h"
+#include "support/RecordingView.h"
+#include "support/SentMessages.h"
 #include "support/SessionRig.h"
 
 namespace lyravo::test {
-
-class KeysView : public app::View {
- public:
-  void setText(std::string_view c, std::string_view t) override { texts[std::string(c)] = std::string(t); }
-  void setEnabled(std::string_view c, bool e) override { enabled[std::string(c)] = e; }
-  void setVisible(std::string_view c, bool v) override { visible[std::string(c)] = v; }
-  void setBackColor(std::string_view c, unsigned rgb) override { backColor[std::string(c)] = rgb; }
-  void setForeColor(std::string_view c, unsigned rgb) override { foreColor[std::string(c)] = rgb; }
-  void setFocus(std::string_view c) override { focus = std::string(c); }
-  bool isChecked(std::string_view c) const override { return checked.count(std::string(c)) && checked.at(std::string(c)); }
-  bool isVisible(std::string_view c) const override { return visible.count(std::string(c)) && visible.at(std::string(c)); }
-  std::string text(std::string_view c) const override {
-    auto it = texts.find(std::string(c));
-    return it == texts.end() ? std::string() : it->second;
-  }
-  std::string inputBox(std::string_view prompt, std::string_view title, std::string_view initial) override {
-    prompts.push_back(std::string(prompt));
-    if (answers.empty()) return std::string(initial);
-    std::string a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-  app::Answer messageBox(std::string_view text, std::string_view title, app::Buttons) override {
-    boxes.push_back(std::string(text) + "|" + std::string(title));
-    return app::Answer::Ok;
-  }
-  void beep() override { ++beeps; }
-  void setClipboardText(std::string_view t) override { clipboard = std::string(t); }
-
-  std::map<std::string, std::string> texts;
-  std::map<std::string, bool> enabled, visible, checked;
-  std::map<std::string, unsigned> backColor, foreColor;
-  std::string focus;
-  std::deque<std::string> answers;
-  std::vector<std::string> prompts, boxes;
-  std::string clipboard;
-  int beeps = 0;
-};
 
 // One line of a test song.
 struct Line {
@@ -63,12 +26,13 @@ struct Line {
   long longEnd = 0;
 };
 
-class KeysRig : public SessionRig<KeysView> {
+class KeysRig : public SessionRig<RecordingView> {
  public:
   KeysRig() : SessionRig({"Synth FA", "Synth FM"}) {
     playOnVirtualClock();
     session.screen.screenState = 14;
-    session.keyHooks.timeOfDay = [this] { return mouseClock; };
+    timeOfDay.seconds = 100.0;
+    view.unscriptedAnswer = app::Answer::Ok;
     keepVelocities();
     control::keys::registerKeyHandlers(session);
   }
@@ -157,8 +121,6 @@ class KeysRig : public SessionRig<KeysView> {
   }
   int soundingNotes() const { return soundingNotesOf(devices); }
   int openDevices() const { return devices.openCount(0) + devices.openCount(1); }
-
-  double mouseClock = 100.0;
 };
 
 }  // namespace lyravo::test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "control/KeysRig.h"
+#include "control/tempo/Tempo.h"
 
 namespace lyravo::test {
 namespace {
@@ -43,6 +44,21 @@ TEST(KeysStartStop, SpaceSendsTheFirstNoteBeforeAnyTickAndSpaceAgainSilencesEver
   const auto sent = rig.devices.sent().size();
   rig.advance(2000);
   EXPECT_EQ(rig.devices.sent().size(), sent);
+}
+
+// The chronometer reads the session's time of day, which a test sets: play
+// started a second before midnight counts on past it.
+TEST(KeysStartStop, TheChronometerCountsFromTheTimeOfDayPlayStarted) {
+  KeysRig rig;
+  rig.setSong(twoPhrases());
+  rig.timeOfDay.seconds = 86399.0;
+  rig.space();
+  ASSERT_TRUE(rig.session.screen.isPlaying);
+  EXPECT_EQ(rig.session.song.chrono.playStartSeconds, 86399.0);
+  rig.timeOfDay.seconds = 4.0;  // five seconds later
+  control::tempo::AfficherChronometre(rig.session);
+  const double position = static_cast<double>(rig.session.song.chrono.chronoPositionSeconds);
+  EXPECT_EQ(rig.view.texts["lblChronometre"], "00:00:00\r\n" + control::tempo::chronoText(position + 5.0));
 }
 
 TEST(KeysStartStop, StopReturnsToTheStartOfThePhraseReached) {
@@ -194,7 +210,7 @@ TEST(KeysStartStop, TheFootMouseIsThePedalOnlyOnThePerformanceScreen) {
     rig.setSong(twoPhrases());
     rig.session.screen.screenState = c.state;
     rig.mouse(ControlEvent::MouseDown, c.button);
-    rig.mouseClock += 0.3;
+    rig.timeOfDay.seconds += 0.3;
     rig.mouse(ControlEvent::MouseUp, c.button);
     EXPECT_EQ(rig.session.screen.isPlaying, c.starts) << "state " << c.state << " button " << c.button;
     EXPECT_EQ(!rig.noteOns().empty(), c.starts) << "state " << c.state << " button " << c.button;
@@ -217,7 +233,7 @@ TEST(KeysStartStop, InTheScoreLearningViewTheHoldTimeTurnsThePagesForwardOrBack)
   rig.session.screen.screenState = 23;
   for (double held : {0.4, 1.0, 2.5}) {
     rig.mouse(ControlEvent::MouseDown, 2);
-    rig.mouseClock += held;
+    rig.timeOfDay.seconds += held;
     rig.mouse(ControlEvent::MouseUp, 2);
   }
   EXPECT_EQ(steps, (std::vector<bool>{true, false, false}));

@@ -219,14 +219,14 @@ TEST(Layouts, SwappingTheTwoChannelLayoutsFlipsTheLatencyAndOneChannelClearsIt) 
   ASSERT_EQ(rig.session.screen.screenState, 12);
   rig.pick("lstCanal", 1);  // 1143
   EXPECT_EQ(st.synthLatencyMs, -40);
-  EXPECT_EQ(rig.view.list("lstInstrumentSynthe1"),
+  EXPECT_EQ(rig.view.items("lstInstrumentSynthe1"),
             (std::vector<std::string>{rig.session.messages(1144), rig.session.messages(1145)}));
   rig.pick("lstCanal", 0);  // back to 23
   EXPECT_EQ(st.synthLatencyMs, 40);
   EXPECT_EQ(st.channelLayout, 23);
   rig.pick("lstCanal", 2);  // 22
   EXPECT_EQ(st.synthLatencyMs, 0);
-  EXPECT_EQ(rig.view.list("lstInstrumentSynthe1"), (std::vector<std::string>{rig.session.messages(1236)}));
+  EXPECT_EQ(rig.view.items("lstInstrumentSynthe1"), (std::vector<std::string>{rig.session.messages(1236)}));
   EXPECT_EQ(rig.view.focus, "lstListe");
 }
 
@@ -334,7 +334,7 @@ TEST(ProgramPanel, TheOrganRefusesProgramChanges) {
   rig.click("cmdPrgChg");
   EXPECT_EQ(rig.session.screen.screenState, 14);
   ASSERT_EQ(rig.view.boxes.size(), 1u);
-  EXPECT_EQ(rig.view.boxes[0], rig.session.messages(1245) + "|" + rig.session.messages(1246));
+  EXPECT_EQ(rig.view.boxes[0].line(), rig.session.messages(1245) + "|" + rig.session.messages(1246));
 }
 
 TEST(Favourite, CtrlFStoresAndFRestoresLayoutAndPrograms) {

@@ -90,7 +90,7 @@ TEST(PhraseList, F9ListsEveryPhraseInPlayOrderWithItsMeasureAndName) {
   placeAt(rig, 4);
   rig.keyUp(kF9);
   EXPECT_EQ(rig.session.screen.screenState, 15);
-  EXPECT_EQ(rig.view.list("lstListe"), expectedPhraseList(rig, "Mesure"));
+  EXPECT_EQ(rig.view.items("lstListe"), expectedPhraseList(rig, "Mesure"));
   EXPECT_EQ(rig.view.listIndex("lstListe"), 1);  // the current phrase, the second
   EXPECT_EQ(rig.view.focus, "lstListe");
   EXPECT_EQ(rig.view.defaultButton, "cmdOK");

@@ -80,11 +80,11 @@ TEST_F(KeysFixture, ShiftF7GoesToTheMeasureAsked) {
   } cases[] = {{"3", 11}, {" 4 ", 17}, {"9", 18}, {"abc", 18}, {"-2", 18}, {"", 5}};
   for (const auto& c : cases) {
     t.select(5);
-    t.view.answers.push_back(c.answer);
+    t.view.inputs.push_back(c.answer);
     t.key(kF7, kShift);
     EXPECT_EQ(t.selection(), c.selection) << "'" << c.answer << "'";
   }
-  EXPECT_EQ(t.view.prompts.back(), t.session.messages(155) + "|" + t.session.messages(156));
+  EXPECT_EQ(t.view.prompts.back().line(), t.session.messages(155) + "|" + t.session.messages(156));
 }
 
 TEST_F(KeysFixture, F7CountsRepetitionsFrom1To9) {
@@ -181,12 +181,16 @@ TEST_F(KeysFixture, ConductorCueRules) {
     const long event = r.eventOf(c.line);
     if (c.message > 0) {
       ASSERT_EQ(r.view.boxes.size(), 1u) << c.what;
-      EXPECT_EQ(r.view.boxes[0], r.session.messages(c.message) + "|" + r.session.messages(310)) << c.what;
+      EXPECT_EQ(r.view.boxes[0].line(), r.session.messages(c.message) + "|" + r.session.messages(310)) << c.what;
     } else {
       EXPECT_TRUE(r.view.boxes.empty()) << c.what;
     }
-    if (c.message < 0) EXPECT_EQ(r.view.beeps, 1) << c.what;
-    if (c.line != 6) EXPECT_EQ(r.event(event).flashMark, c.mark) << c.what;
+    if (c.message < 0) {
+      EXPECT_EQ(r.view.beeps, 1) << c.what;
+    }
+    if (c.line != 6) {
+      EXPECT_EQ(r.event(event).flashMark, c.mark) << c.what;
+    }
     EXPECT_EQ(r.list()[static_cast<std::size_t>(c.line)][0] == '$', c.mark == -5) << c.what;
   }
 }
@@ -205,7 +209,7 @@ TEST_F(KeysFixture, ACueJustPlacedCountsForTheNextOne) {
   t.key(kF12);
   EXPECT_EQ(t.event(17).flashMark, 0);
   ASSERT_EQ(t.view.boxes.size(), 1u);
-  EXPECT_EQ(t.view.boxes[0].substr(0, t.session.messages(157).size()), t.session.messages(157));
+  EXPECT_EQ(t.view.boxes[0].line().substr(0, t.session.messages(157).size()), t.session.messages(157));
 }
 
 TEST_F(KeysFixture, F12AgainRemovesTheCue) {

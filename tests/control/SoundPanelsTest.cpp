@@ -90,7 +90,7 @@ TEST(VolumePanel, TheSecondChannelOfLayout23) {
   st.volumeChannel1Text = "100";
   r.click("cmdVolume");
   ASSERT_EQ(r.state(), screen::kVolume);
-  EXPECT_EQ(r.view.list("lstListe"), (std::vector<std::string>{"1 ", "2 "}));
+  EXPECT_EQ(r.view.items("lstListe"), (std::vector<std::string>{"1 ", "2 "}));
   EXPECT_EQ(r.view.listIndex("lstChoix"), 99);
   // Confirming at once keeps the stored volume.
   r.click("cmdOK");

@@ -31,7 +31,6 @@ namespace fs = std::filesystem;
 class LibraryWalk : public ::testing::Test, protected test::WindowRig<> {
  protected:
   LibraryWalk() {
-    root_ = test::makeTempDir("lyravo-walk");
     fs::create_directories(home());
     window.messageBoxHook = [this](const ui::frmMain::Box& box) {
       boxes.push_back(box.text);
@@ -45,7 +44,7 @@ class LibraryWalk : public ::testing::Test, protected test::WindowRig<> {
     window.load(options);
 
     song::library::DriveEnvironment env;
-    env.systemRoot = root_;
+    env.systemRoot = root_.path();
     env.homes = {home()};
     env.mountsFile = root_ / "no-mounts";
     env.demoSource = fs::path(LYRAVO_DATA_DIR) / "songs";
@@ -54,8 +53,6 @@ class LibraryWalk : public ::testing::Test, protected test::WindowRig<> {
   }
   ~LibraryWalk() override {
     library.reset();
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
 
   fs::path home() const { return root_ / "home" / "ann"; }
@@ -66,7 +63,7 @@ class LibraryWalk : public ::testing::Test, protected test::WindowRig<> {
   }
   std::string text(const char* control) { return window.text(control); }
 
-  fs::path root_;
+  test::TempFolder root_{"lyravo-walk"};
   std::unique_ptr<song::library::Library> library;
   std::vector<std::string> boxes;
 };

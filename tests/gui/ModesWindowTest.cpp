@@ -31,7 +31,6 @@ namespace fs = std::filesystem;
 class ModesWindow : public ::testing::Test, protected WindowRig<> {
  protected:
   ModesWindow() : WindowRig({"Synth FA", "Synth FM"}) {
-    publicDir_ = makeTempDir("lyravo-modes");
     window.messageBoxHook = [](const ui::frmMain::Box&) { return app::Answer::Ok; };
     window.modalHook = [](QDialog& dialog) {
       if (auto* b = dialog.findChild<QPushButton*>("cmdLangue1")) b->click();
@@ -39,7 +38,7 @@ class ModesWindow : public ::testing::Test, protected WindowRig<> {
     window.attach(session);
     app::ShellOptions options;
     options.programFolder = LYRAVO_DATA_DIR;
-    options.publicCandidates = {publicDir_.string()};
+    options.publicCandidates = {publicDir_.path().string()};
     options.changeCurrentFolder = false;
     window.load(options);
     // Accompaniment on the first device, melody on the second.
@@ -49,8 +48,6 @@ class ModesWindow : public ::testing::Test, protected WindowRig<> {
   }
   ~ModesWindow() override {
     window.hide();
-    std::error_code ec;
-    fs::remove_all(publicDir_, ec);
   }
 
   QPushButton* button(const char* name) { return qobject_cast<QPushButton*>(window.control(name)); }
@@ -94,7 +91,7 @@ class ModesWindow : public ::testing::Test, protected WindowRig<> {
     return n;
   }
 
-  fs::path publicDir_;
+  TempFolder publicDir_{"lyravo-modes"};
   control::modes::ModesPanels modes{session};
   control::navigation::Navigation navigation{session};
 };
@@ -128,7 +125,9 @@ TEST_P(ModeInWindow, TheMelodyIsHeardOnlyWhenTheModePlaysIt) {
   } else {
     EXPECT_EQ(noteOnsOnChannel(2), 0);
     for (const auto& m : devices.sent()) {
-      if ((m.status & 0xF0) == 0x90 && m.data2 > 0) EXPECT_EQ(m.device, 0) << "a note reached the melody device";
+      if ((m.status & 0xF0) == 0x90 && m.data2 > 0) {
+        EXPECT_EQ(m.device, 0) << "a note reached the melody device";
+      }
     }
   }
 }

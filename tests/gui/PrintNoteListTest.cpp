@@ -17,6 +17,7 @@
 #include "control/keys/Keys.h"
 #include "control/notebynote/NoteByNote.h"
 #include "control/song/LoadPipeline.h"
+#include "support/RecordingView.h"
 #include "support/SessionRig.h"
 #include "ui/print/NoteListPrint.h"
 
@@ -27,23 +28,10 @@ using control::notebynote::PrintOutcome;
 using ui::print::cutLine;
 using ui::print::paginate;
 
-class PrintView : public app::View {
- public:
-  void clearList(std::string_view) override { items.clear(); }
-  void addListItem(std::string_view, std::string_view item) override { items.emplace_back(item); }
-  int listIndex(std::string_view) const override { return index; }
-  void setListIndex(std::string_view, int i) override { index = i; }
-  app::Answer messageBox(std::string_view text, std::string_view, app::Buttons) override {
-    boxes.emplace_back(text);
-    return app::Answer::Ok;
-  }
-  std::vector<std::string> items, boxes;
-  int index = -1;
-};
-
-struct PrintRig : SessionRig<PrintView> {
+struct PrintRig : SessionRig<RecordingView> {
   PrintRig() : SessionRig({"Synth"}) {
     guiApplication();
+    view.unscriptedAnswer = app::Answer::Ok;
     session.midi().pause = [](std::chrono::microseconds) {};
     control::keys::registerKeyHandlers(session);
   }
@@ -202,7 +190,7 @@ TEST(PrintNoteList, NoPrintHookSaysToInstallAPrinter) {
   ASSERT_TRUE(t.openDemo("Frere Jacques.q@n"));
   t.session.events.raise("cmdTessiture", app::ControlEvent::Click);
   ASSERT_EQ(t.view.boxes.size(), 1u);
-  EXPECT_EQ(t.view.boxes[0], t.session.messages(356));
+  EXPECT_EQ(t.view.boxes[0].text, t.session.messages(356));
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ const char* const kMenus[] = {
 
 class ShellWindow : public ::testing::Test, protected WindowRig<> {
  protected:
-  ShellWindow() : publicDir_(makeTempDir("lyravo-public")) {
+  ShellWindow() {
     window.messageBoxHook = [this](const ui::frmMain::Box& box) {
       boxes.push_back(box);
       return app::Answer::Ok;
@@ -69,14 +69,12 @@ class ShellWindow : public ::testing::Test, protected WindowRig<> {
   }
   ~ShellWindow() override {
     window.hide();
-    std::error_code ec;
-    fs::remove_all(publicDir_, ec);
   }
 
   void start(const std::string& programFolder = LYRAVO_DATA_DIR) {
     app::ShellOptions options;
     options.programFolder = programFolder;
-    options.publicCandidates = {publicDir_.string()};
+    options.publicCandidates = {publicDir_.path().string()};
     options.changeCurrentFolder = false;
     window.load(options);
     QApplication::processEvents();
@@ -96,7 +94,7 @@ class ShellWindow : public ::testing::Test, protected WindowRig<> {
     return t;
   }
 
-  fs::path publicDir_;
+  TempFolder publicDir_{"lyravo-public"};
   std::vector<ui::frmMain::Box> boxes;
   std::string languageButton = "cmdLangue1";
 };
@@ -164,8 +162,8 @@ TEST_F(ShellWindow, DutchChosenAtStartShowsDutchCaptions) {
 }
 
 TEST_F(ShellWindow, MissingLanguageFileShowsThreeLinesAndChangesNothing) {
-  const fs::path program = makeTempDir("lyravo-program");
-  start(program.string());
+  const TempFolder program("lyravo-program");
+  start(program.path().string());
   const auto before = allTexts();
   boxes.clear();
   window.menuItem("mnuAnglais")->trigger();
@@ -176,17 +174,16 @@ TEST_F(ShellWindow, MissingLanguageFileShowsThreeLinesAndChangesNothing) {
   EXPECT_EQ(boxes[0].buttons, app::Buttons::Ok);
   EXPECT_EQ(session.messages.language, 0);
   EXPECT_EQ(allTexts(), before);
-  fs::remove_all(program);
 }
 
 TEST_F(ShellWindow, ShortLanguageFileReplacesOnlyWhatItHoldsAndKeepsTheLanguage) {
-  const fs::path program = makeTempDir("lyravo-program");
+  const TempFolder program("lyravo-program");
   fs::create_directories(program / "lang");
   {
     std::ofstream out(program / "lang" / "qnpcTaal.nl", std::ios::binary);
     out << "\"Een\"\r\n\"Twee\"\r\n\"Drie\"\r\n";
   }
-  start(program.string());
+  start(program.path().string());
   const auto before = allTexts();
   const i18n::MessageTable fr = french();
   boxes.clear();
@@ -198,7 +195,6 @@ TEST_F(ShellWindow, ShortLanguageFileReplacesOnlyWhatItHoldsAndKeepsTheLanguage)
   EXPECT_EQ(session.messages(250), fr(250));
   EXPECT_EQ(session.messages.language, 0);
   EXPECT_EQ(allTexts(), before);  // no caption refresh
-  fs::remove_all(program);
 }
 
 std::vector<std::string> readRecords(const fs::path& file) {

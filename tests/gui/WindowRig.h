@@ -3,10 +3,7 @@
 // and a silent wave player: what every window test stands on. A fixture
 // derives from ::testing::Test first and WindowRig second, so the one
 // QApplication exists before any widget is made.
-#include <unistd.h>
-
 #include <QApplication>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,21 +12,15 @@
 #include "app/Session.h"
 #include "platform/midi/memory/MemoryMidiDevices.h"
 #include "platform/timer/virtual/VirtualTimer.h"
-#include "support/QuietWave.h"
+#include "support/SilentWave.h"
+#include "support/TempFolder.h"
 #include "ui/frmMain.h"
 
 namespace lyravo::test {
 
-// A fresh, empty folder under the system temporary folder; the caller
-// removes it.
-inline std::filesystem::path makeTempDir(const std::string& stem) {
-  std::string pattern = (std::filesystem::temp_directory_path() / (stem + "-XXXXXX")).string();
-  return ::mkdtemp(pattern.data());
-}
-
 // Members in the order they must be built: the session holds references to
 // everything above it.
-template <class Wave = QuietWave>
+template <class Wave = SilentWave>
 struct WindowRig {
   WindowRig() = default;
   explicit WindowRig(std::vector<std::string> deviceNames) : devices(std::move(deviceNames)) {}

@@ -7,6 +7,7 @@
 
 #include "i18n/Language.h"
 #include "i18n/MessageTable.h"
+#include "support/TempFolder.h"
 
 namespace lyravo::i18n {
 namespace {
@@ -65,11 +66,10 @@ TEST_F(LanguageFile, ShortFileReplacesOnlyWhatItHoldsAndKeepsLanguage) {
 }
 
 TEST_F(LanguageFile, FolderInPlaceOfFileIsUnreadableAndChangesNothing) {
-  const auto dir = std::filesystem::temp_directory_path() / "lyravo-i18n-unreadable";
+  const test::TempFolder dir;
   std::filesystem::create_directories(dir / "qnpcTaal.uk");
   const std::string french1 = table(1);
-  const auto result = loadLanguage(table, kEnglish, dir.string());
-  std::filesystem::remove_all(dir);
+  const auto result = loadLanguage(table, kEnglish, dir.path().string());
   EXPECT_EQ(result.status, LanguageLoadStatus::Unreadable);
   EXPECT_EQ(table.language, kFrench);
   EXPECT_EQ(table(1), french1);

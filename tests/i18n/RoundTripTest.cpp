@@ -11,6 +11,7 @@
 
 #include "i18n/Language.h"
 #include "i18n/MessageTable.h"
+#include "support/TempFolder.h"
 
 namespace lyravo::i18n {
 namespace {
@@ -21,14 +22,7 @@ const std::string kScript = LYRAVO_TEST_DATA "/../../tools/make-language-files";
 
 class RoundTrip : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           ("lyravo-i18n-" + std::string(info->name()) + "-" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "source");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { fs::create_directories(dir_ / "source"); }
 
   void writeSource(const std::string& code, const std::string& content) {
     std::ofstream(dir_ / "source" / (code + ".txt"), std::ios::binary) << content;
@@ -43,7 +37,8 @@ class RoundTrip : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
-  fs::path dir_;
+  test::TempFolder tmp_{"lyravo-i18n"};
+  const fs::path& dir_ = tmp_.path();
 };
 
 TEST_F(RoundTrip, TextsComeBackAsWritten) {

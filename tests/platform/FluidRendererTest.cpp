@@ -5,10 +5,11 @@
 #include "PlatformTestSupport.h"
 #include "platform/midi/fluidsynth/FluidRenderer.h"
 #include "platform/midi/fluidsynth/SoundFont.h"
+#include "support/TempFolder.h"
 
 using lyravo::midi::FluidRenderer;
 using lyravo::testing::readWav;
-using lyravo::testing::TempDir;
+using lyravo::test::TempFolder;
 
 namespace {
 
@@ -49,7 +50,7 @@ double midiHz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
 
 TEST(FluidRenderer, CMajorChordSoundsAtItsThreePitchesAndOnTime) {
   if (lyravo::midi::findSoundFont().empty()) GTEST_SKIP() << "no soundfont in /usr/share/sounds/sf2";
-  TempDir dir;
+  TempFolder dir;
   const std::string wav = dir.file("chord.wav");
   // Strings (program 48) hold a steady tone, which makes the pitch check sharp.
   std::vector<FluidRenderer::Message> chord = {
@@ -82,7 +83,7 @@ TEST(FluidRenderer, CMajorChordSoundsAtItsThreePitchesAndOnTime) {
 }
 
 TEST(FluidRenderer, LateMessagePlaysAtTheCurrentTimeAndFailuresAreReported) {
-  TempDir dir;
+  TempFolder dir;
   if (!lyravo::midi::findSoundFont().empty()) {
     FluidRenderer r;
     ASSERT_TRUE(r.begin(dir.file("a.wav")));
@@ -105,7 +106,7 @@ TEST(FluidRenderer, LateMessagePlaysAtTheCurrentTimeAndFailuresAreReported) {
 
 TEST(FluidRenderer, UnfinishedRenderingLeavesNoHalfFile) {
   if (lyravo::midi::findSoundFont().empty()) GTEST_SKIP() << "no soundfont in /usr/share/sounds/sf2";
-  TempDir dir;
+  TempFolder dir;
   {
     FluidRenderer r;
     ASSERT_TRUE(r.begin(dir.file("half.wav")));

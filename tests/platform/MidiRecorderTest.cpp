@@ -6,10 +6,11 @@
 #include "PlatformTestSupport.h"
 #include "platform/midi/recorder/MidiRecorderBackend.h"
 #include "platform/midi/smf/SmfFile.h"
+#include "support/TempFolder.h"
 
 using namespace lyravo::midi;
 using lyravo::smf::readSmf;
-using lyravo::testing::TempDir;
+using lyravo::test::TempFolder;
 
 namespace {
 
@@ -38,7 +39,7 @@ void PrintTo(const Expected& e, std::ostream* os) {
 }  // namespace
 
 TEST(MidiRecorder, FileReadsBackWithEveryMessageAndItsTime) {
-  TempDir dir;
+  TempFolder dir;
   long now = 5000;  // the recording starts at the first open, whatever the clock says
   MidiRecorderBackend rec;
   rec.setClock([&] { return now; });
@@ -71,7 +72,7 @@ TEST(MidiRecorder, FileReadsBackWithEveryMessageAndItsTime) {
 }
 
 TEST(MidiRecorder, SharedBetweenTwoOpensAndWrittenAtTheLastClose) {
-  TempDir dir;
+  TempFolder dir;
   long now = 0;
   MidiRecorderBackend rec;
   rec.setClock([&] { return now; });
@@ -97,7 +98,7 @@ TEST(MidiRecorder, SharedBetweenTwoOpensAndWrittenAtTheLastClose) {
 }
 
 TEST(MidiRecorder, UnwritableFileIsReportedAndNothingIsLost) {
-  TempDir dir;
+  TempFolder dir;
   std::ofstream(dir.file("not-a-folder")) << "x";
   MidiRecorderBackend rec;
   rec.setOutputPath(dir.file("not-a-folder/take.mid"));
@@ -120,10 +121,10 @@ TEST(MidiRecorder, UnwritableFileIsReportedAndNothingIsLost) {
 }
 
 TEST(MidiRecorder, DefaultFilesNeverOverwriteAnEarlierRecording) {
-  TempDir dir;
+  TempFolder dir;
   const char* oldHome = std::getenv("HOME");
   const std::string savedHome = oldHome != nullptr ? oldHome : "";
-  ::setenv("HOME", dir.path().c_str(), 1);
+  ::setenv("HOME", dir.path().string().c_str(), 1);
   MidiRecorderBackend rec;
   std::vector<std::string> files;
   for (int i = 0; i < 2; ++i) {  // both within the same second, most likely
@@ -136,7 +137,7 @@ TEST(MidiRecorder, DefaultFilesNeverOverwriteAnEarlierRecording) {
   ::setenv("HOME", savedHome.c_str(), 1);
   EXPECT_NE(files[0], files[1]);
   for (const auto& f : files) {
-    EXPECT_EQ(std::filesystem::path(f).parent_path(), std::filesystem::path(dir.path()) / "Lyravo" / "recordings");
+    EXPECT_EQ(std::filesystem::path(f).parent_path(), std::filesystem::path(dir.path().string()) / "Lyravo" / "recordings");
     EXPECT_TRUE(readSmf(f).ok()) << f;
   }
 }

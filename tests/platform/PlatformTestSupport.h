@@ -1,6 +1,7 @@
 #pragma once
-// Helpers for the platform tests: a private temporary folder, a WAV reader,
-// a tone generator, and the Qt application object some classes need.
+// Helpers for the platform tests: a WAV reader, a tone generator, and the
+// Qt application object some classes need. Temporary folders are
+// support/TempFolder.h.
 #include <QCoreApplication>
 
 #include <cmath>
@@ -10,27 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace lyravo::testing {
-
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "lyravo-platform-XXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data()) != nullptr ? tmpl : std::string();
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  std::string file(const std::string& name) const { return (std::filesystem::path(path_) / name).string(); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 struct Wav {
   int channels = 0;

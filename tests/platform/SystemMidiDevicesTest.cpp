@@ -8,9 +8,10 @@
 #include "platform/midi/fluidsynth/SoundFont.h"
 #include "platform/midi/recorder/MidiRecorderBackend.h"
 #include "platform/midi/smf/SmfFile.h"
+#include "support/TempFolder.h"
 
 using namespace lyravo::midi;
-using lyravo::testing::TempDir;
+using lyravo::test::TempFolder;
 
 namespace {
 int linesIn(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
@@ -62,7 +63,7 @@ TEST(FluidSynthBackend, PlaysIntoARunningJackServer) {
 }
 
 TEST(FluidSynthBackend, MissingSoundFontFailsOpenWithOneLine) {
-  TempDir dir;
+  TempFolder dir;
   FluidSynthBackend synth(FluidSynthBackend::Options{dir.file("none.sf2"), false});
   ::testing::internal::CaptureStderr();
   MidiHandle h = 7;
@@ -94,7 +95,7 @@ TEST(SystemMidiDevices, SynthesizerFirstRecorderLastAndBadCallsRefused) {
 }
 
 TEST(SystemMidiDevices, RecorderThroughTheListWritesItsFile) {
-  TempDir dir;
+  TempFolder dir;
   SystemMidiDevices devices;
   long now = 0;
   devices.recorder().setClock([&] { return now; });
@@ -118,7 +119,7 @@ TEST(SystemMidiDevices, RecorderThroughTheListWritesItsFile) {
 }
 
 TEST(SystemMidiDevices, RecordingStillOpenIsSavedWhenTheListGoesAway) {
-  TempDir dir;
+  TempFolder dir;
   {
     SystemMidiDevices devices;
     devices.recorder().setOutputPath(dir.file("kept.mid"));

@@ -9,9 +9,10 @@
 #include "PlatformTestSupport.h"
 #include "platform/audio/NullWavePlayer.h"
 #include "platform/audio/qt/QtWavePlayer.h"
+#include "support/TempFolder.h"
 
 using namespace lyravo::audio;
-using lyravo::testing::TempDir;
+using lyravo::test::TempFolder;
 
 namespace {
 
@@ -30,13 +31,13 @@ class WavePlayerContract : public ::testing::TestWithParam<PlayerKind> {
     player->setDeviceType("WaveAudio");
   }
   std::unique_ptr<WavePlayer> player;
-  TempDir dir;
+  TempFolder dir;
 };
 
 }  // namespace
 
 TEST_P(WavePlayerContract, MissingOrUnreadableFileIsAFailedOpenNothingMore) {
-  for (const std::string& path : {dir.file("missing.wav"), dir.path(), std::string()}) {
+  for (const std::string& path : {dir.file("missing.wav"), dir.path().string(), std::string()}) {
     player->setFileName(path);
     EXPECT_FALSE(player->command("open")) << "'" << path << "'";
     EXPECT_EQ(player->mode(), kModeNotOpen);
@@ -100,7 +101,7 @@ bool runUntil(Pred done, int ms) {
 // ends by itself leaves the device stopped at its end.
 TEST(QtWavePlayer, PlaysFromTheGivenPositionAndStopsAtTheEnd) {
   lyravo::testing::qtApp();
-  TempDir dir;
+  TempFolder dir;
   const std::string wav = dir.file("take.wav");
   ASSERT_TRUE(lyravo::testing::writeToneWav(wav, 2.0));
   QtWavePlayer player;

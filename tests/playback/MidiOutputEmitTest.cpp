@@ -102,7 +102,7 @@ TEST(EmettreMidi, TranspositionAndReferenceTone) {
 
   // While the transposition panel sounds its reference tone, the note is
   // the one chosen in the list (middle C for the value 0, index 7).
-  f.view.listIndexes["lstListe"] = 7;
+  f.view.index["lstListe"] = 7;
   f.session.scheduler().stepState = 11;
   f.out.EmettreMidi();
 

@@ -394,8 +394,8 @@ TEST(EnvoyerMidi, RetryRuleByDeviceAnswer) {
   for (const Row& row : rows) {
     ScriptedDevices devices;
     timer::VirtualTimer timer;
-    NullWave wave;
-    MidiTestView view;
+    SilentWave wave{false};
+    RecordingView view;
     app::Session session{app::Platform{devices, timer, wave, view}};
     auto& out = session.midi();
     std::chrono::microseconds paused{0};

@@ -11,56 +11,30 @@
 #include "platform/midi/memory/MemoryMidiDevices.h"
 #include "platform/timer/virtual/VirtualTimer.h"
 #include "playback/MidiOutput.h"
+#include "support/RecordingView.h"
+#include "support/SilentWave.h"
 
 namespace lyravo::test {
-
-class NullWave : public audio::WavePlayer {
- public:
-  void setDeviceType(const std::string&) override {}
-  void setFileName(const std::string&) override {}
-  void setFrom(long) override {}
-  bool command(const std::string&) override { return false; }
-  int mode() const override { return audio::kModeNotOpen; }
-  long positionMs() const override { return 0; }
-};
-
-// Remembers back colours and message boxes; answers list selections.
-class MidiTestView : public app::View {
- public:
-  struct Box {
-    std::string text, title;
-  };
-  void setBackColor(std::string_view c, unsigned rgb) override { backColor[std::string(c)] = rgb; }
-  app::Answer messageBox(std::string_view text, std::string_view title, app::Buttons) override {
-    boxes.push_back({std::string(text), std::string(title)});
-    return app::Answer::Ok;
-  }
-  int listIndex(std::string_view list) const override {
-    auto it = listIndexes.find(std::string(list));
-    return it == listIndexes.end() ? -1 : it->second;
-  }
-  std::map<std::string, unsigned> backColor;
-  std::map<std::string, int> listIndexes;
-  std::vector<Box> boxes;
-};
 
 struct MidiFixture {
   midi::MemoryMidiDevices devices{{"Synth A", "Synth B", "Synth C"}};
   timer::VirtualTimer timer;
-  NullWave wave;
-  MidiTestView view;
+  SilentWave wave{false};
+  RecordingView view;
+  base::FakeTimeOfDay timeOfDay{1000.0};  // seconds of the day
   app::Session session{app::Platform{devices, timer, wave, view}};
   playback::MidiOutput& out = session.midi();
   std::chrono::microseconds paused{0};
   int pauses = 0;
-  double now = 1000.0;  // seconds of the day
+  double& now = timeOfDay.seconds;
 
   MidiFixture() {
+    view.unscriptedAnswer = app::Answer::Ok;
     out.pause = [this](std::chrono::microseconds d) {
       paused += d;
       ++pauses;
     };
-    out.timeOfDay = [this] { return now; };
+    session.setTimeOfDay(timeOfDay);
     // Distinct maps, so that each velocity formula gives its own figure:
     // melody halves, accompaniment quarters.
     for (int i = 0; i < 128; ++i) {

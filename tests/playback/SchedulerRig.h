@@ -14,42 +14,9 @@
 #include "platform/timer/virtual/VirtualTimer.h"
 #include "playback/MidiOutput.h"
 #include "playback/Scheduler.h"
+#include "support/RecordingView.h"
 
 namespace lyravo::test {
-
-class TimedView : public app::View {
- public:
-  struct Shown {
-    long ms;
-    std::string control, text;
-  };
-  explicit TimedView(const timer::VirtualTimer& clock) : clock_(clock) {}
-  void setText(std::string_view c, std::string_view t) override {
-    texts[std::string(c)] = std::string(t);
-    shown.push_back({clock_.nowMs(), std::string(c), std::string(t)});
-  }
-  void setBackColor(std::string_view c, unsigned rgb) override { backColor[std::string(c)] = rgb; }
-  void setClipboardText(std::string_view t) override {
-    clipboard = std::string(t);
-    ++clipboardWrites;
-  }
-  // First time `control` was given `text`; -1 when never.
-  long firstShown(const std::string& control, const std::string& text) const {
-    for (const auto& s : shown) {
-      if (s.control == control && s.text == text) return s.ms;
-    }
-    return -1;
-  }
-
-  std::map<std::string, std::string> texts;
-  std::map<std::string, unsigned> backColor;
-  std::vector<Shown> shown;
-  std::string clipboard;
-  int clipboardWrites = 0;
-
- private:
-  const timer::VirtualTimer& clock_;
-};
 
 // One line of a test song.
 struct L {
@@ -65,9 +32,10 @@ class SchedulerRig {
     session.app.deviceFA = 0;
     session.app.staffDevice[0] = 1;
     session.screen.screenState = 14;
+    session.setTimeOfDay(timeOfDay);
+    view.clockMs = [this] { return clock.nowMs(); };
     auto& midi = session.midi();
     midi.pause = [](std::chrono::microseconds) {};
-    midi.timeOfDay = [] { return 0.0; };
     // Every message is stamped with the virtual time of the tick that sent it.
     clock.setTickHandler([this](int extra) {
       devices.setNowMs(clock.nowMs());
@@ -168,7 +136,8 @@ class SchedulerRig {
   midi::MemoryMidiDevices devices{{"Synth FA", "Synth FM"}};
   timer::VirtualTimer clock;
   audio::NullWavePlayer wave;
-  TimedView view{clock};
+  RecordingView view;
+  base::FakeTimeOfDay timeOfDay;
   app::Session session;
   playback::Scheduler& scheduler() { return session.scheduler(); }
 };

@@ -341,7 +341,9 @@ TEST(Scheduler, LineVerdictFollowsPlayModeAndLayout) {
     long status = -1;
     const auto v = rig.scheduler().lineVerdict(first, status);
     EXPECT_EQ(v == playback::Verdict::Bonne, c.sent) << c.mode << " " << c.layout << " " << c.kind;
-    if (c.sent) EXPECT_EQ(status, c.status) << c.mode << " " << c.kind;
+    if (c.sent) {
+      EXPECT_EQ(status, c.status) << c.mode << " " << c.kind;
+    }
   }
 }
 

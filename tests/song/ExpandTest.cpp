@@ -174,6 +174,21 @@ TEST(SectionIndex, TheMeasureHoldingAPhraseMarkerBelongsToTheNewPhrase) {
   EXPECT_EQ(s.at(8).phraseOfLine, 2);
 }
 
+// Per-staff routing: a staff's slot is its place in the staff list. A staff
+// the song lacks gets no slot, so its notes reach no synthesizer rather
+// than the one of the staff that happens to hold that place.
+TEST(SlotOfStaff, IsThePlaceInTheStaffListAndNoneForAStaffTheSongLacks) {
+  song::Song s;
+  s.staffList = {0, 2, 5, 101, 102};
+  s.staffCount = 2;
+  struct Case {
+    long staff, slot;
+  } cases[] = {
+      {2, 1}, {5, 2}, {101, 3}, {102, 4}, {1, song::kNoSlot}, {3, song::kNoSlot}, {0, song::kNoSlot}, {-5, song::kNoSlot},
+  };
+  for (const auto& c : cases) EXPECT_EQ(song::slotOfStaff(s, c.staff), c.slot) << "staff " << c.staff;
+}
+
 TEST(InsertEvent, MovesTheLinesDownAndKeepsTheLinksPointingAtTheirLines) {
   song::Song s = table({{"FM", 500}, {"FA", 250}, {"nFM", 0}});
   for (long i = 1; i <= 3; ++i) s.at(i).redirect = i;

@@ -91,7 +91,7 @@ TEST(InterpretationApply, OlderRecordsSevenAndTen) {
   EXPECT_EQ(r.session.settings.scoreName, "");
   EXPECT_EQ(r.session.settings.playMode, song::SongSettings{}.playMode);
   EXPECT_EQ(r.song().currentInterpretation, 0);
-  for (const auto& b : r.view.boxes) EXPECT_NE(b, r.session.messages(288) + "|" + r.session.messages(310));
+  for (const auto& b : r.view.boxLines()) EXPECT_NE(b, r.session.messages(288) + "|" + r.session.messages(310));
 }
 
 TEST(InterpretationApply, ADamagedFileKeepsWhatWasReadAndSaysSo) {
@@ -99,7 +99,7 @@ TEST(InterpretationApply, ADamagedFileKeepsWhatWasReadAndSaysSo) {
   prepare(r, 'a', fileOf({"E6", "FinLong", "50#0", "75#1", "40k40zz0", "70k70zz0", "Piano1et2", "15#60", "#0",
                           "23@@0//1##0", "3#4f", "0#0", "0#1", "127frt200", "127", "127", "88"}));
   openWith(r, 'a');
-  EXPECT_EQ(r.view.boxes.back(), r.session.messages(288) + "|" + r.session.messages(310));
+  EXPECT_EQ(r.view.boxLines().back(), r.session.messages(288) + "|" + r.session.messages(310));
   EXPECT_EQ(r.session.settings.songTempo, 88);
   EXPECT_EQ(r.session.settings.programAllOn1, 3);
   EXPECT_EQ(r.song().at(6).longStartMark, 311);
@@ -180,7 +180,8 @@ TEST(InterpretationApply, AStaffCountThatDiffersResetsTheRouting) {
   saved.staffDevices.push_back(0);
   ASSERT_TRUE(song::writeInterpretationFile(r.qun('a'), saved));
   openWith(r, 'a');
-  EXPECT_NE(std::find(r.view.boxes.begin(), r.view.boxes.end(), r.session.messages(1255) + "|"), r.view.boxes.end());
+  const auto boxes = r.view.boxLines();
+  EXPECT_NE(std::find(boxes.begin(), boxes.end(), r.session.messages(1255) + "|"), boxes.end());
   EXPECT_GE(resets, 1);
 }
 

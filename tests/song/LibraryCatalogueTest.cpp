@@ -19,12 +19,6 @@ using test::songFile;
 using test::TempFolder;
 using test::writeBytes;
 
-std::string catalogueBytes(const std::vector<CatalogueEntry>& entries) {
-  std::string out;
-  for (const auto& e : entries) out += encodeRecord(e.title) + encodeRecord(e.author) + encodeRecord(e.file);
-  return out;
-}
-
 TEST(LibraryRecords, DecodesQuotedUnquotedAndCutLines) {
   struct Case {
     const char* line;

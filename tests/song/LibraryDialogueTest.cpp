@@ -5,10 +5,10 @@
 
 #include "LibraryTestSupport.h"
 #include "app/Session.h"
-#include "support/QuietWave.h"
-#include "support/SessionRig.h"
-#include "song/library/DemoSongs.h"
 #include "control/song/Library.h"
+#include "song/library/DemoSongs.h"
+#include "support/SessionRig.h"
+#include "support/SilentWave.h"
 
 namespace lyravo::song::library {
 namespace {
@@ -18,9 +18,9 @@ using app::ControlEvent;
 using test::songFile;
 using test::writeBytes;
 
-constexpr unsigned kLightGreen = app::rgb(192, 255, 192);
+constexpr unsigned kLightGreen = base::colours::kLightGreen;
 
-class LibraryDialogue : public ::testing::Test, protected test::SessionRig<test::LibraryView, test::QuietWave> {
+class LibraryDialogue : public ::testing::Test, protected test::SessionRig<test::RecordingView, test::SilentWave> {
  protected:
   LibraryDialogue() {
     writeBytes(songs() / "valse2.q@n", songFile("Valse 2+=1 chant - 2 piano", "Chopin"));
@@ -83,7 +83,7 @@ TEST_F(LibraryDialogue, OpenStartsInHomeAndAClickOnASongFolderShowsItsLists) {
   raise("mnuOuvrir", ControlEvent::Click);
   EXPECT_EQ(state(), 3);
   EXPECT_EQ(view.texts["Frame1"], m(158));
-  EXPECT_EQ(view.fore["Frame1"], app::rgb(255, 0, 0));
+  EXPECT_EQ(view.foreColor["Frame1"], app::rgb(255, 0, 0));
   EXPECT_EQ(view.defaultButton, "cmdOK");
   // The chain from the drive root to the home folder, then its subfolders.
   EXPECT_EQ(view.items("dirDirList"),
@@ -96,7 +96,7 @@ TEST_F(LibraryDialogue, OpenStartsInHomeAndAClickOnASongFolderShowsItsLists) {
   EXPECT_EQ(view.items("lstTitre"), (std::vector<std::string>{"bach.mid", "Valse 2", "Valse 10", "Élégie"}));
   EXPECT_EQ(view.items("lstAuteur"), (std::vector<std::string>{"-", "Chopin", "Strauss", "Fauré"}));
   EXPECT_EQ(view.listIndex("lstTitre"), 0);
-  EXPECT_EQ(view.back["cmdPrgChg"], kLightGreen);
+  EXPECT_EQ(view.backColor["cmdPrgChg"], kLightGreen);
   EXPECT_NE(view.texts["Frame1"].find(m(42) + "  ( 4 )"), std::string::npos);
   EXPECT_EQ(session.app.songFolder, songs().string() + "/");
   EXPECT_TRUE(fs::exists(songs() / "quenlog.txt"));
@@ -133,7 +133,7 @@ TEST(LibraryDrives, SystemDriveOpensOnlyUnderHomeFolders) {
   const fs::path root = tmp.path();
   for (const char* d : {"home/ann/Songs", "home/bob", "etc", "media/usb/x"}) fs::create_directories(root / d);
   writeBytes(root / "mounts", "/dev/sdb1 " + (root / "media" / "usb").string() + " vfat rw 0 0\n");
-  DriveEnvironment env{root, {root / "home" / "ann", root / "home"}, root / "mounts"};
+  DriveEnvironment env{root, {root / "home" / "ann", root / "home"}, root / "mounts", {}, {}};  // no demo songs
   const auto drives = listDrives(env);
   ASSERT_EQ(drives.size(), 2u);
   struct Case {
@@ -184,7 +184,7 @@ TEST_F(LibraryDialogue, AFolderWithoutSongsReturnsToTheIdleScreen) {
   clickLine("dirDirList", "         Empty");
   EXPECT_EQ(state(), 0);
   EXPECT_EQ(view.texts["lblExecution"], "before\r\n" + m(66) + (home() / "Empty").string() + "/");
-  EXPECT_EQ(view.back["lblExecution"], app::rgb(0, 0, 0));
+  EXPECT_EQ(view.backColor["lblExecution"], app::rgb(0, 0, 0));
 }
 
 TEST_F(LibraryDialogue, SortButtonsKeepTheChosenSongSelected) {
@@ -208,7 +208,7 @@ TEST_F(LibraryDialogue, SortButtonsKeepTheChosenSongSelected) {
     EXPECT_EQ(view.listItem("lstTitre", view.listIndex("lstTitre")), "Valse 10");
     EXPECT_EQ(view.listIndex("lstAuteur"), view.listIndex("lstTitre"));
     for (const char* b : {"cmdPrgChg", "cmdVolume", "cmdLong"}) {
-      EXPECT_EQ(view.back[b] == kLightGreen, std::string(b) == c.button) << b;
+      EXPECT_EQ(view.backColor[b] == kLightGreen, std::string(b) == c.button) << b;
     }
   }
 }
@@ -284,7 +284,7 @@ TEST_F(LibraryDialogue, CloseReturnsToIdleOrToTheLoadedSong) {
   openSongLists();
   buttons().cmdTriTitre();
   EXPECT_EQ(state(), 0);
-  EXPECT_NE(view.back["cmdPrgChg"], kLightGreen);
+  EXPECT_NE(view.backColor["cmdPrgChg"], kLightGreen);
 
   session.song.eventCount = 10;
   openSongLists();

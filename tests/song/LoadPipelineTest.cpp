@@ -8,6 +8,7 @@
 #include "control/song/LoadPipeline.h"
 #include "song/SongTable.h"
 #include "song/SongTestSupport.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -143,8 +144,8 @@ TEST(LoadSong, TheInterpretationDialogueContinuesTheChainLater) {
 }
 
 TEST(LoadSong, InterpretationLettersComeFromTheFilesBesideTheSong) {
-  const auto dir = std::filesystem::temp_directory_path() / "lyravo-interpretations";
-  std::filesystem::create_directories(dir);
+  const test::TempFolder tmp;
+  const auto& dir = tmp.path();
   const auto song = dir / "Song.q@n";
   std::filesystem::copy_file(demoSong("Frere Jacques.q@n"), song, std::filesystem::copy_options::overwrite_existing);
   for (const char* f : {"Songc.qun", "Songa.qun", "Songab.qun", "Other.qun"}) {
@@ -153,7 +154,6 @@ TEST(LoadSong, InterpretationLettersComeFromTheFilesBesideTheSong) {
   test::SongSession t;
   ASSERT_TRUE(song::loadSongFile(t.session, song.string()).ok());
   EXPECT_EQ(t.song().interpretationLetters, "ac");
-  std::filesystem::remove_all(dir);
 }
 
 TEST(LoadSong, ImportedMidiDelaysBecomeMillisecondsAtTempo120) {

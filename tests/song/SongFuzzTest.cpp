@@ -2,7 +2,6 @@
 // load or be refused with message 74, never crash, hang or leave a table
 // that other parts would read out of bounds.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 
 #include "control/song/LoadPipeline.h"
 #include "song/SongTestSupport.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -29,9 +29,8 @@ void expectSane(const song::Song& s, const std::string& what) {
 
 class SongFuzz : public ::testing::Test {
  protected:
-  std::string path = (std::filesystem::temp_directory_path() /
-                      ("lyravo-fuzz-" + std::to_string(::getpid()) + ".q@n")).string();
-  void TearDown() override { std::filesystem::remove(path); }
+  test::TempFolder tmp{"lyravo-fuzz"};
+  std::string path = tmp.file("fuzz.q@n");
 
   song::LoadResult load(test::SongSession& t, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -86,7 +85,9 @@ TEST_F(SongFuzz, MutatedSongsNeverBreakTheLoader) {
       test::SongSession t;
       const auto r = load(t, bytes);
       (r.ok() ? loaded : refused)++;
-      if (!r.ok()) EXPECT_EQ(t.view.boxes.back().text, "M74");
+      if (!r.ok()) {
+        EXPECT_EQ(t.view.boxes.back().text, "M74");
+      }
       expectSane(t.song(), demo + " mutation " + std::to_string(n));
     }
   }

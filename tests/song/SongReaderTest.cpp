@@ -4,8 +4,10 @@
 
 #include <filesystem>
 
+#include "base/Text.h"
 #include "song/SongReader.h"
 #include "song/SongTestSupport.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -20,7 +22,7 @@ TEST(LeadingNumber, ReadsTheNumberAtTheStartOfAText) {
   } cases[] = {
       {"  42", 42}, {"-7abc", -7}, {"+3", 3}, {"12.5", 12}, {"13.5", 14}, {"abc", 0}, {"", 0}, {"  ", 0}, {"64 ", 64},
   };
-  for (const auto& c : cases) EXPECT_EQ(song::leadingNumber(c.text), c.value) << '"' << c.text << '"';
+  for (const auto& c : cases) EXPECT_EQ(base::roundedLeadingNumber(c.text), c.value) << '"' << c.text << '"';
 }
 
 TEST(RecordOf, QuotedRecordsKeepTheirBlanksAndUnquotedOnesStopAtAComma) {
@@ -146,11 +148,11 @@ TEST(SongReader, RefusesFilesThatAreNotSongFiles) {
 }
 
 TEST(SongReader, AFolderIsUnreadable) {
-  const auto dir = std::filesystem::temp_directory_path() / "lyravo-folder-song.q@n";
+  const test::TempFolder tmp;
+  const auto dir = tmp / "folder-song.q@n";
   std::filesystem::create_directories(dir);
   song::Song s;
   EXPECT_EQ(song::readSongFile(dir.string(), s).error, song::SongReadError::Unreadable);
-  std::filesystem::remove(dir);
 }
 
 }  // namespace

@@ -21,15 +21,13 @@ namespace lyravo::test {
 template <class View, class Wave = audio::NullWavePlayer>
 class SessionRig {
  public:
-  SessionRig() { i18n::ChargerTaal(session.messages); }
-  explicit SessionRig(std::vector<std::string> deviceNames) : devices(std::move(deviceNames)) {
-    i18n::ChargerTaal(session.messages);
-  }
+  SessionRig() { prepare(); }
+  explicit SessionRig(std::vector<std::string> deviceNames) : devices(std::move(deviceNames)) { prepare(); }
   SessionRig(const SessionRig&) = delete;
   SessionRig& operator=(const SessionRig&) = delete;
 
   // Accompaniment on device 0 and melody on device 1; the MIDI output never
-  // sleeps nor reads the wall clock, and each tick of the virtual clock
+  // sleeps, and each tick of the virtual clock
   // stamps the devices with its time before the scheduler runs, so a test
   // plays a whole song in no real time and reads exact times back.
   void playOnVirtualClock() {
@@ -37,7 +35,6 @@ class SessionRig {
     session.app.staffDevice[0] = 1;
     auto& midi = session.midi();
     midi.pause = [](std::chrono::microseconds) {};
-    midi.timeOfDay = [] { return 0.0; };
     clock.setTickHandler([this](int extra) {
       devices.setNowMs(clock.nowMs());
       session.scheduler().tick(extra);
@@ -58,7 +55,14 @@ class SessionRig {
   timer::VirtualTimer clock;
   Wave wave;
   View view;
+  base::FakeTimeOfDay timeOfDay;  // the time of day the session reads
   app::Session session{app::Platform{devices, clock, wave, view}};
+
+ private:
+  void prepare() {
+    session.setTimeOfDay(timeOfDay);
+    i18n::ChargerTaal(session.messages);
+  }
 };
 
 }  // namespace lyravo::test

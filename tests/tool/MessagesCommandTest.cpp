@@ -1,7 +1,5 @@
 // lyravo-tool messages, run as a translator or a script would.
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +12,7 @@
 #include "i18n/MessageTable.h"
 
 #include "ToolRunner.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -91,8 +90,8 @@ TEST(MessagesCommand, BadArgumentsAreRefused) {
 // The printed French table is a valid translation source: through the
 // script and back through the reader it gives the same texts.
 TEST(MessagesCommand, OutputFeedsTheLanguageFileScript) {
-  const fs::path dir = fs::temp_directory_path() / ("lyravo-messages-" + std::to_string(getpid()));
-  fs::remove_all(dir);
+  const lyravo::test::TempFolder tmp("lyravo-messages");
+  const fs::path& dir = tmp.path();
   fs::create_directories(dir / "source");
   const ToolRun run = runTool("");
   ASSERT_EQ(run.status, 0);
@@ -107,7 +106,6 @@ TEST(MessagesCommand, OutputFeedsTheLanguageFileScript) {
   MessageTable table;
   ChargerTaal(table);
   ASSERT_EQ(loadLanguage(table, kEnglish, dir.string()).status, LanguageLoadStatus::Ok);
-  fs::remove_all(dir);
   for (int n = 1; n <= kMessageCount; ++n) EXPECT_EQ(table(n), french(n)) << "message " << n;
 }
 

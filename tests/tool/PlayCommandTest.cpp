@@ -1,8 +1,6 @@
 // lyravo-tool play, run as a musician or a script would, on the demo songs.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "platform/midi/smf/SmfFile.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -71,18 +70,11 @@ std::vector<Line> parseJournal(const std::string& text) {
 bool isNoteOn(const Line& l) { return (l.status & 0xF0) == 0x90 && l.data2 > 0; }
 bool isNoteOff(const Line& l) { return (l.status & 0xF0) == 0x80 || ((l.status & 0xF0) == 0x90 && l.data2 == 0); }
 
-class TempDir : public ::testing::Test {
+class PlayCommand : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("lyravo-play-" + std::to_string(getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
+  lyravo::test::TempFolder tmp{"lyravo-play"};
+  const fs::path& dir = tmp.path();
 };
-
-using PlayCommand = TempDir;
 
 TEST_F(PlayCommand, DuoRoutesMelodyAndAccompanimentToTheirDevicesAndEndsSilent) {
   const ToolRun run = runPlay(quoted(kSong));
@@ -209,7 +201,7 @@ TEST_F(PlayCommand, MidRecordsEveryNoteAtItsJournalTime) {
 }
 
 TEST_F(PlayCommand, RefusesBadOptionsAndMissingFiles) {
-  for (const std::string args : {std::string("--mode Solo ") + quoted(kSong), "--layout 24 " + quoted(kSong),
+  for (const std::string& args : {std::string("--mode Solo ") + quoted(kSong), "--layout 24 " + quoted(kSong),
                                  "--tempo 0 " + quoted(kSong), "--press-after x " + quoted(kSong), std::string("")}) {
     EXPECT_EQ(runPlay(args).status, 2) << args;
   }

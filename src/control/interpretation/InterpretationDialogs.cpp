@@ -6,6 +6,7 @@
 
 #include "app/Captions.h"
 #include "app/Panels.h"
+#include "base/Colours.h"
 #include "app/Pictures.h"
 #include "app/Session.h"
 #include "control/song/CloseDialog.h"
@@ -20,7 +21,7 @@ using app::ControlEvent;
 using app::EventArgs;
 namespace screen = app::screen;
 
-constexpr unsigned kRed = app::rgb(255, 0, 0);
+constexpr unsigned kRed = base::colours::kRed;
 
 // Messages of the two dialogues.
 constexpr int kMsgCancel = 6;              // "&Annuler"
@@ -419,8 +420,8 @@ void InterpretationDialogs::save() {
   const std::string path = song::interpretationPath(song.songName, letter);
   if (!song::writeInterpretationFile(path, song::captureInterpretation(s))) {
     // The previous file, if any, is untouched; the list stays as it was.
-    v.setForeColor("lblExecution", app::rgb(255, 255, 255));
-    v.setBackColor("lblExecution", app::rgb(0, 0, 0));
+    v.setForeColor("lblExecution", base::colours::kWhite);
+    v.setBackColor("lblExecution", base::colours::kBlack);
     v.setText("lblExecution", s.messages(kMsgClickFileMenu) + "\r\n" + s.messages(kMsgSongsNotFound));
     v.messageBox(s.messages(kMsgClickFileMenu) + "\r\n" + s.messages(kMsgSongsNotFound), s.messages(kMsgProduct),
                  app::Buttons::Ok);

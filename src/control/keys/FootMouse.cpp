@@ -1,6 +1,7 @@
 // The floor mouse: its right button, pressed with the foot, is the pedal on
 // the performance screen and the page-turner of the score learning view.
 #include "app/Session.h"
+#include "base/Colours.h"
 #include "control/keys/Keys.h"
 #include "control/tempo/Tempo.h"
 
@@ -10,17 +11,11 @@ namespace {
 
 constexpr int kPedalButton = 2;
 constexpr double kLongHoldSeconds = 1.0;
-constexpr unsigned kMagenta = app::rgb(255, 0, 255);
+using namespace base::colours;
 
-double now(app::Session& s) {
-  return s.keyHooks.timeOfDay ? s.keyHooks.timeOfDay() : tempo::secondsSinceMidnight();
-}
+double now(app::Session& s) { return s.timeOfDay().secondsSinceMidnight(); }
 
-double holdTime(app::Session& s, double t) {
-  double held = t - s.screen.mouseDownTime;
-  if (held < 0) held += 86400.0;  // held across midnight
-  return held;
-}
+double holdTime(app::Session& s, double t) { return base::secondsFrom(s.screen.mouseDownTime, t); }
 
 }  // namespace
 

@@ -79,6 +79,7 @@ void noteByNoteKey(app::Session& s, int key);
 
 // The phrase snap: currentLine on the start of the nearest phrase at or
 // before the current section; never the last line of the song.
+// PositionnerLigneSurPtFR: French "put the line on the phrase point".
 void PositionnerLigneSurPtFR(app::Session& s);
 
 // The soft pedal pressed at the start of play when its menu item is ticked.

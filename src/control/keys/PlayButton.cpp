@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/Session.h"
+#include "base/Text.h"
 #include "control/keys/Keys.h"
 #include "playback/MidiOutput.h"
 
@@ -14,17 +15,7 @@ namespace {
 
 constexpr long kDumpLines = 200;
 
-// The number at the start of `text` (leading blanks skipped, 0 when none).
-long leadingNumber(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  long value = 0;
-  const char* first = text.data() + i;
-  const char* last = text.data() + text.size();
-  if (first < last && *first == '+') ++first;
-  std::from_chars(first, last, value);
-  return value;
-}
+using base::leadingNumber;
 
 // The number after the first `marker` in `text`; false when there is none.
 bool numberAfter(std::string_view text, std::string_view marker, long& value) {

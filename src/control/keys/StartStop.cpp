@@ -4,6 +4,7 @@
 
 #include "app/Panels.h"
 #include "app/Session.h"
+#include "base/Colours.h"
 #include "control/keys/Keys.h"
 #include "control/tempo/Tempo.h"
 #include "playback/MidiOutput.h"
@@ -15,10 +16,7 @@ namespace lyravo::control::keys {
 namespace {
 
 constexpr int kLayoutStaff = 1215;  // "Portée": one channel per staff
-constexpr unsigned kMagenta = app::rgb(255, 0, 255);
-constexpr unsigned kCyan = app::rgb(0, 255, 255);
-constexpr unsigned kRed = app::rgb(255, 0, 0);
-constexpr unsigned kBlack = app::rgb(0, 0, 0);
+using namespace base::colours;
 
 bool inEditor(const app::Session& s) { return s.screen.screenState == app::screen::kTempoEditor; }
 
@@ -312,7 +310,7 @@ void startSequence(app::Session& s) {
   scheduler.suiteSongEnded = false;
   tempo::DureeSongFR(s);
   song.chrono.chronoShowStopped = false;
-  song.chrono.playStartSeconds = tempo::secondsSinceMidnight();
+  song.chrono.playStartSeconds = s.timeOfDay().secondsSinceMidnight();
   pendingPedalPresses(s);
   midi.ClearNoteCounts();
   sendPendingTestMessage(s);

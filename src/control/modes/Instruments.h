@@ -21,6 +21,7 @@ std::string_view instrumentName(int program);
 std::string instrumentEntry(int program);
 
 // Empties lstListe and fills it with the 128 entries.
+// ListeInstruments: French "instrument list".
 void ListeInstruments(app::Session& s);
 
 }  // namespace lyravo::control::modes

@@ -7,6 +7,8 @@
 #include "app/Panels.h"
 #include "app/Pictures.h"
 #include "app/Session.h"
+#include "base/Colours.h"
+#include "base/Text.h"
 #include "control/modes/Instruments.h"
 #include "control/tempo/Tempo.h"
 #include "playback/MidiOutput.h"
@@ -18,31 +20,13 @@ namespace {
 using app::ControlEvent;
 using app::EventArgs;
 
-constexpr unsigned kRed = app::rgb(255, 0, 0);
+using namespace base::colours;
 constexpr int kBackspace = 8;
 
 constexpr std::array<int, 4> kLayoutsInListOrder = {kLayoutAccpt1, kLayoutAccpt2, kLayoutAllOn1, kLayoutAllOn2};
 constexpr std::array<const char*, 4> kPlayModes = {"Accpt", "Duo", "Mélodie", "Audio"};
 
-std::string lines(const app::Session& s, std::initializer_list<int> numbers) {
-  std::string text;
-  bool first = true;
-  for (int n : numbers) {
-    if (!first) text += "\r\n";
-    first = false;
-    if (n > 0) text += s.messages(n);
-  }
-  return text;
-}
-
-// The leading number of a text (0 when there is none).
-long leadingNumber(const std::string& text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  long value = 0;
-  std::from_chars(text.data() + i, text.data() + text.size(), value);
-  return value;
-}
+using base::leadingNumber;
 
 // The scroll rule of the instrument list: from entry 21 on, the chosen
 // entry shows with five entries above it.
@@ -367,9 +351,9 @@ void ModesPanels::openModePanel() {
   v.setText("lblTessiture", s.messages(25));
   v.setVisible("lblTessiture", true);
   v.setGeometry("lblSlider", 500, 3700, 4500, 800);
-  v.setText("lblSlider", lines(s, {27, 28, 29}));
+  v.setText("lblSlider", s.messages.lines({27, 28, 29}));
   v.setVisible("lblSlider", true);
-  showHelp(s, 26, lines(s, {30, 31, 32}));
+  showHelp(s, 26, s.messages.lines({30, 31, 32}));
 
   v.setEnabled("mnuLangue", false);
   s.screen.screenState = app::screen::kModePanel;
@@ -505,7 +489,7 @@ void ModesPanels::openProgramPanel() {
   v.setText("txtPrgChg", program ? std::to_string(*program + 1) : std::string());
   v.setVisible("txtPrgChg", true);
   v.setGeometry("lblSlider", 3900, 1300, 2000, 500);
-  v.setText("lblSlider", lines(s, {77, 11}));
+  v.setText("lblSlider", s.messages.lines({77, 11}));
   v.setVisible("lblSlider", true);
   v.setGeometry("cmdTriTitre", 4300, 4700, 1300, 450);
   v.setText("cmdTriTitre", s.messages(34));
@@ -524,7 +508,7 @@ void ModesPanels::openProgramPanel() {
   v.setVisible("lstInstrumentSynthe1", true);
   v.setGeometry("lblVolume", 3100, 4050, 2800, 450);
 
-  showHelp(s, 85, lines(s, {79, 80, 81, 82, 83}));
+  showHelp(s, 85, s.messages.lines({79, 80, 81, 82, 83}));
   v.setText("Frame1", s.messages(84));
   v.setForeColor("Frame1", kRed);
   v.setFocus("lstListe");

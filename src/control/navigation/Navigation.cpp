@@ -8,9 +8,12 @@
 #include "app/Panels.h"
 #include "app/Pictures.h"
 #include "app/Session.h"
+#include "base/Colours.h"
+#include "base/Text.h"
 #include "control/tempo/Tempo.h"
 #include "playback/Position.h"
 #include "playback/Scheduler.h"
+#include "song/SongTable.h"
 
 namespace lyravo::control::navigation {
 
@@ -19,7 +22,7 @@ namespace {
 using app::ControlEvent;
 using app::EventArgs;
 
-constexpr unsigned kRed = app::rgb(255, 0, 0);
+using namespace base::colours;
 
 constexpr const char* kButtonNames[] = {"cmdDebut", "cmdArriere", "cmdAvant", "cmdVers"};
 constexpr Button kButtons[] = {Button::Debut, Button::Arriere, Button::Avant, Button::Vers};
@@ -27,8 +30,7 @@ constexpr Button kButtons[] = {Button::Debut, Button::Arriere, Button::Avant, Bu
 bool validLine(const song::Song& song, long line) {
   return line >= 1 && line <= song.eventCount && line < static_cast<long>(song.events.size());
 }
-bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-bool isMeasureStart(const song::Event& e) { return startsWith(e.kind, "F1E"); }
+bool isMeasureStart(const song::Event& e) { return song::isMeasureStart(e.kind); }
 bool isDelayStep(const song::Event& e) { return e.delayMs > 0 && e.kind != "FMes"; }
 bool isNominalStep(const song::Event& e) { return e.delay > 0 && e.kind != "FMes"; }
 int ordinalOf(const song::Song& song, int k) {
@@ -212,11 +214,7 @@ void AfficherCmdVers(app::Session& s) {
 
 int phraseOfItem(const std::string& item) {
   if (item.size() <= 6) return 0;
-  const char* first = item.data() + 6;
-  while (first < item.data() + item.size() && *first == ' ') ++first;
-  int value = 0;
-  std::from_chars(first, item.data() + item.size(), value);
-  return value;
+  return static_cast<int>(base::leadingNumber(std::string_view(item).substr(6)));
 }
 
 // ---------------------------------------------------------------------------

@@ -30,6 +30,7 @@ struct Song;
 
 namespace lyravo::control::navigation {
 
+// French: "start", "back", "forward", "to" (go to a phrase).
 enum class Button { Debut, Arriere, Avant, Vers };
 
 // --- Position helpers over the song's section index -------------------------
@@ -48,6 +49,7 @@ void goToPhrase(song::Song& song, int phrase);
 // currentLine.
 int phraseCount(const song::Song& song);
 // The line raised to the first delay step of the song / lowered to its last.
+// PremierTrait / DernierTrait: French "first / last stroke".
 long PremierTrait(const song::Song& song, long line);
 long DernierTrait(const song::Song& song, long line);
 
@@ -58,6 +60,7 @@ long DernierTrait(const song::Song& song, long line);
 // entry starts carries its name after " - ".
 std::vector<std::string> phraseListItems(const app::Session& s);
 // Fills lstListe with those items.
+// AfficherCmdVers: French "show the go-to list".
 void AfficherCmdVers(app::Session& s);
 // The phrase number an item carries (the number from its 7th character).
 int phraseOfItem(const std::string& item);

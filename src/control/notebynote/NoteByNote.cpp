@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "app/Panels.h"
 #include "app/Pictures.h"
 #include "app/Session.h"
+#include "base/Colours.h"
+#include "base/Text.h"
 #include "control/keys/Keys.h"
 #include "control/navigation/Navigation.h"
 #include "control/tempo/Tempo.h"
@@ -20,8 +23,7 @@ namespace {
 using app::ControlEvent;
 using app::EventArgs;
 
-constexpr unsigned kRed = app::rgb(255, 0, 0);
-constexpr unsigned kBlack = app::rgb(0, 0, 0);
+using namespace base::colours;
 constexpr const char* kList = "lstListe";
 
 enum Keys : int {
@@ -343,27 +345,13 @@ void NoteByNote::rebuildKeepingPlace() {
 
 void NoteByNote::LabelNoteParNote() {
   const auto& m = s_.messages;
-  std::string t;
-  auto line = [&t](const std::string& text) {
-    if (!t.empty()) t += "\r\n";
-    t += text;
-  };
-  line(m(178));
-  line(m(179));
-  line(m(180));
-  line(m(181));
-  line("");
-  for (int n = 182; n <= 188; ++n) line(m(n));
-  line(m(189) + std::to_string(s_.scheduler().npnRepeats) + m(252));
-  line("");
-  line(m(190));
-  line(m(191));
-  line(m(192));
-  line(std::string(10, ' ') + std::to_string(s_.settings.reactionTimeMs) + m(193));
-  line("");
-  line(m(194));
-  line(m(195));
-  s_.view().setText("lblTessiture", t);
+  std::vector<std::string> t = {m(178), m(179), m(180), m(181), ""};
+  for (int n = 182; n <= 188; ++n) t.push_back(m(n));
+  t.push_back(m(189) + std::to_string(s_.scheduler().npnRepeats) + m(252));
+  t.insert(t.end(), {"", m(190), m(191), m(192)});
+  t.push_back(std::string(10, ' ') + std::to_string(s_.settings.reactionTimeMs) + m(193));
+  t.insert(t.end(), {"", m(194), m(195)});
+  s_.view().setText("lblTessiture", base::joinLines(t));
 }
 
 long NoteByNote::LocaliserSurListe(int line) const {

@@ -60,14 +60,18 @@ class NoteByNote : public app::ScreenHandler {
   void close();
 
   // --- The list ---------------------------------------------------------------
+  // AfficherNpN: French "show note by note": fills the note list.
   void AfficherNpN();
   // The key help in lblTessiture.
+  // LabelNoteParNote: French "note-by-note label".
   void LabelNoteParNote();
   // The next / previous note line from the selection; a phrase line passed
   // on the way moves the current phrase and its label.
+  // FMsuivantNpn / FMPrecedentNpN: French "next / previous melody (FM) line, note by note".
   void FMsuivantNpn();
   void FMPrecedentNpN();
   // The song event a list line stands for; 0 outside the list.
+  // LocaliserSurListe: French "locate on the list".
   long LocaliserSurListe(int line) const;
   // The list line of a song event (its first line); -1 when it has none.
   int lineOfEvent(long event) const;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/Tables.h"
+#include "base/Text.h"
 #include "i18n/MessageTable.h"
 #include "song/Song.h"
 #include "song/SongSettings.h"
@@ -14,16 +15,11 @@ namespace {
 long floorDiv(long a, long b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0); }
 long floorMod(long a, long b) { return a - floorDiv(a, b) * b; }
 
-bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 bool endsWith(std::string_view s, std::string_view p) {
   return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
 }
 
-std::string_view trimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
+using base::trimBlanks;
 
 // Byte offsets of the character starts of a UTF-8 text, and its size last.
 std::vector<std::size_t> characterStarts(std::string_view text) {
@@ -106,17 +102,17 @@ bool isNoteLine(std::string_view line) {
   if (line.size() < 3) return false;
   const std::string_view rest = trimBlanks(line.substr(2));
   for (std::string_view name : {"Do", "Re", "Mi", "Fa", "So", "La", "Si"}) {
-    if (startsWith(rest, name)) return true;
+    if (rest.starts_with(name)) return true;
   }
   return false;
 }
-bool isMeasureLine(std::string_view line) { return startsWith(line, "|"); }
+bool isMeasureLine(std::string_view line) { return line.starts_with("|"); }
 bool isTimeSignatureLine(std::string_view line) { return endsWith(line, "M"); }
-bool isPhraseLine(std::string_view line) { return startsWith(line, "////"); }
+bool isPhraseLine(std::string_view line) { return line.starts_with("////"); }
 bool isTextLine(std::string_view line) { return endsWith(line, "::"); }
 bool isKeySignatureLine(std::string_view line) { return endsWith(line, "A"); }
-bool isLongLine(std::string_view line) { return startsWith(line, "Long"); }
-bool isFlashLine(std::string_view line) { return startsWith(line, "$"); }
+bool isLongLine(std::string_view line) { return line.starts_with("Long"); }
+bool isFlashLine(std::string_view line) { return line.starts_with("$"); }
 
 std::vector<std::string> textPieces(std::string_view text) {
   std::vector<std::string> pieces;
@@ -180,7 +176,7 @@ std::vector<ListLine> buildNoteList(const song::Song& song, const song::SongSett
     } else if (kind == "FR") {
       // The first phrase is line 0; the last line of a song closes it.
       if (i != start && i != song.eventCount) add("////       " + std::to_string(++phrase), LineKind::Phrase);
-    } else if (startsWith(kind, "F.I")) {
+    } else if (kind.starts_with("F.I")) {
       const std::vector<std::string> pieces = textPieces(std::string_view(kind).substr(3));
       for (std::size_t p = 0; p < pieces.size(); ++p) {
         if (p == 0) {

@@ -16,6 +16,7 @@ namespace lyravo::song {
 // What cmdOK1 does in `screenState` for the dialogues of the table: the
 // common restore (Cacher, Photo, frames, menus, focus on cmdPlay) and the
 // state's own action.
+// FermerDialogue: French "close the dialogue".
 void FermerDialogue(app::Session& session, int screenState);
 
 // A screen handler that gives cmdOK1 that meaning in every state of the

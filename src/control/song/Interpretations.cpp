@@ -7,6 +7,7 @@
 #include "app/Panels.h"
 #include "app/Pictures.h"
 #include "app/Session.h"
+#include "base/Text.h"
 #include "control/tempo/Tempo.h"
 #include "playback/Position.h"
 #include "playback/Scheduler.h"
@@ -125,9 +126,7 @@ void applyStaffRouting(app::Session& s, const InterpretationFile& f) {
 
 void applyAudio(app::Session& s, const InterpretationFile& f) {
   s.settings.audioStartMs = f.audioStartMs;
-  std::string name = f.audioFileName;
-  while (!name.empty() && name.front() == ' ') name.erase(0, 1);
-  while (!name.empty() && name.back() == ' ') name.pop_back();
+  const std::string name(base::trimBlanks(f.audioFileName));
   if (name.empty()) return;
   s.settings.audioFileName = name;
   const std::string folder = s.song.songName.substr(0, s.song.songName.find_last_of('/') + 1);

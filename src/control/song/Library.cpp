@@ -6,8 +6,9 @@
 #include "app/Captions.h"
 #include "app/Panels.h"
 #include "app/Pictures.h"
-#include "app/Shell.h"
 #include "app/Session.h"
+#include "app/Shell.h"
+#include "base/Colours.h"
 #include "control/song/LoadPipeline.h"
 #include "song/library/DemoSongs.h"
 #include "song/library/Ranger.h"
@@ -21,10 +22,7 @@ using app::EventArgs;
 namespace {
 
 constexpr const char* kCrLf = "\r\n";
-constexpr unsigned kRed = app::rgb(255, 0, 0);
-constexpr unsigned kWhite = app::rgb(255, 255, 255);
-constexpr unsigned kBlack = app::rgb(0, 0, 0);
-constexpr unsigned kLightGreen = app::rgb(192, 255, 192);
+using namespace base::colours;
 
 constexpr int kKeyRight = 39;
 constexpr int kKeyF11 = 122;

@@ -67,6 +67,7 @@ class Library {
   void cmdOKFolderChoice();  // OK: the song lists (3) or the MIDI list (213)
 
   // Song lists (state 4) and MIDI list (214).
+  // Ranger, Afficher: French "put in order", "show".
   void Ranger();
   void Afficher(int mode);
   void listSelectionChanged(std::string_view list);

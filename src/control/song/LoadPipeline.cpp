@@ -79,7 +79,7 @@ LoadResult fail(app::Session& s, const SongReadResult& read) {
   return r;
 }
 
-// Step A: what every opening resets before it reads anything.
+// What every opening resets before it reads anything.
 void prepare(app::Session& s, const std::string& path) {
   Song& song = s.song;
   auto& v = s.view();
@@ -108,7 +108,7 @@ void prepare(app::Session& s, const std::string& path) {
   song.songExtension = lowerAscii(path.size() >= 4 ? path.substr(path.size() - 4) : path);
 }
 
-// Step B4: a new song starts from the written tempo, key and octaves.
+// A new song starts from the written tempo, key and octaves.
 void resetSongSettings(app::Session& s) {
   if (s.song.keepSettings) return;
   s.settings.songTempo = 120;
@@ -125,7 +125,7 @@ void resetSongSettings(app::Session& s) {
   call(s.loadHooks.resetSongSettings, s);
 }
 
-// Step D: the performance screen for the new song.
+// The performance screen for the new song.
 void showSong(app::Session& s) {
   Song& song = s.song;
   auto& v = s.view();
@@ -157,8 +157,8 @@ void showSong(app::Session& s) {
   v.setText("lblExecution", song.title + "\r\n" + song.author + " --- " + song.fileName);
 }
 
-// Step F4: the staves of the new song, and a warning when their number
-// differs from the previous song's (its routing no longer fits).
+// The staves of the new song, and a warning when their number differs
+// from the previous song's (its routing no longer fits).
 void takeStaves(app::Session& s, bool checkCount) {
   Song& song = s.song;
   auto& v = s.view();
@@ -178,7 +178,10 @@ void takeStaves(app::Session& s, bool checkCount) {
   song.staffCount = count;
 }
 
-// Steps F15 to F18, shared by song files and MIDI files.
+// The end of every opening, shared by song files and MIDI files: the
+// interpretation (its dialogue, or the defaults and the chain that readies
+// the song at once), no latency for the one-channel layouts, the return to
+// the performance screen, the next song of a suite, the song's duration.
 void finishOpening(app::Session& s) {
   Song& song = s.song;
   auto& hooks = s.loadHooks;
@@ -287,7 +290,7 @@ LoadResult openSongFile(app::Session& s, LoadStage stage) {
   return {};
 }
 
-// Step I3: a few over-loud accompaniment notes of an imported file take the
+// A few over-loud accompaniment notes of an imported file take the
 // loudness of the notes before them.
 void tameLoudAccompaniment(Song& song) {
   long loud = 0;

@@ -44,14 +44,17 @@ LoadResult loadSongFile(app::Session& session, const std::string& path,
 
 // cmdOK1 in screen state 4: opens the song chosen in the lists (through
 // loadHooks.selectedSongPath), or says that nothing is selected.
+// OuvrirSongChoisi: French "open the chosen song".
 LoadResult OuvrirSongChoisi(app::Session& session);
 
 // Reloads the current song after a setting changed, keeping the tempo,
 // transposition, key, local tempos and routing.
+// RechargerSong: French "reload the song".
 LoadResult RechargerSong(app::Session& session);
 
 // The post-load chain: note separation and lengthening, latency
 // compensation, pedal preparation, keyboards, panels, organ mode.
+// SuiteCmdOK1OuvrirSongQen: French "what follows cmdOK1 when opening a song in our own format".
 void SuiteCmdOK1OuvrirSongQen(app::Session& session);
 
 // Imported MIDI delays (ticks at 480 per quarter) to milliseconds at tempo

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "app/Panels.h"
+#include "base/Colours.h"
+#include "base/Text.h"
 #include "app/Pictures.h"
 #include "app/Session.h"
 #include "control/keys/Keys.h"
@@ -11,7 +13,6 @@
 #include "playback/Scheduler.h"
 #include "playback/Stop.h"
 #include "control/song/Interpretations.h"
-#include "song/SongReader.h"
 
 namespace lyravo::control::sound {
 
@@ -21,7 +22,7 @@ using app::ControlEvent;
 using app::EventArgs;
 namespace screen = app::screen;
 
-constexpr unsigned kRed = app::rgb(255, 0, 0);
+constexpr unsigned kRed = base::colours::kRed;
 
 constexpr int kMsgClose = 34;               // "Fe&rmer"
 constexpr int kMsgMelody = 21;              // "Mélodie"
@@ -76,7 +77,7 @@ bool oneChannel(int layout) { return layout == 22 || layout == 1166; }
 bool twoChannels(int layout) { return layout == 23 || layout == 1143; }
 
 int volumeIndex(const std::string& text) {
-  const long v = song::leadingNumber(text);
+  const long v = base::leadingNumber(text);
   return static_cast<int>(v < 1 || v > kLoudest ? kLoudest : v) - 1;
 }
 

@@ -1,13 +1,12 @@
 #include "control/tempo/Tempo.h"
 
-#include <chrono>
 #include <cmath>
-#include <ctime>
 
 #include "app/Panels.h"
 #include "app/Pictures.h"
 #include "app/Session.h"
 #include "app/LoadHooks.h"
+#include "base/TimeOfDay.h"
 #include "song/SongTable.h"
 
 namespace lyravo::control::tempo {
@@ -41,8 +40,8 @@ void clearSwitchedOffFlashes(song::Song& song) {
   }
 }
 
-// Steps 4 to 6 in one walk over the table: the nominal copy, the general
-// tempo and the local tempos. Returns whether any line carries a cue mark,
+// One walk over the table computes every actual delay: the written delay,
+// scaled by the general tempo, then by the local tempo in force. Returns whether any line carries a cue mark,
 // so that a song without cues skips the cue passes.
 bool applyTempos(song::Song& song, long songTempo, long from) {
   // A tempo of 0 or less cannot be played; such a value leaves the written
@@ -100,8 +99,8 @@ void computeActualDelays(song::Song& song, long songTempo, long reactionTimeMs) 
   if (song.eventCount < 1) return;
   if (song.at(1).localTempo == 0) song.at(1).localTempo = 120;
   const long from = std::max(song.sectionStartOr0(1), 1L);
-  // The cue bookkeeping of steps 1 and 2 reads no delay, so it may follow
-  // the tempo walk; the timing of steps 7 and 8 needs the new delays.
+  // Clearing the cues that were switched off reads no delay, so it may
+  // follow the tempo walk; timing the cues needs the new delays.
   if (applyTempos(song, songTempo, from)) {
     clearSwitchedOffFlashes(song);
     timeFlashes(song, reactionTimeMs, from);
@@ -176,17 +175,9 @@ void DureeSongFR(app::Session& session) {
   session.song.chrono.chronoPositionSeconds = secondsUpTo(session.song, session.song.currentLine);
 }
 
-double secondsSinceMidnight() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t t = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&t, &local);
-  const double frac =
-      std::chrono::duration<double>(now.time_since_epoch()).count() - static_cast<double>(t);
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + frac;
+void AfficherChronometre(app::Session& session) {
+  AfficherChronometre(session, session.timeOfDay().secondsSinceMidnight());
 }
-
-void AfficherChronometre(app::Session& session) { AfficherChronometre(session, secondsSinceMidnight()); }
 
 void AfficherChronometre(app::Session& session, double nowSeconds) {
   auto& c = session.song.chrono;
@@ -196,9 +187,7 @@ void AfficherChronometre(app::Session& session, double nowSeconds) {
   } else if (c.chronoShowStopped) {
     seconds = static_cast<double>(c.chronoPositionSeconds);
   } else {
-    double elapsed = nowSeconds - c.playStartSeconds;
-    if (elapsed < 0) elapsed += 86400.0;  // play went on past midnight
-    seconds = elapsed + static_cast<double>(c.chronoPositionSeconds);
+    seconds = base::secondsFrom(c.playStartSeconds, nowSeconds) + static_cast<double>(c.chronoPositionSeconds);
   }
   const std::string text = chronoText(seconds);
   std::string second;

@@ -17,10 +17,12 @@ namespace lyravo::control::tempo {
 void computeActualDelays(song::Song& song, long songTempo, long reactionTimeMs);
 
 // Recomputes every eventDelayMs and the cue timings, then DureeTotaleSong.
+// DureeReelle: French "actual duration".
 void DureeReelle(app::Session& session);
 
 // Fills the ramp values (negative localTempo) between the tempo marks on
 // lines `first` and `end`, proportionally to the actual time elapsed.
+// RallNegatif: French "negative rall(entando)": a ramp is kept as negative local tempos.
 void RallNegatif(song::Song& song, long& first, long& end, long& startValue, long& endValue);
 
 // Sum of the positive eventDelayMs from sectionStart(1) to `lastLine`
@@ -30,18 +32,21 @@ long secondsUpTo(const song::Song& song, long lastLine);
 // hh:mm:ss, each part at least two digits.
 std::string chronoText(double seconds);
 
+// DureeTotaleSong: French "total song duration".
 void DureeTotaleSong(app::Session& session);
+// DureeLocaleSong / DureeSongFR: French "song duration up to the current line / up to the phrase".
 void DureeLocaleSong(app::Session& session);
 void DureeSongFR(app::Session& session);
 // Writes the two lines of lblChronometre; while playing it counts from the
 // time of day `nowSeconds` (seconds since midnight).
+// AfficherChronometre: French "show the chronometer".
 void AfficherChronometre(app::Session& session, double nowSeconds);
 void AfficherChronometre(app::Session& session);
-double secondsSinceMidnight();
 
 // The general tempo change: songTempo = tempo, delays recomputed (with the
 // pedal marks kept relative to their measures for song files), lblTempo,
 // panels restored, song marked as changed.
+// AppliquerTempoGeneral: French "apply the general tempo".
 void AppliquerTempoGeneral(app::Session& session, long tempo);
 
 }  // namespace lyravo::control::tempo

@@ -5,6 +5,7 @@
 #include "app/Panels.h"
 #include "app/Pictures.h"
 #include "app/Session.h"
+#include "base/Colours.h"
 #include "control/tempo/Tempo.h"
 
 namespace lyravo::control::tempo {
@@ -12,16 +13,7 @@ namespace lyravo::control::tempo {
 namespace {
 
 constexpr int kHighestTempo = 400;  // item 0 of the list; the last item is 1
-constexpr unsigned kRed = app::rgb(255, 0, 0);
-
-std::string lines(const app::Session& s, std::initializer_list<int> numbers) {
-  std::string text;
-  for (int n : numbers) {
-    if (!text.empty()) text += "\r\n";
-    text += s.messages(n);
-  }
-  return text;
-}
+using namespace base::colours;
 
 }  // namespace
 
@@ -70,7 +62,7 @@ void TempoPanel::open() {
   v.setFontSize("lblTessiture", 10);
   v.setFontSize("lblTempo", 8);
   v.setAlignment("lblTempo", app::Align::Left);
-  v.setText("lblTempo", lines(s, {93, 94, 95}));
+  v.setText("lblTempo", s.messages.lines({93, 94, 95}));
   v.setDefaultButton("cmdOK");
   v.setText("cmdOK1", s.messages(6));
   v.setCancelButton("cmdOK1");
@@ -83,7 +75,7 @@ void TempoPanel::showTempoList() {
   auto& v = s.view();
   v.setVisible("optDuo", false);
   v.setVisible("optAccpt", false);
-  v.setText("lblTessiture", lines(s, {51}));
+  v.setText("lblTessiture", s.messages.lines({51}));
   v.setFontSize("lblTessiture", 8);
   v.setText("Frame1", s.messages(52));
   v.setText("Frame2", s.messages(53));
@@ -93,7 +85,7 @@ void TempoPanel::showTempoList() {
   if (tempo < 1) tempo = 1;
   if (tempo > kHighestTempo) tempo = kHighestTempo;
   v.setListIndex("lstChoix", static_cast<int>(kHighestTempo - tempo));
-  v.setText("lblTempo", lines(s, {54, 55, 56, 57}));
+  v.setText("lblTempo", s.messages.lines({54, 55, 56, 57}));
   v.setDefaultButton("cmdOK");
   v.setText("cmdOK1", s.messages(6));
   v.setCancelButton("cmdOK1");

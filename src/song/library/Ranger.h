@@ -19,6 +19,7 @@ std::u32string sortKey(std::string_view text);
 
 // Sorts the entries by title, author or file name (`mode`). The entries
 // themselves are never altered: the padding lives only in the keys.
+// Ranger: French "put in order".
 void Ranger(std::vector<CatalogueEntry>& entries, int mode);
 
 // Number of characters (not bytes) of a UTF-8 text.

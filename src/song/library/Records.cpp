@@ -1,15 +1,12 @@
 #include "song/library/Records.h"
 
+#include "base/Text.h"
+
 namespace lyravo::song::library {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trimBlanks(std::string_view s) {
-  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
+using base::isBlank;
+using base::trimBlanks;
 
 }  // namespace
 

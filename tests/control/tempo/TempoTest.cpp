@@ -174,37 +174,47 @@ class TempoPanelTest : public ::testing::Test {
   control::tempo::TempoPanel panel{t.session};
 };
 
+// A language file that lacks the first line of a help text (message 93
+// here) still shows the other lines in their places.
+TEST_F(TempoPanelTest, AnEmptyFirstHelpLineKeepsTheLinesInPlace) {
+  t.session.messages.at(93) = "";
+  t.session.messages.at(94) = "Tempo";
+  t.session.messages.at(95) = "+ / -";
+  panel.open();
+  EXPECT_EQ(t.view.text("lblTempo"), "\r\nTempo\r\n+ / -");
+}
+
 TEST_F(TempoPanelTest, TheGeneralTempoListStartsAtTheSongTempo) {
   EXPECT_TRUE(t.view.isChecked("optDuo"));
   t.session.screens.find(6)->cmdOK();
   EXPECT_EQ(t.session.screen.screenState, 16);
-  ASSERT_EQ(t.view.items.size(), 400U);
-  EXPECT_EQ(t.view.items.front(), "400");
-  EXPECT_EQ(t.view.items.back(), "1");
-  EXPECT_EQ(t.view.listItem("lstChoix", t.view.index), "120");
+  ASSERT_EQ(t.view.items("lstChoix").size(), 400U);
+  EXPECT_EQ(t.view.items("lstChoix").front(), "400");
+  EXPECT_EQ(t.view.items("lstChoix").back(), "1");
+  EXPECT_EQ(t.view.listItem("lstChoix", t.view.index["lstChoix"]), "120");
 }
 
 TEST_F(TempoPanelTest, PlusAndMinusStopBeforeTempo1AndAt400) {
   t.session.screens.find(6)->cmdOK();
-  t.view.index = 396;  // tempo 4
+  t.view.index["lstChoix"] = 396;  // tempo 4
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(panel.listKey('+'));
-  EXPECT_EQ(t.view.listItem("lstChoix", t.view.index), "2");
-  EXPECT_EQ(t.view.top, t.view.index) << "the selection scrolls to the top";
-  t.view.index = 2;
+  EXPECT_EQ(t.view.listItem("lstChoix", t.view.index["lstChoix"]), "2");
+  EXPECT_EQ(t.view.top["lstChoix"], t.view.index["lstChoix"]) << "the selection scrolls to the top";
+  t.view.index["lstChoix"] = 2;
   for (int i = 0; i < 5; ++i) panel.listKey('-');
-  EXPECT_EQ(t.view.listItem("lstChoix", t.view.index), "400");
+  EXPECT_EQ(t.view.listItem("lstChoix", t.view.index["lstChoix"]), "400");
   EXPECT_FALSE(panel.listKey('x'));
   app::EventArgs key;
   key.keyCode = '+';
   t.session.events.raise("lstChoix", app::ControlEvent::KeyPress, key);
   EXPECT_TRUE(key.handled);
-  EXPECT_EQ(t.view.index, 1);
+  EXPECT_EQ(t.view.index["lstChoix"], 1);
 }
 
 TEST_F(TempoPanelTest, OkAppliesTheChosenTempoToEveryDelay) {
   const long written = t.song().at(t.song().lastMelodyLine - 2).delay;
   t.session.screens.find(6)->cmdOK();
-  t.view.index = 400 - 60;
+  t.view.index["lstChoix"] = 400 - 60;
   t.session.screens.find(16)->cmdOK();
   EXPECT_EQ(t.session.settings.songTempo, 60);
   EXPECT_EQ(t.view.text("lblTempo"), "60");
