@@ -1,6 +1,8 @@
 // Opening a large song folder: building the catalogue from the song files
 // (first opening), refreshing it from "quenlog.txt" (every later opening),
-// and sorting it by title, author and file name. Prints milliseconds.
+// and sorting it by title, author and file name; then the whole listing of
+// the folder as the song list does it (refresh, then sort by title). Prints
+// milliseconds; 20,000 songs unless a count is given.
 #include <unistd.h>
 
 #include <chrono>
@@ -31,7 +33,7 @@ void writeSong(const fs::path& file, int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int count = argc > 1 ? std::stoi(argv[1]) : 2000;
+  const int count = argc > 1 ? std::stoi(argv[1]) : 20000;
   std::string pattern = (fs::temp_directory_path() / "lyravo-bench-library-XXXXXX").string();
   const fs::path folder = ::mkdtemp(pattern.data());
   for (int i = 0; i < count; ++i) writeSong(folder / ("song" + std::to_string(i) + ".q@n"), i);
@@ -50,6 +52,10 @@ int main(int argc, char** argv) {
     Ranger(entries, mode);
     std::printf("sort mode %2d:                                         %.1f ms\n", mode, msSince(start));
   }
+  start = std::chrono::steady_clock::now();
+  buildCatalogue(folder, entries);
+  Ranger(entries, kSortByTitle);
+  std::printf("listing the folder (refresh, sort by title):         %.1f ms\n", msSince(start));
   fs::remove_all(folder);
   return 0;
 }

@@ -1,7 +1,9 @@
 // Time to open a long song: read, expand, index, time (DureeReelle) and the
 // whole post-load chain, for songs of 50,000 and 200,000 note lines. Prints
 // milliseconds and lines per second (best of several runs), so that the
-// growth with the song's length can be seen.
+// growth with the song's length can be seen. Beside them, a small hostile
+// file: one short section full of empty measures, without a time signature,
+// repeated through the longest play order a song may have.
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include "platform/midi/memory/MemoryMidiDevices.h"
 #include "platform/timer/virtual/VirtualTimer.h"
 #include "control/song/LoadPipeline.h"
+#include "song/SongReader.h"
 
 namespace {
 
@@ -71,6 +74,27 @@ std::string makeSong(long lines) {
   return text;
 }
 
+// About 30 KB on disk; its play order expands it to some 660,000 lines, a
+// third of them empty measures waiting for a repair.
+std::string makeHostileSong() {
+  std::vector<std::string> notes;
+  notes.push_back(noteLine(1, "FR", 0, 0, 0));
+  notes.push_back(noteLine(1, "FR", 0, 0, 0));
+  notes.push_back(noteLine(1, "F1E", 0, 0, 0));
+  notes.push_back(noteLine(1, "FM", 60, 70, 0));
+  notes.push_back(noteLine(2, "FA", 48, 50, 4000));
+  notes.push_back(noteLine(1, "nFM", 60, 0, 0));
+  notes.push_back(noteLine(2, "nFA", 48, 0, 0));
+  for (int i = 0; i < 59; ++i) notes.push_back(noteLine(1, "F1E", 0, 0, 0));
+  std::string text = "\"Hostile+=1 chant - 2 piano\"\r\n\"Lyravo\"\r\n" + std::to_string(notes.size()) + "\r\n" +
+                     std::to_string(notes.size() * (song::kMaxPlayOrder + 1)) + "\r\n\"\"\r\n\"\"\r\n";
+  for (long p = 1; p <= song::kMaxPlayOrder; ++p) text += "1\r\n";
+  text += "FinDePRM\r\n";
+  for (const auto& n : notes) text += n;
+  text += "FinDesNotes\r\n";
+  return text;
+}
+
 struct Timing {
   double wallMs = -1;
   double cpuMs = -1;  // this process only: steadier than wall time on a busy machine
@@ -101,10 +125,17 @@ Timing loadMs(const std::string& path, long& events) {
 
 int main() {
   const auto dir = std::filesystem::temp_directory_path();
-  std::printf("%-10s %10s %10s %10s %14s\n", "lines", "events", "best ms", "cpu ms", "lines/s");
-  for (long lines : {50000L, 200000L}) {
-    const auto path = (dir / ("lyravo-bench-" + std::to_string(::getpid()) + "-" + std::to_string(lines) + ".q@n")).string();
-    std::ofstream(path, std::ios::binary) << makeSong(lines);
+  std::printf("%-10s %10s %10s %10s %10s %14s\n", "song", "bytes", "events", "best ms", "cpu ms", "events/s");
+  struct Case {
+    std::string name;
+    std::string text;
+  };
+  std::vector<Case> cases;
+  for (long lines : {50000L, 200000L}) cases.push_back({std::to_string(lines), makeSong(lines)});
+  cases.push_back({"hostile", makeHostileSong()});
+  for (const Case& c : cases) {
+    const auto path = (dir / ("lyravo-bench-" + std::to_string(::getpid()) + "-" + c.name + ".q@n")).string();
+    std::ofstream(path, std::ios::binary) << c.text;
     double best = 1e9, bestCpu = 1e9;
     long events = 0;
     for (int run = 0; run < 5; ++run) {
@@ -113,7 +144,8 @@ int main() {
       bestCpu = std::min(bestCpu, t.cpuMs);
     }
     std::filesystem::remove(path);
-    std::printf("%-10ld %10ld %10.1f %10.1f %14.0f\n", lines, events, best, bestCpu, lines / (best / 1000.0));
+    std::printf("%-10s %10zu %10ld %10.1f %10.1f %14.0f\n", c.name.c_str(), c.text.size(), events, best, bestCpu,
+                static_cast<double>(events) / (best / 1000.0));
   }
   return 0;
 }

@@ -1,11 +1,13 @@
-# Refuses an include that runs up the layers: every `#include "x/..."` of a
-# file of src/ must name its own module or one its module may use.
+# Refuses a dependency that runs up the layers: every `#include "x/..."` of a
+# file of src/ must name its own module or one its module may use, and so must
+# every `namespace lyravo::x` it opens (a forward declaration is a dependency
+# too).
 #   cmake -DSRC=<src dir> -DTABLE=<layers table> -DSTAMP=<file> -P CheckLayers.cmake
-# The table (written by lyravo_module) sets LAYER_MODULES, LAYER_USES_<m>
-# (every module <m> may include, lower layers reached through others too) and
-# LAYER_QT_MODULES (the modules that may include Qt headers) and
-# LAYER_WAIVED (the includes "file>header" still allowed while the code that
-# needs them is being reworked).
+# The table (written by lyravo_check_layers) sets LAYER_MODULES; LAYER_USES_<m>,
+# every module <m> may use, lower layers reached through others too;
+# LAYER_QT_MODULES, the modules that may include Qt headers; LAYER_WAIVED, the
+# includes "file>header" and namespaces "file>lyravo::x" still allowed while
+# the code that needs them is being reworked.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/LyravoModuleOf.cmake)
 include(${TABLE})
@@ -23,8 +25,20 @@ foreach(file IN LISTS files)
     string(APPEND refused "\n  ${file}: the folder is no module of the layer table (src/CMakeLists.txt)")
     continue()
   endif()
-  file(STRINGS ${SRC}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+  file(STRINGS ${SRC}/${file} lines REGEX "^[ \t]*(#[ \t]*include[ \t]*[\"<]|namespace[ \t]+lyravo::)")
   foreach(line IN LISTS lines)
+    if(line MATCHES "^[ \t]*namespace[ \t]+lyravo::([a-z_0-9]+)")
+      set(used ${CMAKE_MATCH_1})
+      if(NOT used IN_LIST LAYER_MODULES OR used STREQUAL own OR used IN_LIST LAYER_USES_${own})
+        continue()
+      endif()
+      if("${file}>lyravo::${used}" IN_LIST LAYER_WAIVED)
+        list(APPEND waivers_used "${file}>lyravo::${used}")
+        continue()
+      endif()
+      string(APPEND refused "\n  ${file} opens namespace lyravo::${used} of the higher module ${used}")
+      continue()
+    endif()
     if(line MATCHES "<(Q[A-Za-z0-9_/]*(\\.h)?)>" AND NOT own IN_LIST LAYER_QT_MODULES)
       string(APPEND refused "\n  ${file} includes <${CMAKE_MATCH_1}>; ${own} is plain C++ without Qt")
       continue()
@@ -67,7 +81,7 @@ endforeach()
 
 if(refused)
   file(REMOVE ${STAMP})
-  message(FATAL_ERROR "These includes cross the layers of src/ (src/CMakeLists.txt):${refused}\n"
+  message(FATAL_ERROR "These dependencies cross the layers of src/ (src/CMakeLists.txt):${refused}\n"
     "Move the code to the layer it belongs to, or reach the higher part through a hook.")
 endif()
 file(WRITE ${STAMP} "layers checked\n")

@@ -48,10 +48,12 @@ endfunction()
 # first and linked to the modules right below it:
 #   lyravo_module(song USES i18n)
 # The same USES list is the module's place in the layers: a file of the module
-# may include headers of its own module and of every module reached through
-# USES, nothing above or beside it. lyravo_check_layers() makes the build
-# refuse any other include, and a Qt header in a module not marked QT. WAIVE lists single includes ("file>header",
-# paths from src/) still allowed while the code that needs them is reworked.
+# may include headers of, and open the namespace of, its own module and every
+# module reached through USES, nothing above or beside it; only a module
+# marked QT may include Qt headers. lyravo_check_layers() makes the build
+# refuse anything else. WAIVE lists single exceptions, "file>header" or
+# "file>lyravo::x" (paths from src/), while the code that needs them is
+# reworked; the check says when one is no longer needed.
 include(${CMAKE_CURRENT_LIST_DIR}/LyravoModuleOf.cmake)
 
 function(lyravo_module name)
@@ -112,7 +114,7 @@ function(lyravo_check_layers)
             -DSTAMP=${stamp} -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake
     DEPENDS ${files} ${table_file}
             ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake ${CMAKE_SOURCE_DIR}/cmake/LyravoModuleOf.cmake
-    COMMENT "Checking that no module of src/ includes a higher one"
+    COMMENT "Checking that no module of src/ depends on a higher one"
     VERBATIM)
   add_custom_target(lyravo_layers DEPENDS ${stamp})
 endfunction()

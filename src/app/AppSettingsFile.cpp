@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "app/Session.h"
+#include "platform/files/DurableWrite.h"
 #include "platform/text/Cp1252.h"
 
 namespace lyravo::app {
@@ -77,25 +78,9 @@ std::vector<std::string> appSettingsRecords(const Session& s) {
 }
 
 bool writeRecordFile(const std::string& path, const std::vector<std::string>& records) {
-  namespace fs = std::filesystem;
-  const std::string temp = path + ".tmp";
-  bool ok = false;
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    for (const std::string& record : records) {
-      out << '"' << text::utf8ToCp1252(record) << "\"\r\n";
-    }
-    out.flush();
-    ok = static_cast<bool>(out);
-  }
-  std::error_code ec;
-  if (ok) fs::rename(temp, path, ec);
-  if (!ok || ec) {
-    fs::remove(temp, ec);
-    return false;
-  }
-  return true;
+  std::string data;
+  for (const std::string& record : records) data += '"' + text::utf8ToCp1252(record) + "\"\r\n";
+  return files::writeFileDurably(path, data);
 }
 
 bool writeAppSettingsFile(const Session& session) {

@@ -25,7 +25,8 @@ constexpr std::pair<const char*, int> kFixedCaptions[] = {
     {"lblDebut", 143},         {"lblArriere", 144},          {"lblAvant", 145},
     {"lblVers", 146},          {"lblVolume", 148},           {"mnuApprendre", 455},
     {"mnuMecanic", 975},       {"mnuViolon", 1113},          {"cmdJpeg", 448},
-    {"cmdJpegCachee", 449},
+    {"cmdJpegCachee", 449},    {"mnuPedMainAide", 1285},     {"mnuRetablirPed", 1286},
+    {"mnuAppliquerPseudoPedale", 1287},
 };
 
 constexpr std::pair<const char*, int> kPerformanceCaptions[] = {

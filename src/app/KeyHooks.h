@@ -7,10 +7,8 @@
 #include <functional>
 
 namespace lyravo::app {
-struct EventArgs;
-}
 
-namespace lyravo::control::keys {
+struct EventArgs;
 
 struct KeyHooks {
   // --- Program-change panel: F restores, Shift+F / Ctrl+F stores ---------
@@ -49,7 +47,7 @@ struct KeyHooks {
 
   // --- Note-by-note mode -----------------------------------------------------
   // Key releases of the note list, relayed from the buttons in state 5.
-  std::function<void(app::EventArgs& args)> noteListKeyUp;
+  std::function<void(EventArgs& args)> noteListKeyUp;
   // The listening position set and its first step prepared (state 18).
   std::function<void()> startListening;
   // The help text of the note list, given back to lblTempo at the stop.
@@ -83,4 +81,4 @@ struct KeyHooks {
   std::function<void()> closePopups;
 };
 
-}  // namespace lyravo::control::keys
+}  // namespace lyravo::app

@@ -44,6 +44,9 @@ struct LoadHooks {
   // is song.fileName, which the command-line tool and tests set directly.
   std::function<std::string(app::Session&)> selectedSongPath;
   Hook noSelection;  // lights the sort button after message 73
+  // A chosen song could not be read: after its message the song lists are
+  // shown again as they were.
+  Hook songRefused;
 
   // Imported MIDI files fill the working table themselves.
   // OuvrirFichierMidi: French "open a MIDI file".

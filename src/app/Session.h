@@ -57,7 +57,7 @@ class Session {
   ShellState shell;      // picture panel, keyboard flags, window scale
   song::library::Catalogue catalogue;  // the song lists of the folder last opened
   song::LoadHooks loadHooks;  // steps of opening a song that other parts own
-  control::keys::KeyHooks keyHooks;  // commands the musician's keys reach in other parts
+  KeyHooks keyHooks;  // commands the musician's keys reach in other parts
 
   playback::MidiOutput& midi() { return *midi_; }
   playback::Scheduler& scheduler() { return *scheduler_; }

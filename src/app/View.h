@@ -20,6 +20,8 @@ using base::kColorButtonFace;
 using base::kColorButtonText;
 using base::kColorWindowBackground;
 using base::rgb;
+// A font family name that means "the system's fixed-pitch font".
+constexpr std::string_view kFixedPitchFamily = "(fixed pitch)";
 
 class View {
  public:
@@ -46,7 +48,9 @@ class View {
   virtual void setFontBold(std::string_view control, bool bold) {}
   virtual void setAlignment(std::string_view control, Align align) {}
   // Font family of a control, and whether the screen offers a family (the
-  // note list wants a fixed-pitch font so that its columns line up).
+  // note list wants a fixed-pitch font so that its columns line up: the
+  // family kFixedPitchFamily stands for the screen's own fixed-pitch font,
+  // whatever it is called there).
   virtual void setFontName(std::string_view control, std::string_view family) {}
   virtual std::string fontName(std::string_view control) const { return {}; }
   virtual bool fontAvailable(std::string_view family) const { return false; }

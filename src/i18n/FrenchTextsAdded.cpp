@@ -102,6 +102,12 @@ constexpr NumberedText kAdded[] = {
      "Tapez la valeur de correction pour le piano droit (de 1 à 70).\r\n"
      "Elle doit être inférieure à la valeur du menu Séparer_notes."},
     {1261, "Piano droit : correction manuelle"},
+    // Menu captions that had none of their own in the table, so that they
+    // follow the interface language: the piano menu's pedal help and pedal
+    // restoring, the organ menu's pseudo-pedal.
+    {1285, "Aide_Pédale"},
+    {1286, "Rétablir_Pédales"},
+    {1287, "Pseudo_pédale"},
 };
 
 }  // namespace

@@ -144,7 +144,7 @@ void performancePosition(app::Session& s, long line) {
   if (begunEarlier && m > 1) --m;
   if (a <= start) m = 1;
   const int screen = s.screen.screenState;
-  if (screen == 23 && hooks.learningBandMeasure) m = hooks.learningBandMeasure(m);
+  if (screen == app::screen::kLearning && hooks.learningBandMeasure) m = hooks.learningBandMeasure(m);
   if (!s.platform.timer.enabled()) {
     long f = m, g = m;
     if (hooks.porteeEtPorteeSuivante) hooks.porteeEtPorteeSuivante(m, f, g);
@@ -152,7 +152,7 @@ void performancePosition(app::Session& s, long line) {
     view.setText("lblMontreHaut", vertical(f));
     view.setText("lblMontreBas", vertical(g));
   }
-  if (screen == 23) {
+  if (screen == app::screen::kLearning) {
     view.setForeColor("lblMontreHaut", kWhite);
     view.setBackColor("lblMontreHaut", kRed);
     view.setForeColor("lblMontreBas", kRed);
@@ -191,11 +191,14 @@ void PointAJour(app::Session& session) { PointAJourLine(session, session.song.cu
 
 void PointAJourLine(app::Session& session, long line) {
   const int screen = session.screen.screenState;
-  if (screen == 5 || screen == 18) {
+  if (screen == app::screen::kNoteList || screen == app::screen::kListening) {
     noteByNotePosition(session);
     return;
   }
-  if (screen != 14 && screen != 15 && screen != 17 && screen != 23) return;
+  if (screen != app::screen::kPerformance && screen != app::screen::kPhraseList &&
+      screen != app::screen::kTempoEditor && screen != app::screen::kLearning) {
+    return;
+  }
   if (session.song.eventCount <= 1) return;
   // Latency shifts only count while the song plays.
   const long savedLatency = session.settings.synthLatencyMs;

@@ -86,7 +86,7 @@ void Interrompre(app::Session& session) {
 
 void cmdPlay_Click(app::Session& session) {
   auto& screen = session.screen;
-  if (screen.screenState == 216 && screen.swallowPlayClick) {
+  if (screen.screenState == app::screen::kViolin && screen.swallowPlayClick) {
     screen.swallowPlayClick = false;
     return;
   }

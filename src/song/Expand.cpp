@@ -16,6 +16,10 @@ namespace {
 
 std::size_t idx(long i) { return static_cast<std::size_t>(i); }
 
+// The section a play-order entry names (its sign only marks a repeat that
+// goes on in the same measure), in a width where no entry overflows.
+long sectionOf(int entry) { return std::labs(static_cast<long>(entry)); }
+
 // A measure number of the score as the label shows it: the number at the
 // start of the text, written back without blanks.
 std::string numberText(const std::string& text) {
@@ -74,20 +78,20 @@ long nextMarkerAfter(const Song& song, long h) {
 // Last raw line of play-order entry i.
 long sectionEnd(const Song& song, int i) {
   const long h = song.playOrderRawStart[idx(i)];
-  const int n = std::abs(song.playOrder[idx(i)]);
+  const long n = sectionOf(song.playOrder[idx(i)]);
   auto beforeNextMarker = [&] {
     long m = nextMarkerAfter(song, std::max(h, 0L));
     return m > 0 ? m - 1 : song.rawLineCount;
   };
   if (i < song.playOrderCount) {
-    if (std::abs(song.playOrder[idx(i + 1)]) == n + 1) return song.playOrderRawStart[idx(i + 1)] - 1;
+    if (sectionOf(song.playOrder[idx(i + 1)]) == n + 1) return song.playOrderRawStart[idx(i + 1)] - 1;
     return beforeNextMarker();
   }
-  int highest = 0;
-  for (int j = 1; j <= song.playOrderCount; ++j) highest = std::max(highest, std::abs(song.playOrder[idx(j)]));
+  long highest = 0;
+  for (int j = 1; j <= song.playOrderCount; ++j) highest = std::max(highest, sectionOf(song.playOrder[idx(j)]));
   if (n == highest) return song.rawLineCount;
   for (int j = song.playOrderCount; j >= 1; --j) {
-    if (std::abs(song.playOrder[idx(j)]) == n + 1) return song.playOrderRawStart[idx(j)] - 1;
+    if (sectionOf(song.playOrder[idx(j)]) == n + 1) return song.playOrderRawStart[idx(j)] - 1;
   }
   return beforeNextMarker();
 }
@@ -110,7 +114,7 @@ void computePlayOrderStarts(Song& song) {
   }
   song.playOrderRawStart.assign(idx(song.playOrderCount) + 1, 0);
   for (int i = 1; i <= song.playOrderCount; ++i) {
-    const auto k = static_cast<std::size_t>(std::abs(song.playOrder[idx(i)]));
+    const auto k = static_cast<std::size_t>(sectionOf(song.playOrder[idx(i)]));
     song.playOrderRawStart[idx(i)] = k < markers.size() ? markers[k] : 0;
   }
 }
@@ -237,59 +241,95 @@ void buildVelocityMap(std::array<int, 128>& map, int songMin, int songMax, int l
   }
 }
 
+// One walk over the table, writing a new one: scanning to the neighbouring
+// time signatures and shifting the table once per empty measure made a short
+// section repeated through a long play order take half a minute to open.
+// The result is the one the measure-by-measure repair gives: each empty
+// measure gets the average measure length of the stretch between the time
+// signatures around it (as that stretch stands after the repairs before it),
+// taken from the last line with a length before it.
 long repairEmptyMeasures(Song& song) {
   const long first = std::max(song.sectionStartOr0(2), 1L);
+  const long count = song.eventCount;
+  if (first > count) return 0;
+
+  // The stretches between time signatures that follow `first`: their time
+  // and their measure starts.
+  std::vector<long> stretchTime(1, 0);
+  std::vector<long> stretchMeasures(1, 0);
+  for (long j = first; j <= count; ++j) {
+    const Event& x = song.at(j);
+    if (x.kind == "FMes") {
+      if (j > first) {
+        stretchTime.push_back(0);
+        stretchMeasures.push_back(0);
+      }
+      continue;
+    }
+    if (x.delay > 0) stretchTime.back() += x.delay;
+    if (isMeasureStart(x.kind)) ++stretchMeasures.back();
+  }
+
+  std::vector<Event> out;
+  out.reserve(song.events.size() + 16);
+  out.insert(out.end(), song.events.begin(), song.events.begin() + first);
   long inserted = 0;
   long sum = 0;
   bool seenMeasure = false;
-  for (long m = first; m <= song.eventCount; ++m) {
+  std::size_t stretch = 0;
+  std::size_t donor = 0;  // last line after `first` with a length (0: none)
+  std::size_t donorStretch = 0;
+  for (long m = first; m <= count; ++m) {
     const Event& e = song.at(m);
-    if (!isMeasureStart(e.kind)) {
-      if (e.kind != "FMes" && e.delay > 0) sum += e.delay;
-      continue;
+    if (isMeasureStart(e.kind)) {
+      if (sum == 0 && seenMeasure) {
+        const long measures = stretchMeasures[stretch];
+        const long a =
+            measures > 0 ? std::lround(std::nearbyint(static_cast<double>(stretchTime[stretch]) / measures)) : 0;
+        if (donor > 0 && a > 0 && out[donor].delay > a) {
+          out[donor].delay -= a;
+          stretchTime[donorStretch] -= a;
+          stretchTime[stretch] += a;
+          Event filler;
+          filler.delay = a;
+          filler.delayMs = a;
+          out.push_back(std::move(filler));
+          donor = out.size() - 1;
+          donorStretch = stretch;
+          ++inserted;
+        }
+      }
+      seenMeasure = true;
+      sum = 0;
+    } else if (e.kind != "FMes" && e.delay > 0) {
+      sum += e.delay;
     }
-    if (sum == 0 && seenMeasure) {
-      // Average measure length between the time signatures around it.
-      long from = first;
-      for (long j = m - 1; j > first; --j) {
-        if (song.at(j).kind == "FMes") {
-          from = j;
-          break;
-        }
-      }
-      long to = song.eventCount;
-      for (long j = m + 1; j <= song.eventCount; ++j) {
-        if (song.at(j).kind == "FMes") {
-          to = j;
-          break;
-        }
-      }
-      long total = 0, measures = 0;
-      for (long j = from; j <= to; ++j) {
-        const Event& x = song.at(j);
-        if (x.kind != "FMes" && x.delay > 0) total += x.delay;
-        if (isMeasureStart(x.kind)) ++measures;
-      }
-      const long a = measures > 0 ? std::lround(std::nearbyint(static_cast<double>(total) / measures)) : 0;
-      long last = 0;
-      for (long j = m - 1; j > first; --j) {
-        if (song.at(j).kind != "FMes" && song.at(j).delay > 0) {
-          last = j;
-          break;
-        }
-      }
-      if (last > 0 && a > 0 && song.at(last).delay > a) {
-        song.at(last).delay -= a;
-        insertEvent(song, m);
-        song.at(m).delay = a;
-        song.at(m).delayMs = a;
-        ++inserted;
-        ++m;  // the walk goes on at the measure start, now one line further
-      }
+    out.push_back(e);
+    const std::size_t at = out.size() - 1;
+    if (e.kind != "FMes" && e.delay > 0 && at > static_cast<std::size_t>(first)) {
+      donor = at;
+      donorStretch = stretch;
     }
-    seenMeasure = true;
-    sum = 0;
+    if (e.kind == "FMes" && m > first) ++stretch;
   }
+  if (inserted == 0) return 0;
+
+  // What an insertion leaves behind: the redirect column stays with the
+  // places (new places point at themselves), every non-zero latency link
+  // grows by one per inserted line, and spare slots after the table are
+  // used up before the table grows.
+  for (long j = 1; j < static_cast<long>(out.size()); ++j) {
+    Event& x = out[idx(j)];
+    x.redirect = j <= count ? song.at(j).redirect : j;
+    if (x.latencyLink > 0) x.latencyLink += inserted;
+    else if (x.latencyLink < 0) x.latencyLink = std::min(0L, x.latencyLink + inserted);
+  }
+  const std::size_t spare = song.events.size() > idx(count) + 1 ? song.events.size() - idx(count) - 1 : 0;
+  const std::size_t keep = spare > idx(inserted) ? spare - idx(inserted) : 0;
+  out.insert(out.end(), song.events.end() - static_cast<std::ptrdiff_t>(spare),
+             song.events.end() - static_cast<std::ptrdiff_t>(spare - keep));
+  song.events = std::move(out);
+  song.eventCount = count + inserted;
   return inserted;
 }
 

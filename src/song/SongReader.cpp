@@ -153,7 +153,11 @@ SongReadResult parseSongText(std::string_view bytes, Song& song) {
       break;
     }
     if (static_cast<long>(song.playOrder.size()) > kMaxPlayOrder) return damaged(song, "play order too long");
-    song.playOrder.push_back(toInt(roundedLeadingNumber(rec)));
+    // An entry names a section by its place among the section markers, so it
+    // can never exceed the note lines a song may have.
+    const long entry = roundedLeadingNumber(rec);
+    if (entry > kMaxNoteLines || entry < -kMaxNoteLines) return damaged(song, "play-order entry that cannot be a section");
+    song.playOrder.push_back(static_cast<int>(entry));
     auto at = rec.find('@');
     song.playOrderLabel.push_back(at == std::string_view::npos ? std::string() : toUtf8(rec.substr(at + 1)));
     song.playOrderRawStart.push_back(0);

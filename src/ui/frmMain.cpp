@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMenuBar>
 #include <QScreen>
 
@@ -27,6 +29,25 @@ void frmMain::attach(app::Session& session) {
   session_ = &session;
   app::registerShellHandlers(session);
   keys::installKeys(session);
+  // Every change of language ends by refreshing the screen's texts.
+  session.shell.refreshScreenTexts = [this, previous = session.shell.refreshScreenTexts](int screenState) {
+    if (previous) previous(screenState);
+    followLanguage();
+  };
+}
+
+void frmMain::followLanguage() {
+  if (!session_ || session_->messages.language == qtLanguage_) return;
+  qtLanguage_ = session_->messages.language;
+  const QString code = qtLanguage_ == 1 ? "nl" : qtLanguage_ == 2 ? "en" : "fr";
+  QLocale::setDefault(QLocale(code));
+  if (qtTranslator_) QCoreApplication::removeTranslator(qtTranslator_.get());
+  qtTranslator_ = std::make_unique<QTranslator>();
+  // English needs none: it is the language Qt is written in.
+  if (qtLanguage_ != 2 &&
+      qtTranslator_->load("qtbase_" + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(qtTranslator_.get());
+  }
 }
 
 void frmMain::load(const app::ShellOptions& options) {

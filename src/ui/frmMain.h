@@ -12,6 +12,7 @@
 // frmMainEvents.cpp (clicks, keys, mouse and focus to the engine).
 #include <QMainWindow>
 #include <QPointer>
+#include <QTranslator>
 #include <functional>
 #include <map>
 #include <memory>
@@ -128,6 +129,7 @@ class frmMain : public QMainWindow, public app::View, public app::ShellHost {
     bool bold = false;
     QString family;  // empty = as created
     QString rawText;  // as set, before fitting into a button
+    QString widestItem;  // a list's widest line at the size it asks for
     std::string picture;
   };
 
@@ -138,6 +140,10 @@ class frmMain : public QMainWindow, public app::View, public app::ShellHost {
   void relayout();
   void placeImage1();
   void fitText(Control& c);
+  double buttonFit(const Control& c, double wanted, QString* shown) const;
+  void fitList(Control& c);
+  double listFit(const Control& c, double wanted) const;
+  void noteListItem(Control& c, const QString& item);
   void applyFont(Control& c);
 
   // Menus (frmMainMenus.cpp).
@@ -156,6 +162,10 @@ class frmMain : public QMainWindow, public app::View, public app::ShellHost {
   Control* find(std::string_view name);
   const Control* find(std::string_view name) const;
 
+  // Qt's own dialogs (print, file, message box buttons) speak the
+  // interface language: its Qt translation is loaded at every change.
+  void followLanguage();
+
   app::Session* session_ = nullptr;
   QWidget* grid_ = nullptr;
   std::map<std::string, Control, std::less<>> controls_;
@@ -164,6 +174,8 @@ class frmMain : public QMainWindow, public app::View, public app::ShellHost {
   int programmatic_ = 0;  // > 0 while the engine changes a control
   std::tuple<quint64, int, int> lastMouse_{0, 0, 0};
   bool closing_ = false;
+  std::unique_ptr<QTranslator> qtTranslator_;
+  int qtLanguage_ = -1;
 };
 
 }  // namespace lyravo::ui

@@ -100,8 +100,11 @@ void frmMain::wireControl(const std::string& name, Control& c) {
   if (auto* b = qobject_cast<QAbstractButton*>(w)) {
     connect(b, &QAbstractButton::clicked, this, [fire] { fire(app::ControlEvent::Click); });
   } else if (auto* l = qobject_cast<QListWidget*>(w)) {
-    connect(l, &QListWidget::currentRowChanged, this, [fire](int row) {
-      if (row >= 0) fire(app::ControlEvent::Click);
+    // A mouse press makes a line current before it selects it; the engine
+    // reads the selected line, so it hears of the choice once the line is
+    // both current and selected (by the mouse or by the arrow keys alike).
+    connect(l, &QListWidget::itemSelectionChanged, this, [fire, l] {
+      if (l->currentItem() != nullptr && l->currentItem()->isSelected()) fire(app::ControlEvent::Click);
     });
     connect(l, &QListWidget::itemDoubleClicked, this, [fire] { fire(app::ControlEvent::DblClick); });
   } else if (auto* cb = qobject_cast<QComboBox*>(w)) {

@@ -1,6 +1,7 @@
 // The controls of the main window and their places on the logical grid.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -25,6 +26,11 @@ constexpr double kGridWidth = 12000.0;
 constexpr double kGridHeight = 8295.0;
 // Controls without a font of their own use this size (points on the grid).
 constexpr double kBaseFontPoints = 7.0;
+// Fitting a text shrinks its font by this step, never below the smallest size.
+constexpr double kFontStep = 0.5;
+constexpr double kSmallestFontPoints = 5.0;
+// What a list line needs beside its text: the item's own margins.
+constexpr int kListTextMargin = 8;
 
 enum Parent { Window, F1, F2, F3, F4, F5 };
 
@@ -141,6 +147,10 @@ frmMain::Control& frmMain::add(const char* name, Kind kind, QWidget* parent) {
       l->setWordWrap(true);
       l->setTextFormat(Qt::PlainText);
       l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      // A label only shows: a press on it belongs to what lies beneath (a
+      // button it overlaps, or the frame that hands the foot mouse on to the
+      // window), so no caption can make a button deaf.
+      l->setAttribute(Qt::WA_TransparentForMouseEvents);
       w = l;
       break;
     }
@@ -243,12 +253,23 @@ void frmMain::place(Control& c) {
   const int w = std::max(1, static_cast<int>(std::lround(c.width * px)));
   int h = std::max(1, static_cast<int>(std::lround(c.height * py)));
   if (c.kind == Kind::Combo) h = std::max(h, c.widget->sizeHint().height());
-  c.widget->setGeometry(x, y, w, h);
+  QRect r(x, y, w, h);
+  // Inside a frame a control keeps clear of the frame's border: what would
+  // reach past it is cut back, never drawn over the edge.
+  const QWidget* parent = c.widget->parentWidget();
+  if (parent != nullptr && parent != grid_) {
+    const QRect room = parent->contentsRect();
+    if (r.bottom() > room.bottom() && r.top() < room.bottom()) r.setBottom(room.bottom());
+    if (r.right() > room.right() && r.left() < room.right()) r.setRight(room.right());
+  }
+  c.widget->setGeometry(r);
+  h = r.height();
   if (c.kind == Kind::Button) {
     auto* b = static_cast<QPushButton*>(c.widget);
     if (!b->icon().isNull()) b->setIconSize(QSize(h / 2, h / 2));
     fitText(c);
   }
+  if (c.kind == Kind::List) fitList(c);
 }
 
 // Image1 keeps the proportions of the pictures drawn for it (1243 x 1116)
@@ -278,22 +299,32 @@ void frmMain::relayout() {
     if (!(c.kind == Kind::Frame || c.widget->parentWidget() == grid_)) place(c);
   }
   for (auto& [name, c] : controls_) {
-    if (c.kind == Kind::Label && !c.rawText.isEmpty()) fitText(c);
+    if ((c.kind == Kind::Label && !c.rawText.isEmpty()) || c.kind == Kind::List) fitText(c);
   }
 }
 
 void frmMain::applyFont(Control& c) {
   QFont f = c.widget->font();
-  if (!c.family.isEmpty()) f.setFamily(c.family);
+  if (c.family == QLatin1String(app::kFixedPitchFamily.data(), static_cast<qsizetype>(app::kFixedPitchFamily.size()))) {
+    // The system's fixed-pitch font, whatever its name here.
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setFamily(fixed.family());
+    f.setStyleHint(QFont::Monospace);
+    f.setFixedPitch(true);
+  } else if (!c.family.isEmpty()) {
+    f.setFamily(c.family);
+  }
   const double logical = c.fontPoints > 0 ? c.fontPoints : kBaseFontPoints;
   const double scale = session_ ? session_->shell.scaleY : 1.0;
-  f.setPointSizeF(std::max(5.0, logical * scale));
+  f.setPointSizeF(std::max(kSmallestFontPoints, logical * scale));
   f.setBold(c.bold || c.kind == Kind::Frame);
   c.widget->setFont(f);
 }
 
 // Keeps a caption inside its control: a button's text wraps onto a second
-// line or shrinks, whichever keeps it larger; a label's text shrinks until
+// line or shrinks, whichever keeps it larger, and the buttons of one frame
+// that ask for the same size share the size at which all their captions fit
+// (a row of buttons in two sizes looks broken); a label's text shrinks until
 // it fits its height. Nothing is ever cut off silently.
 void frmMain::fitText(Control& c) {
   QWidget* w = c.widget;
@@ -302,59 +333,135 @@ void frmMain::fitText(Control& c) {
   QFont f = w->font();
   const double wanted = f.pointSizeF();
   if (c.kind == Kind::Button) {
-    auto* b = static_cast<QPushButton*>(w);
-    QString text = c.rawText;
-    const int room = w->width() - 8;
-    const int roomH = w->height() - 4;
-    auto fits = [&](const QString& t, const QFont& font) {
-      QFontMetrics fm(font);
-      const QStringList lines = QString(t).remove('&').split('\n');
-      int widest = 0;
-      for (const QString& l : lines) widest = std::max(widest, fm.horizontalAdvance(l));
-      return widest <= room && fm.lineSpacing() * static_cast<int>(lines.size()) <= roomH;
-    };
-    auto wrapped = [](const QString& t) {
-      if (t.contains('\n')) return t;
-      int mid = static_cast<int>(t.size()) / 2, best = -1;
-      for (int i = 0; i < t.size(); ++i) {
-        if (t[i] == ' ' && (best < 0 || std::abs(i - mid) < std::abs(best - mid))) best = i;
+    double size = buttonFit(c, wanted, nullptr);
+    std::vector<Control*> row{&c};
+    for (auto& [name, other] : controls_) {
+      if (&other == &c || other.kind != Kind::Button || other.widget->parentWidget() != w->parentWidget() ||
+          other.fontPoints != c.fontPoints || other.bold != c.bold || other.widget->isHidden() ||
+          other.widget->width() <= 1 || other.rawText.isEmpty()) {
+        continue;
       }
-      if (best < 0) return t;
-      QString r = t;
-      r[best] = '\n';
-      return r;
-    };
-    // The largest size at which the caption fits, on one line or on two;
-    // at equal size one line wins.
-    const QString candidates[2] = {text, wrapped(text)};
-    QString shown = text;
-    for (double size = wanted; size >= 5.0; size -= 0.5) {
-      f.setPointSizeF(size);
-      if (fits(candidates[0], f)) {
-        shown = candidates[0];
-        break;
-      }
-      if (fits(candidates[1], f)) {
-        shown = candidates[1];
-        break;
-      }
+      size = std::min(size, buttonFit(other, wanted, nullptr));
+      row.push_back(&other);
     }
-    w->setFont(f);
-    b->setText(shown);
+    for (Control* b : row) {
+      QString shown;
+      buttonFit(*b, size, &shown);
+      QFont bf = b->widget->font();
+      bf.setFamily(f.family());
+      bf.setPointSizeF(size);
+      b->widget->setFont(bf);
+      static_cast<QPushButton*>(b->widget)->setText(shown);
+    }
     return;
   }
+  if (c.kind == Kind::List) return fitList(c);
   if (c.kind == Kind::Label) {
     auto* l = static_cast<QLabel*>(w);
     double size = wanted;
     for (;;) {
       QFontMetrics fm(f);
       QRect need = fm.boundingRect(QRect(0, 0, w->width(), 100000), Qt::TextWordWrap | l->alignment(), l->text());
-      if (need.height() <= w->height() || size <= 5.0) break;
-      size -= 0.5;
+      if ((need.height() <= w->height() && need.width() <= w->width()) || size <= kSmallestFontPoints) break;
+      size -= kFontStep;
       f.setPointSizeF(size);
     }
     w->setFont(f);
   }
+}
+
+// The largest size, from `wanted` down, at which a button's caption fits on
+// one line or on two (at equal size one line wins); `shown` gets the caption
+// as it is shown at that size.
+double frmMain::buttonFit(const Control& c, double wanted, QString* shown) const {
+  const QWidget* w = c.widget;
+  QFont f = w->font();
+  const QString text = c.rawText;
+  const int room = w->width() - 8;
+  const int roomH = w->height() - 4;
+  auto fits = [&](const QString& t, const QFont& font) {
+    QFontMetrics fm(font);
+    const QStringList lines = QString(t).remove('&').split('\n');
+    int widest = 0;
+    for (const QString& l : lines) widest = std::max(widest, fm.horizontalAdvance(l));
+    return widest <= room && fm.lineSpacing() * static_cast<int>(lines.size()) <= roomH;
+  };
+  auto wrapped = [](const QString& t) {
+    if (t.contains('\n')) return t;
+    int mid = static_cast<int>(t.size()) / 2, best = -1;
+    for (int i = 0; i < t.size(); ++i) {
+      if (t[i] == ' ' && (best < 0 || std::abs(i - mid) < std::abs(best - mid))) best = i;
+    }
+    if (best < 0) return t;
+    QString r = t;
+    r[best] = '\n';
+    return r;
+  };
+  const QString candidates[2] = {text, wrapped(text)};
+  double size = wanted;
+  for (; size > kSmallestFontPoints; size -= kFontStep) {
+    f.setPointSizeF(size);
+    if (fits(candidates[0], f) || fits(candidates[1], f)) break;
+  }
+  size = std::max(size, kSmallestFontPoints);
+  if (shown) {
+    f.setPointSizeF(size);
+    *shown = fits(candidates[0], f) || !fits(candidates[1], f) ? candidates[0] : candidates[1];
+  }
+  return size;
+}
+
+// A list's lines are read whole: its font shrinks until the widest line fits
+// beside the vertical scroll bar. Lists side by side in one frame (titles
+// and composers) share the size, so that their lines stay level.
+void frmMain::fitList(Control& c) {
+  if (!qobject_cast<QListWidget*>(c.widget) || c.widget->width() <= 1) return;
+  applyFont(c);
+  const double wanted = c.widget->font().pointSizeF();
+  double size = listFit(c, wanted);
+  std::vector<Control*> row{&c};
+  for (auto& [name, other] : controls_) {
+    if (&other == &c || other.kind != Kind::List || other.widget->parentWidget() != c.widget->parentWidget() ||
+        other.fontPoints != c.fontPoints || other.family != c.family || other.widget->isHidden() ||
+        other.widget->width() <= 1) {
+      continue;
+    }
+    size = std::min(size, listFit(other, wanted));
+    row.push_back(&other);
+  }
+  for (Control* l : row) {
+    QFont f = l->widget->font();
+    f.setPointSizeF(size);
+    l->widget->setFont(f);
+  }
+}
+
+// The size, from `wanted` down, at which a list's widest line fits.
+double frmMain::listFit(const Control& c, double wanted) const {
+  auto* l = static_cast<const QListWidget*>(c.widget);
+  if (c.widestItem.isEmpty()) return wanted;
+  QFont f = l->font();
+  const int room = l->width() - 2 * l->frameWidth() - l->style()->pixelMetric(QStyle::PM_ScrollBarExtent) -
+                   kListTextMargin;
+  double size = wanted;
+  for (; size > kSmallestFontPoints; size -= kFontStep) {
+    f.setPointSizeF(size);
+    if (QFontMetrics(f).horizontalAdvance(c.widestItem) <= room) break;
+  }
+  return std::max(size, kSmallestFontPoints);
+}
+
+// A line joins a list: the widest line is kept, measured at the size the
+// list asks for, and the list refitted when it grows.
+void frmMain::noteListItem(Control& c, const QString& item) {
+  applyFont(c);
+  const QFontMetrics fm(c.widget->font());
+  if (!c.widestItem.isEmpty() && fm.horizontalAdvance(item) <= fm.horizontalAdvance(c.widestItem)) {
+    fitList(c);
+    return;
+  }
+  c.widestItem = item;
+  fitList(c);
 }
 
 }  // namespace lyravo::ui

@@ -111,7 +111,13 @@ void frmMain::setText(std::string_view name, std::string_view text) {
   ++programmatic_;
   c->rawText = t;
   switch (c->kind) {
-    case Kind::Frame: static_cast<QGroupBox*>(c->widget)->setTitle(t); break;
+    case Kind::Frame:
+      static_cast<QGroupBox*>(c->widget)->setTitle(t);
+      // A picture fills what the caption leaves of its frame.
+      for (auto& [child, inner] : controls_) {
+        if (inner.kind == Kind::Image && inner.widget->parentWidget() == c->widget) place(inner);
+      }
+      break;
     case Kind::Label: static_cast<QLabel*>(c->widget)->setText(withoutAccessMarks(t)), fitText(*c); break;
     case Kind::Button: fitText(*c); break;
     case Kind::Text: static_cast<QLineEdit*>(c->widget)->setText(t); break;
@@ -146,7 +152,11 @@ std::string frmMain::text(std::string_view name) const {
 
 void frmMain::setVisible(std::string_view name, bool visible) {
   if (QAction* a = menuItem(name)) return a->setVisible(visible);
-  if (QWidget* w = control(name)) w->setVisible(visible);
+  Control* c = find(name);
+  if (!c) return;
+  c->widget->setVisible(visible);
+  // A button that comes back takes the size its row shares.
+  if (visible && c->kind == Kind::Button && !c->rawText.isEmpty()) fitText(*c);
 }
 
 void frmMain::setEnabled(std::string_view name, bool enabled) {
@@ -233,7 +243,7 @@ void frmMain::setFontSize(std::string_view name, double points) {
   if (Control* c = find(name)) {
     c->fontPoints = points;
     applyFont(*c);
-    if (c->kind == Kind::Button || c->kind == Kind::Label) fitText(*c);
+    if (c->kind == Kind::Button || c->kind == Kind::Label || c->kind == Kind::List) fitText(*c);
   }
 }
 
@@ -241,7 +251,7 @@ void frmMain::setFontBold(std::string_view name, bool bold) {
   if (Control* c = find(name)) {
     c->bold = bold;
     applyFont(*c);
-    if (c->kind == Kind::Button || c->kind == Kind::Label) fitText(*c);
+    if (c->kind == Kind::Button || c->kind == Kind::Label || c->kind == Kind::List) fitText(*c);
   }
 }
 
@@ -258,7 +268,7 @@ void frmMain::setFontName(std::string_view name, std::string_view family) {
   if (Control* c = find(name)) {
     c->family = toQt(family);
     applyFont(*c);
-    if (c->kind == Kind::Button || c->kind == Kind::Label) fitText(*c);
+    if (c->kind == Kind::Button || c->kind == Kind::Label || c->kind == Kind::List) fitText(*c);
   }
 }
 
@@ -308,7 +318,10 @@ void frmMain::clearPicture(std::string_view name) {
 void frmMain::clearList(std::string_view name) {
   ++programmatic_;
   QWidget* w = control(name);
-  if (auto* l = asList(w)) l->clear();
+  if (auto* l = asList(w)) {
+    l->clear();
+    find(name)->widestItem.clear();
+  }
   if (auto* b = asCombo(w)) b->clear();
   --programmatic_;
 }
@@ -316,7 +329,11 @@ void frmMain::clearList(std::string_view name) {
 void frmMain::addListItem(std::string_view name, std::string_view item) {
   ++programmatic_;
   QWidget* w = control(name);
-  if (auto* l = asList(w)) l->addItem(toQt(item));
+  if (auto* l = asList(w)) {
+    const QString text = toQt(item);
+    l->addItem(text);
+    noteListItem(*find(name), text);
+  }
   if (auto* b = asCombo(w)) b->addItem(toQt(item));
   --programmatic_;
 }

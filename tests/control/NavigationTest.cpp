@@ -66,15 +66,15 @@ TEST_P(KeyMoves, TheKeyMovesToThePhraseAndTheChronometerFollows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sections, KeyMoves,
-    ::testing::Values(MoveRow{"StartFromTheRepeat", 5, kF1, 2, 3, "00:00:01", 0},
+    ::testing::Values(MoveRow{"StartFromTheRepeat", 5, kF1, 2, 3, "00:00:00", 0},
                       MoveRow{"ForwardSkipsTheSectionWithoutPhrase", 2, kF5, 4, 15, "00:00:02", 0},
                       MoveRow{"ForwardIntoTheRepeat", 4, kF5, 5, 21, "00:00:03", 0},
                       MoveRow{"ForwardToTheLastPhrase", 5, kF5, 6, 27, "00:00:04", 0},
                       MoveRow{"ForwardFromTheLastSectionBeeps", 6, kF5, 6, 27, "", 1},
-                      MoveRow{"BackSkipsTheSectionWithoutPhrase", 4, kLeftOfZ, 2, 3, "00:00:01", 0},
-                      MoveRow{"BackOnTheFirstPhraseStays", 2, kLeftOfZ, 2, 3, "00:00:01", 0},
+                      MoveRow{"BackSkipsTheSectionWithoutPhrase", 4, kLeftOfZ, 2, 3, "00:00:00", 0},
+                      MoveRow{"BackOnTheFirstPhraseStays", 2, kLeftOfZ, 2, 3, "00:00:00", 0},
                       MoveRow{"BackOutOfTheRepeat", 6, kLeftOfZ, 5, 21, "00:00:03", 0},
-                      MoveRow{"BackFromInsideTheSectionWithoutPhrase", 3, kLeftOfZ, 2, 3, "00:00:01", 0}),
+                      MoveRow{"BackFromInsideTheSectionWithoutPhrase", 3, kLeftOfZ, 2, 3, "00:00:00", 0}),
     [](const ::testing::TestParamInfo<MoveRow>& info) { return std::string(info.param.name); });
 
 std::vector<std::string> expectedPhraseList(const ModesRig& rig, const char* word) {

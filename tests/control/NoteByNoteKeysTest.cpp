@@ -254,11 +254,10 @@ TEST_F(KeysFixture, MarksSurviveTheRetimingAtClosing) {
 TEST_F(KeysFixture, OpeningAndClosingSetAndGiveBackTheScreen) {
   NoteByNoteRig r;
   ASSERT_TRUE(r.load("note_list.q@n"));
-  r.view.families = {"Courier", "Times New Roman"};
   r.view.fonts["lstListe"] = "Arial";
   r.open();
   EXPECT_EQ(r.session.screen.screenState, 5);
-  EXPECT_EQ(r.view.fonts["lstListe"], "Courier");
+  EXPECT_EQ(r.view.fonts["lstListe"], app::kFixedPitchFamily) << "the screen's own fixed-pitch font";
   EXPECT_EQ(r.view.cancelButton, "cmdTempo");
   EXPECT_EQ(r.view.focus, "lstListe");
   EXPECT_EQ(r.view.text("Frame1"), r.session.messages(33));

@@ -141,3 +141,28 @@ TEST(MidiRecorder, DefaultFilesNeverOverwriteAnEarlierRecording) {
     EXPECT_TRUE(readSmf(f).ok()) << f;
   }
 }
+
+TEST(MidiRecorder, KeepsOnlyTheNoteOffsOfSoundingNotes) {
+  TempFolder dir;
+  long now = 0;
+  MidiRecorderBackend rec;
+  rec.setClock([&] { return now; });
+  rec.setOutputPath(dir.file("sweep.mid"));
+  MidiHandle h = 0;
+  ASSERT_EQ(rec.open(0, h), kMidiOk);
+  rec.send(h, packShortMessage(0x90, 60, 100));
+  rec.send(h, packShortMessage(0x91, 48, 80));
+  now = 500;
+  rec.send(h, packShortMessage(0x90, 60, 0));  // ends the note
+  rec.send(h, packShortMessage(0x80, 60, 0));  // a second end: not sounding any more
+  now = 900;
+  // The sweep when play stops: every key of both channels.
+  for (int channel : {0, 1}) {
+    for (int key = 0; key < 128; ++key) rec.send(h, packShortMessage(0x80 | channel, key, 0));
+  }
+  ASSERT_EQ(rec.close(h), kMidiOk);
+  const auto r = readSmf(dir.file("sweep.mid"));
+  ASSERT_TRUE(r.ok()) << r.message;
+  EXPECT_EQ(channelMessages(r), (std::vector<Expected>{
+                                    {0, 0x90, 60, 100}, {0, 0x91, 48, 80}, {500, 0x90, 60, 0}, {900, 0x81, 48, 0}}));
+}

@@ -28,7 +28,13 @@ TEST(FluidSynthBackend, AcceptsNotesAndSaysOnceWhenItIsSilent) {
   ASSERT_EQ(synth.open(0, b), kMidiOk) << "accompaniment and melody may share the synthesizer";
   ASSERT_EQ(synth.send(a, packShortMessage(0x90, 60, 100)), kMidiOk);
   ASSERT_EQ(synth.send(b, packShortMessage(0x91, 72, 100)), kMidiOk);
-  EXPECT_GE(synth.activeVoices(), 2);
+  if (synth.silent()) {
+    // More notes than the synthesizer has voices, as a session plays them.
+    for (int i = 0; i < 600; ++i) synth.send(a, packShortMessage(0x90 | (i % 16), 24 + i % 80, 90));
+    EXPECT_EQ(synth.activeVoices(), 0) << "nothing renders the voices of a silent synthesizer: none may start";
+  } else {
+    EXPECT_GE(synth.activeVoices(), 2);
+  }
   EXPECT_EQ(synth.close(a), kMidiOk);
   EXPECT_EQ(synth.close(b), kMidiOk);
   ASSERT_EQ(synth.open(0, a), kMidiOk);  // re-opened at the next start of play

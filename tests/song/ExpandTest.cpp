@@ -2,6 +2,8 @@
 // repairs, the section index and line insertion.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "song/Expand.h"
 #include "song/SongReader.h"
 #include "song/SongTable.h"
@@ -143,6 +145,48 @@ TEST(EmptyMeasureRepair, GivesTheEmptyMeasureTheAverageLengthFromTheMeasureBefor
   for (long i = 1; i <= s.eventCount; ++i) total += s.at(i).kind == "FMes" ? 0 : s.at(i).delay;
   EXPECT_EQ(total, 6000) << "the repair moves time, it adds none";
   EXPECT_EQ(song::repairEmptyMeasures(s), 0) << "nothing left to repair";
+}
+
+std::vector<long> delays(const song::Song& s) {
+  std::vector<long> out;
+  for (long i = 1; i <= s.eventCount; ++i) out.push_back(s.at(i).delay);
+  return out;
+}
+
+TEST(EmptyMeasureRepair, EachStretchBetweenTimeSignaturesHasItsOwnAverage) {
+  // Two stretches between time signatures: measures of 3000 ms, then
+  // measures of 1000 ms after the signature, the first of them empty. The
+  // empty measure gets the average of its own stretch (2000 ms over three
+  // measure starts), taken from the last note before it, in the stretch
+  // before.
+  song::Song s = table({{"F1E", 0}, {"FA", 3000}, {"F1E", 0}, {"FA", 3000}, {"FMes", 4}, {"F1E", 0}, {"F1E", 0},
+                        {"FA", 1000}, {"F1E", 0}, {"FA", 1000}});
+  for (long i = 1; i <= s.eventCount; ++i) s.at(i).redirect = i;
+  s.at(2).latencyLink = 9;
+  EXPECT_EQ(song::repairEmptyMeasures(s), 1);
+  EXPECT_EQ(kinds(s), (std::vector<std::string>{"F1E", "FA", "F1E", "FA", "FMes", "F1E", "", "F1E", "FA", "F1E", "FA"}));
+  EXPECT_EQ(delays(s), (std::vector<long>{0, 3000, 0, 2333, 4, 0, 667, 0, 1000, 0, 1000}));
+  for (long i = 1; i <= s.eventCount; ++i) EXPECT_EQ(s.at(i).redirect, i);
+  EXPECT_EQ(s.at(2).latencyLink, 10) << "a link grows with every line inserted";
+}
+
+TEST(PlayOrder, AnEntryAtTheLimitsOfItsNumberNeverOverflows) {
+  // Entries the reader refuses, met by a table built in memory: the walk
+  // must still end, copying from the start as for any unknown section.
+  song::Song s = table({{"FR", 0}, {"FR", 0}, {"FM", 500}});
+  s.raw.assign(1, song::RawLine{});
+  for (long i = 1; i <= s.eventCount; ++i) {
+    song::RawLine r;
+    r.kind = s.at(i).kind;
+    r.delay = s.at(i).delay;
+    s.raw.push_back(r);
+  }
+  s.rawLineCount = s.eventCount;
+  s.playOrder = {0, std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), 1};
+  s.playOrderLabel = {"", "", "", ""};
+  s.playOrderCount = 3;
+  EXPECT_TRUE(song::Developper(s));
+  EXPECT_GT(s.eventCount, 0);
 }
 
 TEST(SectionIndex, EdgeCases) {

@@ -214,6 +214,63 @@ TEST(LibraryRanger, SortingNeverAltersTheTexts) {
   EXPECT_EQ(padDigitRuns("a2b0010c1234567"), "a000002b000010c1234567");
 }
 
+// The order the lists have always had: an exchange sort on the keys. Kept
+// here only to check that the faster sort gives the same order, ties included.
+std::vector<std::string> exchangeSortedFiles(const std::vector<CatalogueEntry>& entries, int mode) {
+  std::vector<std::size_t> order(entries.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  auto key = [&](std::size_t k) {
+    const auto& e = entries[k];
+    return sortKey(mode == kSortByAuthor ? e.author : mode == kSortByFile ? e.file : e.title);
+  };
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    for (std::size_t j = i + 1; j < order.size(); ++j) {
+      if (key(order[i]) > key(order[j])) std::swap(order[i], order[j]);
+    }
+  }
+  std::vector<std::string> files;
+  for (std::size_t k : order) files.push_back(entries[k].file);
+  return files;
+}
+
+std::vector<std::string> files(const std::vector<CatalogueEntry>& entries) {
+  std::vector<std::string> out;
+  for (const auto& e : entries) out.push_back(e.file);
+  return out;
+}
+
+TEST(LibraryRanger, EqualTitlesKeepTheOrderTheListsHaveAlwaysShown) {
+  // "Ave" a and b come before the smaller "Air": the first moves past the
+  // second, so b is listed before a; c, after "Air", stays last.
+  std::vector<CatalogueEntry> entries = {
+      {"Ave", "", "a"}, {"Ave", "", "b"}, {"Air", "", "x"}, {"Ave", "", "c"}};
+  Ranger(entries, kSortByTitle);
+  EXPECT_EQ(files(entries), (std::vector<std::string>{"x", "b", "a", "c"}));
+}
+
+TEST(LibraryRanger, GivesTheExchangeSortOrderForListsFullOfTies) {
+  // Few distinct titles and authors, so that most entries tie.
+  unsigned seed = 12345;
+  auto next = [&seed](unsigned below) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % below;
+  };
+  for (int round = 0; round < 60; ++round) {
+    std::vector<CatalogueEntry> entries;
+    const unsigned size = 1 + next(90);
+    const unsigned titles = 1 + next(8);
+    for (unsigned i = 0; i < size; ++i) {
+      entries.push_back({"Valse " + std::to_string(next(titles)), next(3) == 0 ? "" : "B" + std::to_string(next(4)),
+                         "song" + std::to_string(i) + ".q@n"});
+    }
+    for (int mode : {kSortByTitle, kSortByAuthor}) {
+      auto sorted = entries;
+      Ranger(sorted, mode);
+      ASSERT_EQ(files(sorted), exchangeSortedFiles(entries, mode)) << "round " << round << " mode " << mode;
+    }
+  }
+}
+
 TEST(LibraryAfficher, LongTextsScrollInStepsOfFive) {
   const std::string t35 = "abcdefghijklmnopqrstuvwxyz123456789";  // 35 characters
   struct Case {

@@ -90,7 +90,7 @@ TEST(LoadSong, ASongWithoutNotesOpensEmpty) {
   ASSERT_TRUE(song::loadSongFile(t.session, songFixture("no_notes.q@n")).ok());
   EXPECT_EQ(t.song().eventCount, 0);
   EXPECT_EQ(t.song().currentLine, 1);
-  EXPECT_EQ(t.view.text("lblChronometre"), "00:00:01\r\n00:00:00");
+  EXPECT_EQ(t.view.text("lblChronometre"), "00:00:00\r\n00:00:00") << "a song without notes lasts no time";
 }
 
 TEST(LoadSong, NothingSelectedShowsMessage73) {

@@ -137,6 +137,8 @@ TEST(SongReader, RefusesFilesThatAreNotSongFiles) {
       {"damaged_huge_events.q@n", song::SongReadError::Damaged},
       {"damaged_no_finprm.q@n", song::SongReadError::Damaged},
       {"damaged_measure_block.q@n", song::SongReadError::Damaged},
+      {"damaged_huge_play_order.q@n", song::SongReadError::Damaged},
+      {"damaged_negative_play_order.q@n", song::SongReadError::Damaged},
   };
   for (const auto& c : cases) {
     song::Song s;

@@ -122,7 +122,7 @@ TEST(DumpCommand, AFileThatCannotBeLoadedSaysSoOnStandardError) {
 }
 
 TEST(DumpCommand, BadArgumentsAreUsageErrors) {
-  for (const char* args : {"", "--stage cooked x.q@n", "--tempo fast x.q@n", "--tempo 0 x.q@n", "a.q@n b.q@n",
+  for (const char* args : {"", "--stage cooked x.q@n", "--tempo fast x.q@n", "--tempo 0 x.q@n", "--tempo 241 x.q@n", "a.q@n b.q@n",
                            "--verbose x.q@n"}) {
     const ToolRun run = dump(args);
     EXPECT_EQ(run.status, 2) << args;

@@ -202,7 +202,8 @@ TEST_F(PlayCommand, MidRecordsEveryNoteAtItsJournalTime) {
 
 TEST_F(PlayCommand, RefusesBadOptionsAndMissingFiles) {
   for (const std::string& args : {std::string("--mode Solo ") + quoted(kSong), "--layout 24 " + quoted(kSong),
-                                 "--tempo 0 " + quoted(kSong), "--press-after x " + quoted(kSong), std::string("")}) {
+                                  "--tempo 0 " + quoted(kSong), "--tempo 29 " + quoted(kSong),
+                                  "--tempo 241 " + quoted(kSong), "--press-after x " + quoted(kSong), std::string("")}) {
     EXPECT_EQ(runPlay(args).status, 2) << args;
   }
   EXPECT_EQ(runPlay(quoted((dir / "missing.q@n").string())).status, 1);

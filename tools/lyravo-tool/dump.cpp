@@ -42,7 +42,7 @@ bool parseTempo(const std::string& text, long& tempo) {
     if (c < '0' || c > '9') return false;
   }
   tempo = std::stol(text);
-  return tempo >= 1;
+  return tempo >= control::tempo::kSlowestTempo && tempo <= control::tempo::kFastestTempo;
 }
 
 void printRaw(const song::Song& s, std::ostream& out) {
@@ -96,7 +96,8 @@ int run(const std::vector<std::string>& args) {
       stageGiven = true;
       if (stage != "raw" && stage != "expanded" && stage != "loaded") return usageError("unknown stage '" + stage + "'");
     } else if (a == "--tempo" && i + 1 < args.size()) {
-      if (!parseTempo(args[++i], tempo)) return usageError("tempo must be a whole number from 1");
+      if (!parseTempo(args[++i], tempo)) return usageError("tempo must be a whole number from " + std::to_string(control::tempo::kSlowestTempo) +
+                                                     " to " + std::to_string(control::tempo::kFastestTempo));
       tempoGiven = true;
     } else if (a == "--interpretation" && i + 1 < args.size()) {
       const std::string& l = args[++i];

@@ -106,7 +106,10 @@ int parseOptions(const std::vector<std::string>& args, Options& o) {
       o.layout = static_cast<int>(n);
       o.layoutGiven = true;
     } else if (a == "--tempo" && hasValue) {
-      if (!parseWhole(args[++i], 1, 999, o.tempo)) return usageError("tempo must be a whole number from 1 to 999");
+      if (!parseWhole(args[++i], control::tempo::kSlowestTempo, control::tempo::kFastestTempo, o.tempo)) {
+        return usageError("tempo must be a whole number from " + std::to_string(control::tempo::kSlowestTempo) +
+                          " to " + std::to_string(control::tempo::kFastestTempo));
+      }
     } else if (a == "--press-after" && hasValue) {
       if (!parseWhole(args[++i], 0, 3600000, o.pressAfterMs)) return usageError("--press-after takes milliseconds");
     } else if (a == "--journal" && hasValue) {

@@ -232,11 +232,7 @@ void NoteByNote::open() {
   }
   // A fixed-pitch font lines the note names up under each other.
   listFontName = view.fontName(kList);
-  if (view.fontAvailable("Courier")) {
-    view.setFontName(kList, "Courier");
-  } else if (view.fontAvailable("Times New Roman")) {
-    view.setFontName(kList, "Times New Roman");
-  }
+  view.setFontName(kList, app::kFixedPitchFamily);
   view.setFontSize(kList, 8);
   AfficherNpN();
 

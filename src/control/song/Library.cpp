@@ -80,7 +80,9 @@ class Library::StateHandler : public app::ScreenHandler {
     if (state_ == 4 || state_ == 214) library_.openSelected();
   }
   void cmdTriTitre() override {
-    if (state_ == 4 || state_ == 214) library_.closeLists();
+    // Close: from the folder choice as from the lists, back where the
+    // musician came from.
+    library_.closeLists();
   }
   void cmdTriAuteur() override {
     if (state_ == 4) library_.deleteSelectedSong();
@@ -121,6 +123,7 @@ Library::Library(app::Session& session, DriveEnvironment drives) : s_(session), 
   };
   s_.loadHooks.selectedSongPath = [this](app::Session&) { return selectedSongPath(); };
   s_.loadHooks.noSelection = [this](app::Session&) { lightSortButton(); };
+  s_.loadHooks.songRefused = [this](app::Session&) { redrawLists(); };
 }
 
 Library::~Library() {
@@ -140,6 +143,7 @@ Library::~Library() {
   s_.shell.refreshScreenTexts = previousTexts_;
   s_.loadHooks.selectedSongPath = nullptr;
   s_.loadHooks.noSelection = nullptr;
+  s_.loadHooks.songRefused = nullptr;
 }
 
 // Lends the library's meaning to the shared controls. Run again at each
@@ -305,6 +309,13 @@ void Library::prepareFolderChoice(int screenState) {
     v.setEnabled(control, true);
   }
   v.setDefaultButton("cmdOK");
+  // A way back without choosing: the lists' close button, beside OK, and
+  // Escape.
+  v.setGeometry("cmdTriTitre", 2225, 4000, 1500, 500);
+  v.setText("cmdTriTitre", msg(34));
+  v.setVisible("cmdTriTitre", true);
+  v.setEnabled("cmdTriTitre", true);
+  v.setCancelButton("cmdTriTitre");
   v.setText("Frame2", msg(44));
   v.setEnabled("Frame2", true);
   setFolderHelp();
@@ -474,6 +485,8 @@ void Library::setListHelp() {
   app::View& v = s_.view();
   v.setFontSize("lblTempo", 8);
   v.setAlignment("lblTempo", app::Align::Left);
+  // Above the three sort buttons, which stay in the same frame.
+  v.setGeometry("lblTempo", 150, 250, 5700, 1000);
   v.setText("lblTempo", msg(45) + kCrLf + msg(46) + msg(47) + kCrLf + msg(48) + kCrLf + msg(49));
   v.setVisible("lblTempo", true);
 }
@@ -676,6 +689,18 @@ void Library::sortBy(int mode) {
   lightSortButton();
 }
 
+// The opening of a song took the picture back and the lists' caption; a
+// song that could not be read leaves the musician in the lists, which must
+// look as they did before the choice.
+void Library::redrawLists() {
+  if (state() != 4 || s_.catalogue.midiList) return;
+  app::View& v = s_.view();
+  v.setVisible("Image1", false);
+  setFrame1Count();
+  lightSortButton();
+  v.setFocus("lstTitre");
+}
+
 void Library::lightSortButton() {
   for (const char* b : kSortButtons) s_.view().setBackColor(b, app::kColorButtonFace);
   s_.view().setBackColor(sortButton(s_.catalogue.listSortMode), kLightGreen);
@@ -746,8 +771,10 @@ void Library::closeLists() {
 void Library::deleteSelectedSong() {
   app::View& v = s_.view();
   Catalogue& c = s_.catalogue;
+  // A file is deleted only when the line shown selected says which one: both
+  // lists on the same song.
   const int line = selectedLine();
-  if (line < 0) {
+  if (line < 0 || v.listIndex("lstAuteur") != line) {
     v.messageBox(msg(73), msg(69), app::Buttons::Ok);
     v.setFocus("lstTitre");
     return;

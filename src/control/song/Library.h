@@ -118,6 +118,7 @@ class Library {
   void showMidiList(const std::filesystem::path& folder);
   void selectLine(int line);
   void lightSortButton();
+  void redrawLists();
   void setFrame1Count();
   void setListHelp();
   void setFolderHelp();

@@ -76,6 +76,7 @@ LoadResult fail(app::Session& s, const SongReadResult& read) {
   r.reason = read.reason;
   r.message = s.messages(kMsgSongInvalid);
   s.view().messageBox(r.message, s.messages(kMsgChooseSong), app::Buttons::Ok);
+  call(s.loadHooks.songRefused, s);
   return r;
 }
 

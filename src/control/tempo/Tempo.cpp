@@ -139,6 +139,7 @@ long secondsUpTo(const song::Song& song, long lastLine) {
   for (long i = std::max(song.sectionStartOr0(1), 1L); i <= last; ++i) {
     if (song.at(i).delayMs > 0) sum += song.at(i).delayMs;
   }
+  if (sum == 0) return 0;
   if (sum <= 1000) return 1;
   return static_cast<long>(std::nearbyint(static_cast<double>(sum) / 1000.0));
 }

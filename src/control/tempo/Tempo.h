@@ -12,6 +12,11 @@ class Session;
 
 namespace lyravo::control::tempo {
 
+// The general tempo a musician can ask for: 30 (slow) to 240 (fast), as the
+// tempo panel tells; 120 plays the song as written.
+constexpr long kSlowestTempo = 30;
+constexpr long kFastestTempo = 240;
+
 // The table-only part of DureeReelle: flash bookkeeping, eventDelayMs from
 // eventDelay, songTempo and localTempo, cue timing. No display.
 void computeActualDelays(song::Song& song, long songTempo, long reactionTimeMs);
@@ -26,8 +31,9 @@ void DureeReelle(app::Session& session);
 void RallNegatif(song::Song& song, long& first, long& end, long& startValue, long& endValue);
 
 // Sum of the positive eventDelayMs from sectionStart(1) to `lastLine`
-// inclusive, in whole seconds as the chronometer counts them (at most one
-// second gives 1; otherwise rounded, halves to even).
+// inclusive, in whole seconds as the chronometer counts them (nothing gives
+// 0, so that the start of the song reads 00:00:00 however it is reached; up
+// to one second gives 1; otherwise rounded, halves to even).
 long secondsUpTo(const song::Song& song, long lastLine);
 // hh:mm:ss, each part at least two digits.
 std::string chronoText(double seconds);

@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kHighestTempo = 400;  // item 0 of the list; the last item is 1
 using namespace base::colours;
+constexpr int kButtonWidth = 1500;  // logical units of the dialogue frame
+constexpr int kButtonHeight = 500;
 
 }  // namespace
 
@@ -45,13 +47,18 @@ void TempoPanel::open() {
   app::Cacher(s);
   app::DisableMenu(s);
   app::DisableFrame4(s);
-  v.setVisible("Frame2", false);
+  // The performance buttons go; their frame stays, with the help in it.
+  app::Frame2Invisible(s);
   v.setForeColor("Frame1", kRed);
   v.setText("Frame1", s.messages(90));
   v.setText("Frame2", s.messages(91));
+  v.setGeometry("lblTessiture", 500, 400, 5000, 800);
+  v.setGeometry("optDuo", 500, 1400, 5000, 450);
+  v.setGeometry("optAccpt", 500, 2000, 5000, 450);
   for (const char* opt : {"optDuo", "optAccpt"}) {
     v.setFontSize(opt, 8);
     v.setVisible(opt, true);
+    v.setEnabled(opt, true);
   }
   v.setText("optDuo", s.messages(92));
   v.setText("optAccpt", s.messages(58));
@@ -60,14 +67,39 @@ void TempoPanel::open() {
   v.setVisible("lblTessiture", true);
   v.setText("lblTessiture", "");
   v.setFontSize("lblTessiture", 10);
-  v.setFontSize("lblTempo", 8);
-  v.setAlignment("lblTempo", app::Align::Left);
-  v.setText("lblTempo", s.messages.lines({93, 94, 95}));
-  v.setDefaultButton("cmdOK");
-  v.setText("cmdOK1", s.messages(6));
-  v.setCancelButton("cmdOK1");
+  showHelp(s.messages.lines({93, 94, 95}));
+  // Side by side below the two choices.
+  showButtons({500, 2900}, {2250, 2900});
   v.setEnabled("mnuLangue", false);
   s.screen.screenState = app::screen::kTempoChoice;
+  v.setFocus("optDuo");
+}
+
+void TempoPanel::showHelp(const std::string& text) {
+  auto& v = session_.view();
+  v.setFontSize("lblTempo", 8);
+  v.setAlignment("lblTempo", app::Align::Left);
+  v.setText("lblTempo", text);
+  v.setVisible("Frame2", true);
+  v.setEnabled("Frame2", true);
+  v.setVisible("lblTempo", true);
+  v.setEnabled("lblTempo", true);
+}
+
+// OK and Cancel where the panel puts them: Enter and Escape press them, and
+// so does the mouse.
+void TempoPanel::showButtons(Place ok, Place cancel) {
+  auto& v = session_.view();
+  v.setGeometry("cmdOK", ok.left, ok.top, kButtonWidth, kButtonHeight);
+  v.setGeometry("cmdOK1", cancel.left, cancel.top, kButtonWidth, kButtonHeight);
+  v.setText("cmdOK", "&OK");
+  v.setText("cmdOK1", session_.messages(6));
+  for (const char* b : {"cmdOK", "cmdOK1"}) {
+    v.setVisible(b, true);
+    v.setEnabled(b, true);
+  }
+  v.setDefaultButton("cmdOK");
+  v.setCancelButton("cmdOK1");
 }
 
 void TempoPanel::showTempoList() {
@@ -84,12 +116,18 @@ void TempoPanel::showTempoList() {
   long tempo = s.settings.songTempo;
   if (tempo < 1) tempo = 1;
   if (tempo > kHighestTempo) tempo = kHighestTempo;
-  v.setListIndex("lstChoix", static_cast<int>(kHighestTempo - tempo));
-  v.setText("lblTempo", s.messages.lines({54, 55, 56, 57}));
-  v.setDefaultButton("cmdOK");
-  v.setText("cmdOK1", s.messages(6));
-  v.setCancelButton("cmdOK1");
+  v.setGeometry("lstChoix", 500, 1400, 1500, 3200);
+  v.setFontSize("lstChoix", 8);
+  v.setVisible("lstChoix", true);
+  v.setEnabled("lstChoix", true);
+  const int index = static_cast<int>(kHighestTempo - tempo);
+  v.setListIndex("lstChoix", index);
+  v.setListTopIndex("lstChoix", index < 5 ? 0 : index - 5);
+  showHelp(s.messages.lines({54, 55, 56, 57}));
+  // One above the other, beside the list.
+  showButtons({2500, 1400}, {2500, 2100});
   s.screen.screenState = app::screen::kTempoList;
+  v.setFocus("lstChoix");
 }
 
 void TempoPanel::cmdOK() {

@@ -1,6 +1,8 @@
 #pragma once
 // The tempo choice panel of the performance screen: general tempo or the
 // tempo editor (screen state 6), then the general tempo list (state 16).
+#include <string>
+
 #include "app/Screens.h"
 
 namespace lyravo::app {
@@ -27,7 +29,12 @@ class TempoPanel : public app::ScreenHandler {
   bool listKey(char key);
 
  private:
+  struct Place {
+    int left, top;
+  };
   void showTempoList();
+  void showHelp(const std::string& text);
+  void showButtons(Place ok, Place cancel);
   app::Session& session_;
 };
 

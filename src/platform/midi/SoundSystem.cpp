@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,6 +23,21 @@ bool exists(const char* path) {
 
 void silentAlsa(const char*, int, const char*, int, const char*, ...) {}
 void silentFluid(int, const char*, void*) {}
+
+bool fluidMessageSaid = false;
+
+// FluidSynth repeats a warning for every voice it cannot place; the
+// musician gets its first warning or error once, in one line of ours.
+void onceFluid(int level, const char* message, void*) {
+  if (level > FLUID_WARN || fluidMessageSaid) return;
+  fluidMessageSaid = true;
+  std::fprintf(stderr, "lyravo: the built-in synthesizer says: %s (its further messages are not shown)\n",
+               message != nullptr ? message : "");
+}
+
+void setFluidLog(fluid_log_function_t function) {
+  for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level) fluid_set_log_function(level, function, nullptr);
+}
 
 }  // namespace
 
@@ -56,13 +72,15 @@ void forbidJackAutostart() { ::setenv("JACK_NO_START_SERVER", "1", 1); }
 
 QuietLibraries::QuietLibraries() {
   snd_lib_error_set_handler(silentAlsa);
-  for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level) fluid_set_log_function(level, silentFluid, nullptr);
+  setFluidLog(silentFluid);
 }
 
 QuietLibraries::~QuietLibraries() {
   snd_lib_error_set_handler(nullptr);
-  for (int level = FLUID_PANIC; level <= FLUID_DBG; ++level)
-    fluid_set_log_function(level, fluid_default_log_function, nullptr);
+  // What comes after a quiet spell is summarized, never printed raw.
+  setFluidLog(onceFluid);
 }
+
+void summarizeFluidSynthMessages() { setFluidLog(onceFluid); }
 
 }  // namespace lyravo::sound

@@ -17,6 +17,10 @@ bool jackServerRunning();
 // Makes sure no library call starts a JACK server behind our back.
 void forbidJackAutostart();
 
+// From now on FluidSynth's own log lines are not printed; its first warning
+// or error is said once, in one line of ours.
+void summarizeFluidSynthMessages();
+
 // While alive, ALSA library errors and FluidSynth log lines are not printed.
 class QuietLibraries {
  public:

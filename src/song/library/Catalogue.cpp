@@ -1,14 +1,12 @@
 #include "song/library/Catalogue.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <set>
 #include <system_error>
 
+#include "platform/files/DurableWrite.h"
 #include "platform/text/Cp1252.h"
 #include "song/library/Records.h"
 #include "song/library/SongHeader.h"
@@ -58,16 +56,6 @@ bool refreshSongEntry(const fs::path& folder, CatalogueEntry& entry) {
   return changed;
 }
 
-bool writeAll(int fd, const std::string& data) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 bool isSongFileName(const std::string& name) { return endsWithNoCase(name, ".q@n"); }
@@ -107,15 +95,7 @@ bool writeCatalogueFile(const fs::path& file, const std::vector<CatalogueEntry>&
     data += encodeRecord(text::utf8ToCp1252(e.author));
     data += encodeRecord(text::utf8ToCp1252(e.file));
   }
-  fs::path temp = file;
-  temp += ".tmp" + std::to_string(::getpid());
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(temp.c_str(), file.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  return files::writeFileDurably(file, data);
 }
 
 FolderFiles listFolderFiles(const fs::path& folder) {

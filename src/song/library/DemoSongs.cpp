@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "platform/files/DurableWrite.h"
+
 namespace lyravo::song::library {
 namespace fs = std::filesystem;
 
@@ -20,8 +22,14 @@ bool installDemoSongs(const fs::path& shipped, const fs::path& target) {
     std::error_code typeError;
     if (!it->is_regular_file(typeError)) continue;
     if (!fs::copy_file(it->path(), partial / it->path().filename(), ec)) break;
+    // On the disk before the folder takes its final name.
+    files::flushToDisk(partial / it->path().filename());
   }
-  if (!ec) fs::rename(partial, target, ec);
+  if (!ec) {
+    files::flushToDisk(partial);
+    fs::rename(partial, target, ec);
+  }
+  if (!ec) files::flushToDisk(target.parent_path());
   if (ec) fs::remove_all(partial, ec);
   return fs::is_directory(target, ec);
 }

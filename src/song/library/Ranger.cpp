@@ -96,21 +96,88 @@ std::u32string sortKey(std::string_view text) {
 }
 
 void Ranger(std::vector<CatalogueEntry>& entries, int mode) {
+  const std::size_t n = entries.size();
   std::vector<std::u32string> keys;
-  keys.reserve(entries.size());
+  keys.reserve(n);
   for (const auto& e : entries) keys.push_back(sortKey(keyField(e, mode)));
-  // Exchange sort, as the lists have always been ordered: equal keys keep the
-  // order this gives, which musicians see and remember. It runs on positions
-  // so that each exchange moves two numbers, not two entries.
-  std::vector<std::size_t> order(entries.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    for (std::size_t j = i + 1; j < order.size(); ++j) {
-      if (keys[order[i]] > keys[order[j]]) std::swap(order[i], order[j]);
+  std::vector<std::size_t> byKey(n);
+  for (std::size_t i = 0; i < n; ++i) byKey[i] = i;
+  std::stable_sort(byKey.begin(), byKey.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+
+  // The lists have always been ordered by an exchange sort, and the order it
+  // gives equal keys is the one musicians see and remember; it is kept, but
+  // found in n log n. In the exchange sort the entries of one key keep their
+  // file order until an entry of that key is first in the unsorted rest
+  // while smaller keys remain: then it moves to the place of the next smaller
+  // entry. Seen from one key, that is a ring of its entries: every smaller
+  // entry turns the ring by one, every entry of the key joins it at its end.
+  // Smaller entries are counted with a Fenwick tree over file positions,
+  // filled key by key.
+  std::vector<long> smaller(n + 1, 0);
+  auto addSmaller = [&](std::size_t position) {
+    for (std::size_t i = position + 1; i <= n; i += i & (~i + 1)) ++smaller[i];
+  };
+  auto smallerBefore = [&](std::size_t position) {
+    long c = 0;
+    for (std::size_t i = position; i > 0; i -= i & (~i + 1)) c += smaller[i];
+    return c;
+  };
+  std::vector<std::size_t> order;
+  order.reserve(n);
+  for (std::size_t from = 0; from < n;) {
+    std::size_t to = from + 1;
+    while (to < n && keys[byKey[to]] == keys[byKey[from]]) ++to;
+    std::vector<std::size_t> group(byKey.begin() + static_cast<std::ptrdiff_t>(from),
+                                   byKey.begin() + static_cast<std::ptrdiff_t>(to));
+    std::sort(group.begin(), group.end());  // file order
+    const std::size_t size = group.size();
+    if (size > 1) {
+      // Ring as a line read from `head` round to the end and on from the
+      // start; each joining entry is inserted just before the head. The
+      // places of the insertions are resolved backwards over free slots.
+      std::vector<std::size_t> insertAt(size);
+      std::size_t head = 0;
+      for (std::size_t j = 0; j < size; ++j) {
+        if (j > 0) {
+          const auto turns = static_cast<std::size_t>(smallerBefore(group[j]) - smallerBefore(group[j - 1]));
+          head = (head + turns) % j;
+        }
+        insertAt[j] = head;
+        head = j == 0 ? 0 : head + 1;
+      }
+      // The smaller entries after the last one still turn the ring.
+      head = (head + static_cast<std::size_t>(smallerBefore(n) - smallerBefore(group.back()))) % size;
+      std::vector<long> free(size + 1, 0);
+      for (std::size_t i = 1; i <= size; ++i) {
+        ++free[i];
+        const std::size_t up = i + (i & (~i + 1));
+        if (up <= size) free[up] += free[i];
+      }
+      std::vector<std::size_t> line(size);
+      for (std::size_t j = size; j-- > 0;) {
+        // The (insertAt[j] + 1)-th free slot.
+        std::size_t slot = 0;
+        long want = static_cast<long>(insertAt[j]) + 1;
+        std::size_t step = 1;
+        while (step * 2 <= size) step *= 2;
+        for (; step > 0; step /= 2) {
+          if (slot + step <= size && free[slot + step] < want) {
+            slot += step;
+            want -= free[slot];
+          }
+        }
+        line[slot] = group[j];
+        for (std::size_t i = slot + 1; i <= size; i += i & (~i + 1)) --free[i];
+      }
+      for (std::size_t k = 0; k < size; ++k) order.push_back(line[(head + k) % size]);
+    } else {
+      order.push_back(group[0]);
     }
+    for (std::size_t position : group) addSmaller(position);
+    from = to;
   }
   std::vector<CatalogueEntry> sorted;
-  sorted.reserve(entries.size());
+  sorted.reserve(n);
   for (std::size_t k : order) sorted.push_back(std::move(entries[k]));
   entries = std::move(sorted);
 }

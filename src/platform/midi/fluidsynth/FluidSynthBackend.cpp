@@ -80,6 +80,11 @@ int FluidSynthBackend::open(int port, MidiHandle& handle) {
 
 int FluidSynthBackend::send(MidiHandle handle, std::uint32_t packed) {
   if (handle != kSynthHandle || openCount_ == 0) return kMidiInvalidHandle;
+  // Without an audio output nothing renders the voices, so they would never
+  // end: a silent synthesizer starts none (every other message still sets
+  // the channels, so that what it reports stays true).
+  const bool noteOn = (packed & 0xF0) == 0x90 && ((packed >> 16) & 0x7F) != 0;
+  if (noteOn && driver_ == nullptr) return kMidiOk;
   fluid::applyShortMessage(synth_, static_cast<int>(packed & 0xFF), static_cast<int>((packed >> 8) & 0xFF),
                            static_cast<int>((packed >> 16) & 0xFF));
   return kMidiOk;

@@ -6,6 +6,9 @@
 namespace lyravo::midi::fluid {
 
 fluid_settings_t* newSettings(bool dynamicSampleLoading) {
+  // From the first synthesizer on, FluidSynth's own lines are summarized in
+  // one of ours: it repeats a warning for every voice it cannot place.
+  sound::summarizeFluidSynthMessages();
   fluid_settings_t* s = new_fluid_settings();
   if (s == nullptr) return nullptr;
   fluid_settings_setnum(s, "synth.sample-rate", kSampleRate);

@@ -61,6 +61,7 @@ int MidiRecorderBackend::open(int port, MidiHandle& handle) {
   if (port != 0) return kMidiBadDevice;
   if (openCount_ == 0 && messages_.empty()) {
     messages_.reserve(kReserveMessages);
+    sounding_.reset();
     startMs_ = clock_();
   }
   ++openCount_;
@@ -70,6 +71,16 @@ int MidiRecorderBackend::open(int port, MidiHandle& handle) {
 
 int MidiRecorderBackend::send(MidiHandle handle, std::uint32_t packed) {
   if (handle != kRecorderHandle || openCount_ == 0) return kMidiInvalidHandle;
+  // A note-off of a note that is not sounding (the sweep that silences every
+  // key when play stops) changes nothing a listener hears: it is not kept.
+  const auto status = static_cast<std::uint8_t>(packed & 0xF0);
+  const auto velocity = static_cast<std::uint8_t>((packed >> 16) & 0x7F);
+  if (status == 0x80 || status == 0x90) {
+    const std::size_t key = (packed & 0x0F) * 128 + ((packed >> 8) & 0x7F);
+    const bool on = status == 0x90 && velocity > 0;
+    if (!on && !sounding_[key]) return kMidiOk;
+    sounding_[key] = on;
+  }
   messages_.push_back(smf::TimedMessage{clock_() - startMs_, static_cast<std::uint8_t>(packed & 0xFF),
                                         static_cast<std::uint8_t>((packed >> 8) & 0xFF),
                                         static_cast<std::uint8_t>((packed >> 16) & 0xFF)});

@@ -4,10 +4,13 @@
 // 0, one track) when it is closed. A musician uses it to capture what Lyravo
 // played; tests use it to check timing end to end.
 //
+// Note-offs of notes that are not sounding are left out.
+//
 // Several opens share one recording (the accompaniment and the melody may go
 // to the same device); the file is written when the last handle is closed.
 // Times are milliseconds from the first open, read from a clock the owner may
 // replace (tests drive it by hand).
+#include <bitset>
 #include <functional>
 #include <string>
 #include <vector>
@@ -50,6 +53,7 @@ class MidiRecorderBackend : public MidiOutBackend {
   std::string outputPath_;
   std::string lastFile_;
   std::vector<smf::TimedMessage> messages_;
+  std::bitset<16 * 128> sounding_;  // channel * 128 + key
   long startMs_ = 0;
   int openCount_ = 0;
 };

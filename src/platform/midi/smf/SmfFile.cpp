@@ -1,5 +1,7 @@
 #include "platform/midi/smf/SmfFile.h"
 
+#include "platform/files/DurableWrite.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -284,24 +286,14 @@ std::vector<std::uint8_t> buildSmfFormat0(const std::vector<TimedMessage>& messa
 
 SmfError writeSmfFormat0(const std::string& path, const std::vector<TimedMessage>& messages) {
   const auto bytes = buildSmfFormat0(messages);
-  // Written beside the target first, so that a failed write never leaves half a file.
-  const std::string tmp = path + ".part";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return SmfError::kCannotOpen;
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::remove(tmp.c_str());
-      return SmfError::kCannotOpen;
-    }
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    return SmfError::kCannotOpen;
-  }
-  return SmfError::kNone;
+  // Written beside the target first, so that a failed write never leaves half
+  // a file. Leftovers of this name or of an earlier recording are removed.
+  const std::string name = std::filesystem::path(path).filename().string();
+  const auto ourRecording = [&name](std::string_view n) {
+    return n == name || (n.substr(0, 7) == "lyravo-" && n.size() > 4 && n.substr(n.size() - 4) == ".mid");
+  };
+  const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return files::writeFileDurably(path, data, ourRecording) ? SmfError::kNone : SmfError::kCannotOpen;
 }
 
 }  // namespace lyravo::smf
