@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 # Warnings fail the build (CI runs `make test`); WERROR=OFF to build anyway.
 WERROR ?= ON
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test test-sanitize bench clean
 
 deps:
 	scripts/install-deps
@@ -22,6 +22,24 @@ run: build
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen JACK_NO_START_SERVER=1 ctest --output-on-failure -j $(JOBS)
+
+# The engine tests (the song readers' fuzz tests among them) and the tool
+# tests, built a second time with AddressSanitizer and UndefinedBehavior-
+# Sanitizer in their own tree; SANITIZE_TESTS=all adds the window tests.
+SANITIZE_BUILD ?= build-sanitize
+SANITIZE_TESTS ?= engine
+ENGINE_TESTS = $(filter-out test_gui test_support test_data,$(patsubst tests/%/,test_%,$(wildcard tests/*/)))
+SANITIZE_RUN = $(ENGINE_TESTS) $(if $(filter all,$(SANITIZE_TESTS)),test_gui)
+test-sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLYRAVO_SANITIZE=ON
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target lyravo-tool $(SANITIZE_RUN)
+	@set -e; for t in $(SANITIZE_RUN); do \
+	  echo "== $$t (ASan + UBSan)"; \
+	  QT_QPA_PLATFORM=offscreen JACK_NO_START_SERVER=1 \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  $(SANITIZE_BUILD)/tests/$$t --gtest_brief=1; \
+	done
 
 # Figures only, never pass/fail: the play timer's punctuality, then every
 # benchmark program.

@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace lyravo::app {
 
@@ -76,6 +77,14 @@ class ControlEvents {
   }
   bool has(std::string_view control, ControlEvent event) const {
     return handlers_.count(Key(std::string(control), event)) != 0;
+  }
+  // The names of the controls that have a handler, each once, in order.
+  std::vector<std::string> controls() const {
+    std::vector<std::string> names;
+    for (const auto& [key, handler] : handlers_) {
+      if (names.empty() || names.back() != key.first) names.push_back(key.first);
+    }
+    return names;
   }
   // Runs the handler; false when none is registered.
   bool raise(std::string_view control, ControlEvent event, EventArgs& args) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/Captions.h"
+#include "app/Pictures.h"
 #include "app/Session.h"
 
 namespace lyravo::app {
@@ -133,6 +134,15 @@ void EnableMenu(Session& s) { enableAll(s.view(), kMenus, true); }
 void DisableMenu(Session& s) {
   enableAll(s.view(), kMenus, false);
   s.view().setEnabled("mnuExit", true);
+}
+
+void restorePerformanceScreen(Session& s) {
+  Cacher(s);
+  Photo(s);
+  EnableFrame2(s);
+  EnableFrame4(s);
+  EnableMenu(s);
+  s.view().setFocus("cmdPlay");
 }
 
 }  // namespace lyravo::app

@@ -40,4 +40,8 @@ void EnableMenu(Session& s);
 // Disables the menus except mnuExit, which always lets the musician quit.
 void DisableMenu(Session& s);
 
+// What a dialogue does when it closes: the performance panel back with its
+// picture, frames and menus, and the focus on cmdPlay.
+void restorePerformanceScreen(Session& s);
+
 }  // namespace lyravo::app

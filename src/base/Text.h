@@ -25,9 +25,9 @@ constexpr bool isBlank(char c) { return c == ' ' || c == '\t'; }
 long leadingNumber(std::string_view text);
 
 // The same with a fraction, rounded to the nearest whole number and halves
-// to even ("12.5" reads 12, "13.5" reads 14). Song and settings files
-// written by earlier versions hold fractions in number columns, and those
-// versions read them this way; reading them otherwise would move notes.
+// to even ("12.5" reads 12, "13.5" reads 14). Song files written by
+// earlier versions hold fractions in number columns, and those versions read
+// them this way; reading them otherwise would move notes.
 long roundedLeadingNumber(std::string_view text);
 
 // The text without its leading and trailing blanks.

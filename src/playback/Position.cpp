@@ -182,6 +182,18 @@ std::string startPositionText(const app::Session& session) {
   return text;
 }
 
+long shownMeasureLine(const song::Song& song, long line) {
+  if (hasMeasureLabel(lineOf(song, line))) return line;
+  const long start = song.sectionStartOr0(2);
+  for (long l = line - 1; l >= start && l >= 1; --l) {
+    if (hasMeasureLabel(lineOf(song, l))) return l;
+  }
+  for (long l = line + 1; l <= song.eventCount; ++l) {
+    if (hasMeasureLabel(lineOf(song, l))) return l;
+  }
+  return line;
+}
+
 std::string scoreMeasureKey(std::string_view measureLabel) {
   const auto slash = measureLabel.find('/');
   return std::string(slash == std::string_view::npos ? measureLabel : measureLabel.substr(slash + 1));

@@ -8,6 +8,10 @@ namespace lyravo::app {
 class Session;
 }
 
+namespace lyravo::song {
+struct Song;
+}
+
 namespace lyravo::playback {
 
 // "Phrase p" CR LF "Mesure = m" for our own songs, "Point m" for imported
@@ -15,6 +19,12 @@ namespace lyravo::playback {
 std::string positionText(const app::Session& session, long phrase, std::string_view measureLabel);
 // The text shown at the start of the song: phrase 1, measure "1/1".
 std::string startPositionText(const app::Session& session);
+// The line whose phrase and measure the display shows when the scheduler
+// reaches the measure start `line`. A numbered measure start shows itself.
+// An unnumbered one (empty label or "0") shows the measure still in
+// progress; before the first numbered measure (a pickup) there is none, and
+// it shows the first numbered measure, which the pickup leads into.
+long shownMeasureLine(const song::Song& song, long line);
 // The score measure of a measure label: the number after "/" ("12/10" gives
 // "10"), or the whole label when it has no "/".
 std::string scoreMeasureKey(std::string_view measureLabel);

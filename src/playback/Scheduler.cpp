@@ -861,9 +861,10 @@ Scheduler::Flow Scheduler::commonPart() {
 
 void Scheduler::showMeasure(long line) {
   const song::Event& e = lineOf(session_.song, line);
+  const song::Event& shown = lineOf(session_.song, shownMeasureLine(session_.song, line));
   auto& view = session_.view();
   view.setFontSize("lblPoint", 25);
-  view.setText("lblPoint", positionText(session_, e.phraseOfLine, e.measureLabel));
+  view.setText("lblPoint", positionText(session_, shown.phraseOfLine, shown.measureLabel));
   session_.midi().Journal(e.measureLabel);
   if (hooks.bandSwitch) {
     const bool plain = hooks.scoreUsesRunningCount && hooks.scoreUsesRunningCount();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -125,8 +126,9 @@ TEST(SettingsFile, FailedWriteKeepsThePreviousFile) {
   TempFolder pub;
   const auto file = pub.path() / "Lyravo.lrv";
   { std::ofstream(file, std::ios::binary) << "\"previous\"\r\n"; }
-  // A folder where the temporary file would go makes the write fail.
-  std::filesystem::create_directory(pub.path() / "Lyravo.lrv.tmp");
+  // A folder where the temporary file would go makes the write fail; the
+  // temporary file carries the writer's process number.
+  std::filesystem::create_directory(pub.path() / ("Lyravo.lrv.tmp" + std::to_string(::getpid())));
   EXPECT_FALSE(app::writeRecordFile(file.string(), {"0", "new"}));
   EXPECT_EQ(readFile(file), "\"previous\"\r\n");
 }

@@ -79,22 +79,6 @@ class KeysRig : public SessionRig<RecordingView> {
     return starts;
   }
 
-  // A release of `key` as the window reports it; `focused` is the control
-  // that holds the focus (it gets the key after the window).
-  void keyUp(int key, int shift = 0, const std::string& focused = "cmdPlay") {
-    app::EventArgs a;
-    a.keyCode = key;
-    a.shift = shift;
-    session.events.raise("frmMain", app::ControlEvent::KeyUp, a);
-    if (!a.handled && !focused.empty()) session.events.raise(focused, app::ControlEvent::KeyUp, a);
-  }
-  void keyDown(int key, int shift = 0, const std::string& focused = "cmdPlay") {
-    app::EventArgs a;
-    a.keyCode = key;
-    a.shift = shift;
-    session.events.raise("frmMain", app::ControlEvent::KeyDown, a);
-    if (!a.handled && !focused.empty()) session.events.raise(focused, app::ControlEvent::KeyDown, a);
-  }
   // A full stroke; Space on the focused Play button also clicks it.
   void stroke(int key, int shift = 0, const std::string& focused = "cmdPlay") {
     keyDown(key, shift, focused);

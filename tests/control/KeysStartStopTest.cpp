@@ -219,6 +219,7 @@ TEST(KeysStartStop, TheFootMouseIsThePedalOnlyOnThePerformanceScreen) {
 
 TEST(KeysStartStop, ThePictureOfTheScoreIsAPedalPressEvenBeforeItsRelease) {
   KeysRig rig;
+  control::keys::registerScorePictureHandlers(rig.session, "Picture4");
   rig.setSong(twoPhrases());
   rig.mouse(ControlEvent::MouseDown, 2, "Picture4");
   EXPECT_TRUE(rig.session.screen.isPlaying);

@@ -48,13 +48,6 @@ class ModesRig : public SessionRig<RecordingView> {
     if (a.handled) return false;
     return true;
   }
-  void keyUp(int key, int shift = 0, const std::string& focused = "cmdPlay") {
-    app::EventArgs a;
-    a.keyCode = key;
-    a.shift = shift;
-    session.events.raise("frmMain", app::ControlEvent::KeyUp, a);
-    if (!a.handled && !focused.empty()) session.events.raise(focused, app::ControlEvent::KeyUp, a);
-  }
   // Space pressed and released on the Play button: start or stop.
   void space() {
     app::EventArgs down;

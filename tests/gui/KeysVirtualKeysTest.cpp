@@ -3,6 +3,7 @@
 
 #include <QKeyEvent>
 
+#include "GuiApplication.h"
 #include "ui/keys/VirtualKeys.h"
 
 namespace lyravo::test {
@@ -47,6 +48,9 @@ TEST(KeysVirtualKeys, QtKeysMapOntoTheClassicCodes) {
 }
 
 TEST(KeysVirtualKeys, AModifiersOwnReleaseNoLongerCountsItAndRepeatedReleasesAreMarked) {
+  // A key event leaves state in Qt's globals that only an application object
+  // frees (the leak checker says so otherwise).
+  guiApplication();
   QKeyEvent shiftUp(QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier);
   EXPECT_EQ(ui::keys::translate(shiftUp).keyCode, 16);
   EXPECT_EQ(ui::keys::translate(shiftUp).shift, 0);

@@ -8,7 +8,6 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <chrono>
 
@@ -19,6 +18,7 @@
 #include "control/song/LoadPipeline.h"
 #include "support/RecordingView.h"
 #include "support/SessionRig.h"
+#include "support/TempFolder.h"
 #include "ui/print/NoteListPrint.h"
 
 namespace lyravo::test {
@@ -80,11 +80,10 @@ TEST(PrintNoteList, DemoSongPrintsToPdf) {
   ASSERT_TRUE(t.openDemo("Amazing Grace.q@n"));
   const auto lines = t.lines();
   ASSERT_GT(lines.size(), 50u);
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
+  TempFolder dir("lyravo-print");
   // LYRAVO_PRINT_PDF keeps the file, to look at it.
   const QString kept = qEnvironmentVariable("LYRAVO_PRINT_PDF");
-  const QString path = kept.isEmpty() ? dir.filePath("list.pdf") : kept;
+  const QString path = kept.isEmpty() ? QString::fromStdString(dir.file("list.pdf")) : kept;
   const auto r = ui::print::printNoteListToPdf(path, lines);
   EXPECT_TRUE(r.started);
   EXPECT_FALSE(r.cancelled);
@@ -115,9 +114,9 @@ TEST(PrintNoteList, AllDemoSongsFillColumnsAndPages) {
     lines.insert(lines.end(), l.begin(), l.end());
   }
   ASSERT_GT(lines.size(), 200u);
-  QTemporaryDir dir;
+  TempFolder dir("lyravo-print");
   const QString kept = qEnvironmentVariable("LYRAVO_PRINT_PDF_ALL");
-  const QString path = kept.isEmpty() ? dir.filePath("all.pdf") : kept;
+  const QString path = kept.isEmpty() ? QString::fromStdString(dir.file("all.pdf")) : kept;
   const auto r = ui::print::printNoteListToPdf(path, lines);
   EXPECT_EQ(r.pages, static_cast<int>((lines.size() + 164) / 165));
   EXPECT_EQ(fileStart(path), QByteArray("%PDF-"));
@@ -125,9 +124,10 @@ TEST(PrintNoteList, AllDemoSongsFillColumnsAndPages) {
 
 TEST(PrintNoteList, CancelStopsAfterThePageUnderWay) {
   guiApplication();
-  QTemporaryDir dir;
+  TempFolder dir("lyravo-print");
   int asked = 0;
-  const auto r = ui::print::printNoteListToPdf(dir.filePath("c.pdf"), numbered(400), [&] { return ++asked >= 1; });
+  const QString path = QString::fromStdString(dir.file("c.pdf"));
+  const auto r = ui::print::printNoteListToPdf(path, numbered(400), [&] { return ++asked >= 1; });
   EXPECT_TRUE(r.started);
   EXPECT_TRUE(r.cancelled);
   EXPECT_EQ(r.pages, 1);
@@ -137,8 +137,8 @@ TEST(PrintNoteList, PrintButtonGoesThroughTheDialogAndCmdModeCancels) {
   PrintRig t;
   ASSERT_TRUE(t.openDemo("Frere Jacques.q@n"));
   ui::print::NoteListPrinting printing(t.session, t.npn, nullptr);
-  QTemporaryDir dir;
-  const QString path = dir.filePath("button.pdf");
+  TempFolder dir("lyravo-print");
+  const QString path = QString::fromStdString(dir.file("button.pdf"));
 
   // Cancelled in the dialog: nothing printed, nothing said.
   printing.execDialog = [](QPrintDialog&) { return static_cast<int>(QDialog::Rejected); };
@@ -160,7 +160,7 @@ TEST(PrintNoteList, PrintButtonGoesThroughTheDialogAndCmdModeCancels) {
   PrintOutcome outcome = PrintOutcome::Printed;
   printing.execDialog = [&](QPrintDialog& d) {
     d.printer()->setOutputFormat(QPrinter::PdfFormat);
-    d.printer()->setOutputFileName(dir.filePath("cancelled.pdf"));
+    d.printer()->setOutputFileName(QString::fromStdString(dir.file("cancelled.pdf")));
     QTimer::singleShot(0, [&] { t.session.events.raise("cmdMode", app::ControlEvent::Click); });
     return static_cast<int>(QDialog::Accepted);
   };

@@ -371,6 +371,35 @@ TEST(Scheduler, MeasureStartShowsThePositionOnThePerformanceScreen) {
   EXPECT_EQ(rig.noteOnTime(62), 300);
 }
 
+// Unnumbered measure starts never show an empty label: a pickup before the
+// first numbered measure shows that measure, a later one the measure still
+// in progress.
+TEST(Scheduler, UnnumberedMeasureStartsShowANumberedMeasure) {
+  SchedulerRig rig;
+  const long first = rig.setSong({{"F1E", 0, 0, 0},
+                                  {"FA", 60, 64, 100},
+                                  {"F1E", 0, 0, 0},
+                                  {"FA", 62, 64, 300},
+                                  {"F1E", 0, 0, 0},
+                                  {"FA", 64, 64, 200},
+                                  {"F1E", 0, 0, 0},
+                                  {"FA", 65, 64, 100}});
+  rig.line(first + 2).measureLabel = "1/1";
+  rig.line(first + 2).phraseOfLine = 1;
+  rig.line(first + 6).measureLabel = "2/2";
+  rig.line(first + 6).phraseOfLine = 2;
+  rig.start();
+  rig.advance(800);
+  std::vector<std::pair<long, std::string>> shown;
+  for (const auto& s : rig.view.shown) {
+    if (s.control == "lblPoint") shown.emplace_back(s.ms, s.text);
+  }
+  const std::string measure1 = "Phrase 1\r\nMesure = 1/1";
+  const std::string measure2 = "Phrase 2\r\nMesure = 2/2";
+  EXPECT_EQ(shown, (std::vector<std::pair<long, std::string>>{
+                       {0, measure1}, {100, measure1}, {400, measure1}, {600, measure2}}));
+}
+
 TEST(Scheduler, ConductorCueLineKeepsItsTime) {
   SchedulerRig rig;
   const long first = rig.setSong({{"FA", 60, 64, 200}, {"FA", 62, 64, 100}, {"FA", 64, 64, 100}});

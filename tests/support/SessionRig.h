@@ -50,6 +50,16 @@ class SessionRig {
   }
   void advance(long ms) { clock.advance(ms); }
 
+  // A press or release of `key` as the window hands it over: to the window
+  // first, then, unless the window took it, to `focused`, the control that
+  // holds the focus.
+  void keyDown(int key, int shift = 0, const std::string& focused = "cmdPlay") {
+    raiseKey(app::ControlEvent::KeyDown, key, shift, focused);
+  }
+  void keyUp(int key, int shift = 0, const std::string& focused = "cmdPlay") {
+    raiseKey(app::ControlEvent::KeyUp, key, shift, focused);
+  }
+
   // The session keeps references to everything above it.
   midi::MemoryMidiDevices devices;
   timer::VirtualTimer clock;
@@ -62,6 +72,13 @@ class SessionRig {
   void prepare() {
     session.setTimeOfDay(timeOfDay);
     i18n::ChargerTaal(session.messages);
+  }
+  void raiseKey(app::ControlEvent event, int key, int shift, const std::string& focused) {
+    app::EventArgs a;
+    a.keyCode = key;
+    a.shift = shift;
+    session.events.raise("frmMain", event, a);
+    if (!a.handled && !focused.empty()) session.events.raise(focused, event, a);
   }
 };
 

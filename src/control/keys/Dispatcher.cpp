@@ -205,7 +205,11 @@ void Form_KeyPress(app::Session& s, int& character) {
     return;
   }
   if (state == app::screen::kSongLists) {
-    if ((character == '+' || character == '-') && h.scrollSongList) h.scrollSongList(character == '+' ? 5 : -5);
+    if ((character == '+' || character == '-') && h.scrollSongList) {
+      h.scrollSongList(character == '+' ? 5 : -5);
+      // Scrolled once: the focused list must not scroll again.
+      character = 0;
+    }
     return;
   }
   if (state == app::screen::kLearning && character == kKeyEscape) {

@@ -49,6 +49,11 @@ enum Modifier : int { kShift = 1, kCtrl = 2, kAlt = 4 };
 // Play button's key handlers and the relays of the other buttons in
 // session.events, and the scheduler's soft-pedal-on-resume slot.
 void registerKeyHandlers(app::Session& s);
+// The picture of the score pages ("Picture4"), for the score display to
+// register when it creates that picture: in the score learning view its
+// presses page the score; elsewhere a press is already the pedal, so that a
+// foot on the mouse never waits for the release.
+void registerScorePictureHandlers(app::Session& s, std::string_view picture);
 
 // The window key-release dispatcher.
 void Form_KeyUp(app::Session& s, int& key, int shift);

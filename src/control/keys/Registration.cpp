@@ -23,21 +23,13 @@ void registerWindow(app::Session& s) {
   auto& ev = s.events;
   ev.on("frmMain", ControlEvent::KeyDown, [&s](EventArgs& a) { Form_KeyDown(s, a.keyCode, a.shift); });
   ev.on("frmMain", ControlEvent::KeyUp, [&s](EventArgs& a) { Form_KeyUp(s, a.keyCode, a.shift); });
-  ev.on("frmMain", ControlEvent::KeyPress, [&s](EventArgs& a) { Form_KeyPress(s, a.keyCode); });
+  ev.on("frmMain", ControlEvent::KeyPress, [&s](EventArgs& a) {
+    Form_KeyPress(s, a.keyCode);
+    // A character the dispatcher consumed goes no further.
+    if (a.keyCode == 0) a.handled = true;
+  });
   ev.on("frmMain", ControlEvent::MouseDown, [&s](EventArgs& a) { Form_MouseDown(s, a.button, a.shift); });
   ev.on("frmMain", ControlEvent::MouseUp, [&s](EventArgs& a) { Form_MouseUp(s, a.button, a.shift); });
-  // The score picture pages the learning view; elsewhere a press on it is
-  // already the pedal, so that a foot on the mouse never waits for a release.
-  ev.on("Picture4", ControlEvent::MouseDown, [&s](EventArgs& a) {
-    if (s.screen.screenState == app::screen::kLearning) {
-      Form_MouseDown(s, a.button, a.shift);
-    } else {
-      Form_MouseUp(s, a.button, a.shift);
-    }
-  });
-  ev.on("Picture4", ControlEvent::MouseUp, [&s](EventArgs& a) {
-    if (s.screen.screenState == app::screen::kLearning) Form_MouseUp(s, a.button, a.shift);
-  });
 }
 
 void registerPlayButton(app::Session& s) {
@@ -67,6 +59,20 @@ void registerFocus(app::Session& s) {
 }
 
 }  // namespace
+
+void registerScorePictureHandlers(app::Session& s, std::string_view picture) {
+  auto& ev = s.events;
+  ev.on(picture, ControlEvent::MouseDown, [&s](EventArgs& a) {
+    if (s.screen.screenState == app::screen::kLearning) {
+      Form_MouseDown(s, a.button, a.shift);
+    } else {
+      Form_MouseUp(s, a.button, a.shift);
+    }
+  });
+  ev.on(picture, ControlEvent::MouseUp, [&s](EventArgs& a) {
+    if (s.screen.screenState == app::screen::kLearning) Form_MouseUp(s, a.button, a.shift);
+  });
+}
 
 void registerKeyHandlers(app::Session& s) {
   registerWindow(s);

@@ -4,7 +4,6 @@
 
 #include "app/Captions.h"
 #include "app/Panels.h"
-#include "app/Pictures.h"
 #include "app/Session.h"
 #include "control/song/LoadPipeline.h"
 
@@ -19,15 +18,6 @@ constexpr int kStates[] = {
     screen::kVelocity,    screen::kVolume,     screen::kPerformance,   screen::kPhraseList,
     screen::kTempoList,   screen::kSaveInterpretation, screen::kRepeatTest, screen::kPedalDelay,
     screen::kPedalDescent, screen::kTrillAccent};
-
-void restorePerformanceScreen(app::Session& s) {
-  app::Cacher(s);
-  app::Photo(s);
-  app::EnableFrame2(s);
-  app::EnableFrame4(s);
-  app::EnableMenu(s);
-  s.view().setFocus("cmdPlay");
-}
 
 // The pedal latency slider: 0 means "not measured" and becomes 200.
 void takePedalLatency(app::Session& s) {
@@ -76,7 +66,7 @@ void FermerDialogue(app::Session& s, int state) {
     app::Frame2Visible(s);
     return;
   }
-  restorePerformanceScreen(s);
+  app::restorePerformanceScreen(s);
   switch (state) {
     case screen::kTransposition:
       call(s.loadHooks.stopReferenceTone, s);

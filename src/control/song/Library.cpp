@@ -123,6 +123,8 @@ Library::Library(app::Session& session, DriveEnvironment drives) : s_(session), 
   };
   s_.loadHooks.selectedSongPath = [this](app::Session&) { return selectedSongPath(); };
   s_.loadHooks.noSelection = [this](app::Session&) { lightSortButton(); };
+  // "+" and "-" typed anywhere in the window scroll the lists' text columns.
+  s_.keyHooks.scrollSongList = [this](int step) { listKeyPress(step > 0 ? '+' : '-'); };
   s_.loadHooks.songRefused = [this](app::Session&) { redrawLists(); };
 }
 
@@ -143,6 +145,7 @@ Library::~Library() {
   s_.shell.refreshScreenTexts = previousTexts_;
   s_.loadHooks.selectedSongPath = nullptr;
   s_.loadHooks.noSelection = nullptr;
+  s_.keyHooks.scrollSongList = nullptr;
   s_.loadHooks.songRefused = nullptr;
 }
 

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "app/Panels.h"
-#include "app/Pictures.h"
 #include "app/Session.h"
 #include "base/Colours.h"
 #include "control/tempo/Tempo.h"
@@ -145,15 +144,7 @@ void TempoPanel::cmdOK() {
   }
 }
 
-void TempoPanel::cmdOK1() {
-  auto& s = session_;
-  app::Cacher(s);
-  app::Photo(s);
-  app::EnableFrame2(s);
-  app::EnableFrame4(s);
-  app::EnableMenu(s);
-  s.view().setFocus("cmdPlay");
-}
+void TempoPanel::cmdOK1() { app::restorePerformanceScreen(session_); }
 
 bool TempoPanel::listKey(char key) {
   auto& v = session_.view();

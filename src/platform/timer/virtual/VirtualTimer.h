@@ -3,9 +3,13 @@
 // clock, and then every tick that became due is raised at once, in order,
 // with the catch-up count a real timer would report. Makes the scheduler
 // deterministic in tests and lets lyravo-tool play a song in no time.
+#include <vector>
+
 #include "platform/timer/HiTimer.h"
 
 namespace lyravo::timer {
+
+class VirtualOneShotTimer;
 
 class VirtualTimer : public HiTimer {
  public:
@@ -22,12 +26,20 @@ class VirtualTimer : public HiTimer {
   // stall of the main thread, and moves the clock by (extraPeriods + 1) periods.
   void stall(int extraPeriods);
 
+  // The one-shot timers that run on this clock (they attach themselves).
+  void attach(VirtualOneShotTimer& oneShot);
+  void detach(VirtualOneShotTimer& oneShot);
+
  private:
+  // The running one-shot timer due first, at or before `endMs`; null when none.
+  VirtualOneShotTimer* firstOneShotDue(long endMs) const;
+
   TickHandler handler_;
   int periodMs_ = 4;
   bool enabled_ = false;
   long nowMs_ = 0;
   long nextDueMs_ = 0;
+  std::vector<VirtualOneShotTimer*> oneShots_;
 };
 
 }  // namespace lyravo::timer

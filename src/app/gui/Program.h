@@ -1,0 +1,70 @@
+#pragma once
+// The whole program as it runs: the main window, the session on the
+// platform it is given, and every part of the program plugged into the
+// session. main() builds it on the real devices, timers and wave player;
+// tests build the same program on in-memory devices and the virtual clock.
+//
+//   lyravo::app::Program program({devices, timer, wave, timerVB6, timerVB7});
+//   program.window.load(options);
+#include <memory>
+
+#include "app/Session.h"
+#include "control/interpretation/InterpretationDialogs.h"
+#include "control/modes/Modes.h"
+#include "control/navigation/Navigation.h"
+#include "control/sound/SoundPanels.h"
+#include "platform/timer/OneShotTimer.h"
+#include "control/song/SongScreens.h"
+#include "control/song/Library.h"
+#include "ui/frmMain.h"
+#include "ui/print/NoteListPrint.h"
+
+namespace lyravo::app {
+
+// What the program runs on: the MIDI outputs, the play timer, the wave
+// player and the two one-shot window timers of the scheduler.
+struct ProgramPlatform {
+  midi::MidiOutDevices& devices;
+  timer::HiTimer& timer;
+  audio::WavePlayer& wave;
+  timer::OneShotTimer& timerVB6;
+  timer::OneShotTimer& timerVB7;
+};
+
+class Program {
+ public:
+  explicit Program(ProgramPlatform platform);
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // In the order they are built: each part plugs itself into the session.
+  ui::frmMain window;
+  Session session;
+
+ private:
+  // The window's own handlers (shell, keys) are registered before the parts
+  // below, which may lend a shared control their own meaning.
+  bool windowAttached_;
+
+ public:
+  // The File menu's song and MIDI file choice, and the song lists.
+  song::library::Library library;
+  // The play mode and program panels, and the moves in the song.
+  control::modes::ModesPanels modes;
+  control::navigation::Navigation navigation;
+  // Note-by-note mode (screen states 5 and 18) with the printing of its list.
+  ui::print::NoteByNoteWindow noteByNote;
+  // The song's interpretations (choice at opening, save) and the velocity,
+  // volume, transposition and pitch panels.
+  control::interpretation::InterpretationDialogs interpretations;
+  control::sound::SoundPanels soundPanels;
+  // The tempo panel, and the closing of the small dialogues; created last,
+  // because the closer only takes the screen states nobody else owns.
+  std::unique_ptr<song::SongScreens> songScreens;
+
+ private:
+  ProgramPlatform platform_;
+};
+
+}  // namespace lyravo::app

@@ -1,0 +1,28 @@
+#pragma once
+// The two one-shot window timers the scheduler asks for by name:
+// "TimerVB6" (the next song of a suite, a pending score opening, the
+// conductor cue) and "TimerVB7" (the end of the conductor cue). Whoever owns
+// the timers (the program's window, or a test on the virtual clock)
+// connects them once; their expiries run the scheduler's handlers.
+#include <string_view>
+
+#include "platform/timer/OneShotTimer.h"
+
+namespace lyravo::playback {
+
+class Scheduler;
+
+inline constexpr std::string_view kTimerVB6 = "TimerVB6";
+inline constexpr std::string_view kTimerVB7 = "TimerVB7";
+
+struct WindowTimers {
+  timer::OneShotTimer& TimerVB6;
+  timer::OneShotTimer& TimerVB7;
+};
+
+// Fills the scheduler's one-shot slot and hands each expiry to the
+// scheduler. disconnectWindowTimers undoes it (before the scheduler goes).
+void connectWindowTimers(Scheduler& scheduler, WindowTimers timers);
+void disconnectWindowTimers(Scheduler& scheduler, WindowTimers timers);
+
+}  // namespace lyravo::playback

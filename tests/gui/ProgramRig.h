@@ -1,0 +1,65 @@
+#pragma once
+// The whole program as main() builds it, on in-memory devices, the virtual
+// clock (play timer and both one-shot window timers) and a silent wave
+// player, started as main() starts it with the modal parts answered.
+#include <QDialog>
+#include <QPushButton>
+#include <chrono>
+#include <string>
+
+#include "GuiApplication.h"
+#include "app/Shell.h"
+#include "app/gui/Program.h"
+#include "platform/midi/memory/MemoryMidiDevices.h"
+#include "platform/timer/virtual/VirtualOneShotTimer.h"
+#include "platform/timer/virtual/VirtualTimer.h"
+#include "playback/MidiOutput.h"
+#include "playback/Scheduler.h"
+#include "support/SilentWave.h"
+
+namespace lyravo::test {
+
+// Members in the order they must be built: the program holds references to
+// everything above it.
+struct ProgramRig {
+  ProgramRig() {
+    auto& window = program.window;
+    window.messageBoxHook = [this](const ui::frmMain::Box& box) {
+      boxes.push_back(box.text);
+      return app::Answer::Ok;
+    };
+    window.inputBoxHook = [](const std::string&, const std::string&, const std::string& initial) { return initial; };
+    window.modalHook = [](QDialog& dialog) {
+      if (auto* b = dialog.findChild<QPushButton*>("cmdLangue1")) b->click();
+    };
+  }
+
+  // The start-up of main(), then the devices of a musician who plays the
+  // accompaniment on device 0 and the melody on device 1. Each tick of the
+  // virtual clock stamps the devices with its time before the scheduler runs.
+  void start() {
+    app::ShellOptions options;
+    options.programFolder = LYRAVO_DATA_DIR;
+    options.changeCurrentFolder = false;
+    program.window.load(options);
+    session.app.deviceFA = 0;
+    session.app.staffDevice[0] = 1;
+    session.midi().pause = [](std::chrono::microseconds) {};
+    clock.setTickHandler([this](int extra) {
+      devices.setNowMs(clock.nowMs());
+      session.scheduler().tick(extra);
+    });
+  }
+
+  QApplication& app_ = guiApplication();  // before any widget
+  midi::MemoryMidiDevices devices{{"Synth FA", "Synth FM"}};
+  timer::VirtualTimer clock;
+  timer::VirtualOneShotTimer timerVB6{clock};
+  timer::VirtualOneShotTimer timerVB7{clock};
+  SilentWave wave;
+  app::Program program{{devices, clock, wave, timerVB6, timerVB7}};
+  app::Session& session = program.session;
+  std::vector<std::string> boxes;
+};
+
+}  // namespace lyravo::test

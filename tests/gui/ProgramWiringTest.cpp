@@ -1,0 +1,218 @@
+// The program as main() assembles it: every slot through which one part of
+// the program reaches another is filled, except the slots of features not
+// built yet, each named below; and every control the parts answer exists in
+// the window.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ProgramRig.h"
+#include "app/KeyHooks.h"
+#include "playback/Scheduler.h"
+#include "app/LoadHooks.h"
+
+namespace lyravo::test {
+namespace {
+
+using app::KeyHooks;
+using playback::SchedulerHooks;
+using song::LoadHooks;
+
+struct Slot {
+  std::string name;
+  std::function<bool(app::Session&)> filled;
+};
+
+#define LOAD_SLOT(n) Slot{"LoadHooks::" #n, [](app::Session& s) { return static_cast<bool>(s.loadHooks.n); }}
+#define KEY_SLOT(n) Slot{"KeyHooks::" #n, [](app::Session& s) { return static_cast<bool>(s.keyHooks.n); }}
+#define SCHEDULER_SLOT(n) \
+  Slot{"SchedulerHooks::" #n, [](app::Session& s) { return static_cast<bool>(s.scheduler().hooks.n); }}
+
+const std::vector<Slot> kLoadSlots = {
+    LOAD_SLOT(Cacher), LOAD_SLOT(Photo), LOAD_SLOT(EnableFrame2), LOAD_SLOT(EnableFrame4), LOAD_SLOT(EnableMenu),
+    LOAD_SLOT(DisableFrame2), LOAD_SLOT(DisableFrame4), LOAD_SLOT(DisableMenu), LOAD_SLOT(Traduire),
+    LOAD_SLOT(PointAJour), LOAD_SLOT(beforeOpening), LOAD_SLOT(resetSongSettings), LOAD_SLOT(selectedSongPath),
+    LOAD_SLOT(noSelection), LOAD_SLOT(songRefused), LOAD_SLOT(OuvrirFichierMidi), LOAD_SLOT(resetStaffRouting), LOAD_SLOT(fillRouting),
+    LOAD_SLOT(SeparerNotesProches), LOAD_SLOT(AllongerNotesCourtes), LOAD_SLOT(AppliquerDifferencelatence),
+    LOAD_SLOT(StockerDureePedFix), LOAD_SLOT(DureePedPourCentDepuisPPP), LOAD_SLOT(RemettreDansDureePedFix),
+    LOAD_SLOT(AjusterDureePed), LOAD_SLOT(AppliquerPedAuto), LOAD_SLOT(PedSustainMid), LOAD_SLOT(pedalAfterLoad),
+    LOAD_SLOT(autoPedalAllSongs), LOAD_SLOT(CalculerAccentTrille), LOAD_SLOT(AppliquerDecap), LOAD_SLOT(cmdJpeg),
+    LOAD_SLOT(AfficherClaviers), LOAD_SLOT(restoreChannelLayout), LOAD_SLOT(cmdDefault),
+    LOAD_SLOT(DecalerNoffPseudoPed), LOAD_SLOT(JouerSteinberg), LOAD_SLOT(loadStaffRouting),
+    LOAD_SLOT(interpretationChosen),
+    LOAD_SLOT(stopReferenceTone), LOAD_SLOT(trillAccentConfirmed), LOAD_SLOT(openTempoEditor),
+    LOAD_SLOT(closeNoteByNote), LOAD_SLOT(suiteStart),
+};
+
+const std::vector<Slot> kKeySlots = {
+    KEY_SLOT(restoreProgramSnapshot), KEY_SLOT(storeProgramSnapshot), KEY_SLOT(preloadRunning),
+    KEY_SLOT(stopPreload), KEY_SLOT(cancelRitardandoMarks), KEY_SLOT(placeRitardandoMark),
+    KEY_SLOT(tempoEditorKey), KEY_SLOT(tempoTyping), KEY_SLOT(ritardandoOnStart), KEY_SLOT(ritardandoOnStop),
+    KEY_SLOT(FixerFrF1e), KEY_SLOT(pedalMarkSearch), KEY_SLOT(pedalMarkMove), KEY_SLOT(liveCaptureKeyDown),
+    KEY_SLOT(liveCaptureKeyUp), KEY_SLOT(liveCaptureHappened), KEY_SLOT(noteListKeyUp), KEY_SLOT(startListening),
+    KEY_SLOT(noteListHelp), KEY_SLOT(scrollSongList), KEY_SLOT(alignAudioStart), KEY_SLOT(latencyStartShift),
+    KEY_SLOT(scoreBandReference), KEY_SLOT(resetKeyboardStates), KEY_SLOT(rememberLastLayout),
+    KEY_SLOT(suiteTimerArmed), KEY_SLOT(stopSuiteTimer), KEY_SLOT(scoreLearningStep), KEY_SLOT(closePopups),
+};
+
+const std::vector<Slot> kSchedulerSlots = {
+    SCHEDULER_SLOT(bandSwitch), SCHEDULER_SLOT(afficherChronometre), SCHEDULER_SLOT(avancerCurseurRit),
+    SCHEDULER_SLOT(curseurTempo), SCHEDULER_SLOT(redrawTempoCursor), SCHEDULER_SLOT(playAudio),
+    SCHEDULER_SLOT(startOneShot), SCHEDULER_SLOT(suiteNextSong), SCHEDULER_SLOT(openPendingScore),
+    SCHEDULER_SLOT(runPendingHiddenScore), SCHEDULER_SLOT(latencyMeasureStep), SCHEDULER_SLOT(fmSuivantNpn),
+    SCHEDULER_SLOT(preloadScaleEnded), SCHEDULER_SLOT(preloadRunning), SCHEDULER_SLOT(handPedalHeld),
+    SCHEDULER_SLOT(scoreShown), SCHEDULER_SLOT(softPedalOnResume), SCHEDULER_SLOT(scoreUsesRunningCount),
+    SCHEDULER_SLOT(porteeEtPorteeSuivante), SCHEDULER_SLOT(afficher2Bandes), SCHEDULER_SLOT(learningBandMeasure),
+    SCHEDULER_SLOT(learningBandAdvance), SCHEDULER_SLOT(resetKeyboards), SCHEDULER_SLOT(clearLiveCapture),
+    SCHEDULER_SLOT(clearPendingMoves),
+};
+
+// The features not built yet, and the slots each will fill. A feature that
+// is built fills its slots in the program's assembly and leaves this table.
+const char* const kSuites = "song suites (#16)";
+const char* const kAudioPlay = "audio play mode (#16)";
+const char* const kSynthWindow = "synthesizer window: per-staff routing, latency choice and measure (#17)";
+const char* const kLatencyCompensation = "synthesizer latency compensation (#17)";
+const char* const kPreloading = "sample preloading (#17)";
+const char* const kMidiImport = "opening Standard MIDI Files (#18)";
+const char* const kAutoPedal = "automatic sustain pedal and pedal durations (#19)";
+const char* const kLiveCapture = "live sustain-pedal capture and pedal-mark keys (#19)";
+const char* const kAdaptations = "piano and organ adaptations: lengthening, separating, trill accent, organ (#20)";
+const char* const kScore = "score pages and the score learning view (#21)";
+const char* const kKeyboards = "keyboard display (#22)";
+const char* const kTempoEditor = "tempo editor (#23)";
+
+const std::map<std::string, const char*> kNotYetBuilt = {
+    {"LoadHooks::beforeOpening", kSuites},
+    {"LoadHooks::resetSongSettings", kAudioPlay},
+    {"LoadHooks::OuvrirFichierMidi", kMidiImport},
+    {"LoadHooks::resetStaffRouting", kSynthWindow},
+    {"LoadHooks::fillRouting", kSynthWindow},
+    {"LoadHooks::SeparerNotesProches", kAdaptations},
+    {"LoadHooks::AllongerNotesCourtes", kAdaptations},
+    {"LoadHooks::AppliquerDifferencelatence", kLatencyCompensation},
+    {"LoadHooks::StockerDureePedFix", kAutoPedal},
+    {"LoadHooks::DureePedPourCentDepuisPPP", kAutoPedal},
+    {"LoadHooks::RemettreDansDureePedFix", kAutoPedal},
+    {"LoadHooks::AjusterDureePed", kAutoPedal},
+    {"LoadHooks::AppliquerPedAuto", kAutoPedal},
+    {"LoadHooks::PedSustainMid", kAutoPedal},
+    {"LoadHooks::pedalAfterLoad", kAutoPedal},
+    {"LoadHooks::autoPedalAllSongs", kAutoPedal},
+    {"LoadHooks::CalculerAccentTrille", kAdaptations},
+    {"LoadHooks::AppliquerDecap", kAdaptations},
+    {"LoadHooks::cmdJpeg", kScore},
+    {"LoadHooks::AfficherClaviers", kKeyboards},
+    {"LoadHooks::DecalerNoffPseudoPed", kAdaptations},
+    {"LoadHooks::JouerSteinberg", kPreloading},
+    {"LoadHooks::loadStaffRouting", kSynthWindow},
+    {"LoadHooks::interpretationChosen", kAudioPlay},
+    {"LoadHooks::trillAccentConfirmed", kAdaptations},
+    {"LoadHooks::openTempoEditor", kTempoEditor},
+    {"LoadHooks::suiteStart", kSuites},
+
+    {"KeyHooks::preloadRunning", kPreloading},
+    {"KeyHooks::stopPreload", kPreloading},
+    {"KeyHooks::cancelRitardandoMarks", kTempoEditor},
+    {"KeyHooks::placeRitardandoMark", kTempoEditor},
+    {"KeyHooks::tempoEditorKey", kTempoEditor},
+    {"KeyHooks::tempoTyping", kTempoEditor},
+    {"KeyHooks::ritardandoOnStart", kTempoEditor},
+    {"KeyHooks::ritardandoOnStop", kTempoEditor},
+    {"KeyHooks::FixerFrF1e", kTempoEditor},
+    {"KeyHooks::pedalMarkSearch", kLiveCapture},
+    {"KeyHooks::pedalMarkMove", kLiveCapture},
+    {"KeyHooks::liveCaptureKeyDown", kLiveCapture},
+    {"KeyHooks::liveCaptureKeyUp", kLiveCapture},
+    {"KeyHooks::liveCaptureHappened", kLiveCapture},
+    {"KeyHooks::alignAudioStart", kAudioPlay},
+    {"KeyHooks::latencyStartShift", kLatencyCompensation},
+    {"KeyHooks::scoreBandReference", kScore},
+    {"KeyHooks::resetKeyboardStates", kKeyboards},
+    {"KeyHooks::suiteTimerArmed", kSuites},
+    {"KeyHooks::stopSuiteTimer", kSuites},
+    {"KeyHooks::scoreLearningStep", kScore},
+
+    {"SchedulerHooks::bandSwitch", kScore},
+    {"SchedulerHooks::avancerCurseurRit", kTempoEditor},
+    {"SchedulerHooks::curseurTempo", kTempoEditor},
+    {"SchedulerHooks::redrawTempoCursor", kTempoEditor},
+    {"SchedulerHooks::playAudio", kAudioPlay},
+    {"SchedulerHooks::suiteNextSong", kSuites},
+    {"SchedulerHooks::openPendingScore", kScore},
+    {"SchedulerHooks::runPendingHiddenScore", kScore},
+    {"SchedulerHooks::latencyMeasureStep", kSynthWindow},
+    {"SchedulerHooks::preloadScaleEnded", kPreloading},
+    {"SchedulerHooks::preloadRunning", kPreloading},
+    {"SchedulerHooks::handPedalHeld", kLiveCapture},
+    {"SchedulerHooks::scoreShown", kScore},
+    {"SchedulerHooks::scoreUsesRunningCount", kScore},
+    {"SchedulerHooks::porteeEtPorteeSuivante", kScore},
+    {"SchedulerHooks::afficher2Bandes", kScore},
+    {"SchedulerHooks::learningBandMeasure", kScore},
+    {"SchedulerHooks::learningBandAdvance", kScore},
+    {"SchedulerHooks::resetKeyboards", kKeyboards},
+    {"SchedulerHooks::clearLiveCapture", kLiveCapture},
+};
+
+// Every slot is a std::function, and std::function has one size whatever it
+// holds: a slot added to a hook table and missing from the lists above shows
+// as a difference in size.
+template <class Hooks>
+void expectEverySlotListed(const std::vector<Slot>& list, const char* table) {
+  EXPECT_EQ(sizeof(Hooks), list.size() * sizeof(std::function<void()>))
+      << table << " has slots that this test does not list";
+}
+
+class ProgramWiring : public ::testing::Test, protected ProgramRig {
+ protected:
+  ProgramWiring() { start(); }
+};
+
+TEST_F(ProgramWiring, EverySlotIsFilledUnlessAFeatureNotYetBuiltWillFillIt) {
+  expectEverySlotListed<LoadHooks>(kLoadSlots, "LoadHooks");
+  expectEverySlotListed<KeyHooks>(kKeySlots, "KeyHooks");
+  expectEverySlotListed<SchedulerHooks>(kSchedulerSlots, "SchedulerHooks");
+
+  std::set<std::string> listed;
+  for (const auto* list : {&kLoadSlots, &kKeySlots, &kSchedulerSlots}) {
+    for (const Slot& slot : *list) {
+      listed.insert(slot.name);
+      const auto pending = kNotYetBuilt.find(slot.name);
+      if (slot.filled(session)) {
+        EXPECT_EQ(pending, kNotYetBuilt.end())
+            << slot.name << " is filled: its feature is built, take it off the table of features not yet built";
+      } else {
+        EXPECT_NE(pending, kNotYetBuilt.end())
+            << slot.name << " is empty in the program, and no feature not yet built is named to fill it";
+      }
+    }
+  }
+  for (const auto& [name, feature] : kNotYetBuilt) {
+    EXPECT_EQ(listed.count(name), 1u) << name << " (" << feature << ") is no slot of the hook tables";
+  }
+}
+
+TEST_F(ProgramWiring, EveryControlThePartsAnswerIsAControlOfTheWindow) {
+  const std::vector<std::string> answered = session.events.controls();
+  ASSERT_NE(std::find(answered.begin(), answered.end(), "cmdPlay"), answered.end());
+  for (const std::string& name : answered) {
+    const bool exists = name == "frmMain" || program.window.control(name) != nullptr ||
+                        program.window.menuItem(name) != nullptr;
+    EXPECT_TRUE(exists) << "handlers for \"" << name << "\", which the window does not have";
+  }
+}
+
+TEST_F(ProgramWiring, OpeningTheSongListsDisarmsTheNextSongOfASuite) {
+  timerVB6.start(5000);
+  session.events.raise("mnuOuvrir", app::ControlEvent::Click);
+  EXPECT_FALSE(timerVB6.active());
+}
+
+}  // namespace
+}  // namespace lyravo::test
