@@ -3,10 +3,11 @@
 #   make test   install what is missing, build, run every test
 BUILD ?= build
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 # Warnings fail the build (CI runs `make test`); WERROR=OFF to build anyway.
 WERROR ?= ON
 
-.PHONY: deps configure build run test test-sanitize bench clean
+.PHONY: deps configure build run test test-sanitize bench install clean
 
 deps:
 	scripts/install-deps
@@ -46,6 +47,11 @@ test-sanitize: deps
 bench: build
 	$(BUILD)/tools/lyravo-tool bench-timer
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done; true
+
+# The program, lyravo-tool, their data and the desktop entry under PREFIX;
+# DESTDIR stages the whole tree elsewhere (packaging, tests).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 clean:
 	rm -rf $(BUILD)

@@ -21,6 +21,16 @@ struct StaffArray {
   static int clamp(int i) { return i < kFirst ? kFirst : (i > kLast ? kLast : i); }
 };
 
+// A MIDI input that acts as the foot pedal: a foot switch, or the sustain
+// pedal of the musician's keyboard.
+struct MidiPedalChoice {
+  static constexpr int kSustainController = 64;  // the sustain pedal
+  static constexpr int kPressedFrom = 64;        // controller values from here on are "down"
+  std::string port;  // name of the input port; empty: no MIDI pedal
+  int controller = kSustainController;
+  bool anyNote = false;  // any note-on presses, its note-off releases
+};
+
 struct AppSettings {
   bool twoSynthRouting = true;
   int deviceFA = 0;  // accompaniment device index
@@ -81,6 +91,8 @@ struct AppSettings {
   bool suiteStarting = false;  // the suite's first song is being opened
   int suiteIndex = 0;          // position of the song in the suite list
   bool suiteKeepOnOpen = false;  // one-shot: the Open run by the suite command keeps the suite
+
+  MidiPedalChoice midiPedal;
 };
 
 }  // namespace lyravo::app

@@ -74,7 +74,53 @@ std::vector<std::string> appSettingsRecords(const Session& s) {
     }
   }
   r.push_back("FinPortee");
+  // Records added since: after every record the reader has always known.
+  if (std::string pedal = midiPedalRecord(a.midiPedal); !pedal.empty()) r.push_back(std::move(pedal));
   return r;
+}
+
+namespace {
+constexpr std::string_view kPedalTag = "PedaleMidi";
+constexpr std::string_view kPedalAnyNote = "note";
+constexpr char kPedalPortSeparator = '|';
+}  // namespace
+
+std::string midiPedalRecord(const MidiPedalChoice& c) {
+  if (c.port.empty()) return {};
+  return std::string(kPedalTag) + (c.anyNote ? std::string(kPedalAnyNote) : trim(c.controller)) +
+         kPedalPortSeparator + c.port;
+}
+
+bool parseMidiPedalRecord(const std::string& record, MidiPedalChoice& choice) {
+  if (record.compare(0, kPedalTag.size(), kPedalTag) != 0) return false;
+  const std::size_t bar = record.find(kPedalPortSeparator, kPedalTag.size());
+  if (bar == std::string::npos || bar + 1 >= record.size()) return false;
+  const std::string what = record.substr(kPedalTag.size(), bar - kPedalTag.size());
+  MidiPedalChoice c;
+  c.port = record.substr(bar + 1);
+  if (what == kPedalAnyNote) {
+    c.anyNote = true;
+  } else {
+    if (what.empty() || what.size() > 3 || what.find_first_not_of("0123456789") != std::string::npos) return false;
+    c.controller = std::stoi(what);
+    if (c.controller > 127) return false;
+  }
+  choice = c;
+  return true;
+}
+
+bool readMidiPedalChoice(const std::string& path, MidiPedalChoice& choice) {
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // A record is the text between its quotes.
+    const std::size_t open = line.find('"');
+    const std::size_t close = line.rfind('"');
+    if (open == std::string::npos || close <= open) continue;
+    if (parseMidiPedalRecord(text::cp1252ToUtf8(line.substr(open + 1, close - open - 1)), choice)) return true;
+  }
+  return false;
 }
 
 bool writeRecordFile(const std::string& path, const std::vector<std::string>& records) {

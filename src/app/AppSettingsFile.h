@@ -9,6 +9,7 @@
 namespace lyravo::app {
 
 class Session;
+struct MidiPedalChoice;
 
 inline constexpr const char* kAppSettingsFileName = "Lyravo.lrv";
 
@@ -23,6 +24,15 @@ std::vector<std::string> appSettingsRecords(const Session& session);
 // write that fails part-way leaves the previous file as it was. Returns
 // false when nothing was replaced.
 bool writeRecordFile(const std::string& path, const std::vector<std::string>& records);
+
+// The record of the MIDI pedal choice, written after every record an older
+// reader knows (it stops at "FinPortee"); empty when no pedal is chosen.
+std::string midiPedalRecord(const MidiPedalChoice& choice);
+// Reads that record back; false (and `choice` untouched) when it is not one.
+bool parseMidiPedalRecord(const std::string& record, MidiPedalChoice& choice);
+// The MIDI pedal choice kept in the settings file at `path`; false when the
+// file or the record is missing.
+bool readMidiPedalChoice(const std::string& path, MidiPedalChoice& choice);
 
 // Writes the settings file of the session into its public folder; false
 // when there is no public folder or the write failed.

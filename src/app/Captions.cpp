@@ -26,7 +26,7 @@ constexpr std::pair<const char*, int> kFixedCaptions[] = {
     {"lblVers", 146},          {"lblVolume", 148},           {"mnuApprendre", 455},
     {"mnuMecanic", 975},       {"mnuViolon", 1113},          {"cmdJpeg", 448},
     {"cmdJpegCachee", 449},    {"mnuPedMainAide", 1285},     {"mnuRetablirPed", 1286},
-    {"mnuAppliquerPseudoPedale", 1287},
+    {"mnuAppliquerPseudoPedale", 1287}, {"mnuExporter", 950},  {"mnuPedaleMidi", 959},
 };
 
 constexpr std::pair<const char*, int> kPerformanceCaptions[] = {

@@ -14,6 +14,12 @@ std::string withTrailingSlash(std::string folder);
 std::string languageFolder(const std::string& programFolder);
 std::string pictureFolder(const std::string& programFolder);
 
+// The program folder of a program started from `executable`: the
+// installed tree's share/lyravo next to its bin folder when that holds the
+// language files, else the data folder of the source tree it was built from.
+// Empty `executable`: the program now running.
+std::string shippedDataFolder(const std::string& executable = {});
+
 // The per-machine shared folders that may hold "Lyravo.lrv", in order of
 // preference: /var/lib/lyravo/ (the usual place for a program's state on
 // this machine), then /srv/lyravo/. Neither is created by the program: an

@@ -20,6 +20,15 @@ inline void call(const Hook& hook, app::Session& session) {
   if (hook) hook(session);
 }
 
+// What the MIDI import tells the loader. A plain `true` or `false` says
+// whether the working table holds the file, with nothing to tell.
+struct MidiOpening {
+  bool imported = false;  // the working table holds what was read of the file
+  std::string message;    // for the musician, titled with the product name; empty when all went well
+  std::string reason;     // the same in a developer's words
+  MidiOpening(bool importedFile = false) : imported(importedFile) {}  // NOLINT: implicit on purpose
+};
+
 struct LoadHooks {
   // Window panels and captions. The loader and the tempo panel call the
   // panel procedures of app/Panels.h directly; these slots stay for callers
@@ -50,7 +59,7 @@ struct LoadHooks {
 
   // Imported MIDI files fill the working table themselves.
   // OuvrirFichierMidi: French "open a MIDI file".
-  std::function<bool(app::Session&, const std::string& path)> OuvrirFichierMidi;
+  std::function<MidiOpening(app::Session&, const std::string& path)> OuvrirFichierMidi;
 
   // Routing of the staves (synthesizer set-up).
   Hook resetStaffRouting;  // staves 1..102 unassigned after a staff-count change

@@ -1,23 +1,44 @@
 // Lyravo: the platform objects and the program built on them.
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
+#include <QTimer>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
 
 #include "app/Folders.h"
 #include "app/gui/Program.h"
+#include "control/keys/MidiPedal.h"
 #include "platform/audio/qt/QtWavePlayer.h"
 #include "platform/midi/SystemMidiDevices.h"
+#include "platform/midi/qt/EventLoopWaker.h"
+#include "platform/midi/rtmidi/RtMidiInBackend.h"
 #include "platform/timer/qt/QtHiTimer.h"
 #include "platform/timer/qt/QtOneShotTimer.h"
+#include "song/library/Catalogue.h"
+#include "song/library/DemoSongs.h"
+#include "song/library/Ranger.h"
+#include "ui/ExportWindow.h"
+#include "ui/MidiPedalDialog.h"
 
 namespace {
 
-// What the program ships with: next to an installed program in
-// ../share/lyravo, else the data folder of the source tree it was built from.
-std::string programFolder() {
-  const QString installed = QCoreApplication::applicationDirPath() + "/../share/lyravo";
-  if (QFileInfo(installed + "/lang").isDir()) return QDir(installed).canonicalPath().toStdString();
-  return LYRAVO_DATA_DIR;
+// "lyravo --list-songs": the first opening of the song lists without the
+// window: the demo songs the program ships are put in the musician's song
+// folder when it does not exist yet, and that folder's title list is printed
+// (title, composer, file, TAB-separated). Shows that an installed program
+// finds what it ships with.
+int listSongs(const std::string& programFolder) {
+  namespace fs = std::filesystem;
+  namespace library = lyravo::song::library;
+  const char* home = std::getenv("HOME");
+  const fs::path folder = library::demoSongsFolder(home ? home : "");
+  library::installDemoSongs(fs::path(programFolder) / "songs", folder);
+  std::vector<library::CatalogueEntry> entries;
+  library::buildCatalogue(folder.string(), entries);
+  library::Ranger(entries, library::kSortByTitle);
+  for (const auto& e : entries) std::cout << e.title << '\t' << e.author << '\t' << e.file << '\n';
+  return entries.empty() ? 1 : 0;
 }
 
 }  // namespace
@@ -26,16 +47,51 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("Lyravo");
 
+  lyravo::app::ShellOptions options;
+  options.programFolder = lyravo::app::shippedDataFolder();
+  options.publicCandidates = lyravo::app::publicFolderCandidates();
+  // A song given on the command line (a double-click in a file manager)
+  // opens once the window is up; "--list-songs" only prints the song list.
+  const QStringList given = QCoreApplication::arguments().mid(1);
+  if (given.contains("--list-songs")) return listSongs(options.programFolder);
+
   lyravo::midi::SystemMidiDevices devices;
   lyravo::timer::QtHiTimer timer;
   lyravo::audio::QtWavePlayer wave;
   lyravo::timer::QtOneShotTimer timerVB6;
   lyravo::timer::QtOneShotTimer timerVB7;
   lyravo::app::Program program({devices, timer, wave, timerVB6, timerVB7});
+  auto& session = program.session;
+  auto& window = program.window;
 
-  lyravo::app::ShellOptions options;
-  options.programFolder = programFolder();
-  options.publicCandidates = lyravo::app::publicFolderCandidates();
-  program.window.load(options);
+  // The MIDI pedal: its input thread hands each message over through a
+  // lock-free queue and wakes the event loop, where the press runs the foot
+  // mouse's handlers between two ticks. Declared in this order so that the
+  // pedal closes its port (and RtMidi's thread) before the waker goes.
+  lyravo::midi::RtMidiInBackend pedalInput;
+  lyravo::midi::EventLoopWaker pedalWaker;
+  lyravo::control::keys::MidiPedal pedal(session, pedalInput);
+  pedalWaker.setHandler([&pedal] { pedal.drain(); });
+  pedal.wake = [&pedalWaker] { pedalWaker.wake(); };
+  pedal.notify = [&window](const std::string& text, const std::string& title) { window.notice(text, title); };
+  session.events.on("mnuPedaleMidi", lyravo::app::ControlEvent::Click, [&](lyravo::app::EventArgs&) {
+    lyravo::ui::MidiPedalDialog dialog(session.messages, pedal.ports(), pedal.choice(), &window);
+    if (dialog.exec() == QDialog::Accepted) pedal.choose(dialog.choice());
+  });
+  QTimer pedalPortWatch;
+  constexpr int kPortWatchMs = 1000;  // an unplugged pedal is noticed within a second
+  QObject::connect(&pedalPortWatch, &QTimer::timeout, [&pedal] { pedal.checkPort(); });
+  pedalPortWatch.start(kPortWatchMs);
+  // File, Export: the current song rendered to a MIDI or WAV file.
+  lyravo::ui::ExportWindow exporter(session, &window);
+  session.events.on("mnuExporter", lyravo::app::ControlEvent::Click,
+                    [&exporter](lyravo::app::EventArgs&) { exporter.run(); });
+
+  window.load(options);
+  pedal.restore();
+  if (!given.isEmpty()) {
+    const std::string path = given.first().toStdString();
+    QTimer::singleShot(0, &window, [&program, path] { program.library.openGivenFile(path); });
+  }
   return QApplication::exec();
 }

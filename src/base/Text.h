@@ -33,8 +33,16 @@ long roundedLeadingNumber(std::string_view text);
 // The text without its leading and trailing blanks.
 std::string_view trimBlanks(std::string_view text);
 
+// Whether the text ends with the suffix, ASCII letters compared without
+// regard to case: file extensions (".MID" is ".mid").
+bool endsWithNoCase(std::string_view text, std::string_view suffix);
+
 // The texts one per line, with kLineBreak between them. An empty text is
 // an empty line: it never swallows the break that follows it.
 std::string joinLines(std::span<const std::string> lines);
+
+// The text with A to Z made a to z (file extensions, which the musician's
+// files write in either case); other bytes, UTF-8 included, stay as they are.
+std::string lowerAscii(std::string_view text);
 
 }  // namespace lyravo::base

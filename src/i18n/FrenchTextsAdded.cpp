@@ -92,7 +92,36 @@ constexpr NumberedText kAdded[] = {
      "Si vous voulez ajouter autre chose au nom (par exemple la tonalité), "
      "placez-le entre ces caractères et le point de l'extension : "
      "Ave Maria$z1 Fa majeur.jpg"},
+    // File menu: the export of the performance and the MIDI pedal dialog.
+    {950, "Exporter…"},
+    {951, "Exporter l'interprétation"},
+    {952, "Fichier MIDI (*.mid)"},
+    {953, "Son WAV (*.wav)"},
+    {954, "Exportation en cours…"},
+    {955, "Annuler"},
+    {956, "Ouvrez d'abord une chanson."},
+    {957, "L'exportation a échoué :"},
+    {958, "Choisissez un nom de fichier qui se termine par .mid ou .wav."},
+    {959, "Pédale MIDI…"},
+    {960, "Entrée MIDI :"},
+    {961, "Aucune"},
+    {962, "Contrôleur (enfoncé à partir de 64) :"},
+    {963, "N'importe quelle note"},
+    {964, "L'entrée MIDI de la pédale a disparu :"},
+    {965, "Le clavier et la souris continuent à fonctionner."},
+    {966, "Impossible d'ouvrir l'entrée MIDI :"},
+    {967, "Pédale MIDI"},
     // Automatic sustain pedal: prompt for the strokes per measure.
+    // Opening a MIDI file that cannot be played (titled 310, followed by
+    // the file's name).
+    {641,
+     "Ce fichier MIDI est de format 2 (des morceaux indépendants l'un de "
+     "l'autre) : Lyravo ne lit que les fichiers MIDI de format 0 et 1."},
+    {642, "Ce fichier n'est pas un fichier MIDI."},
+    {643, "Ce fichier MIDI ne peut pas être lu."},
+    {644,
+     "Ce fichier MIDI est endommagé : Lyravo jouera ce qu'il a pu en lire, "
+     "mais il se peut que des notes manquent."},
     {1192,
      "Combien de coups de pédale forte par mesure ?\r\n"
      "(La pédale reste toujours enfoncée au moins une seconde environ.)"},

@@ -111,6 +111,10 @@ struct Song {
   bool reloading = false;      // RechargerSong is running
   bool keepSettings = false;   // tempo, transposition and key survive the load
   bool skipExpansion = false;  // the working table came from a MIDI import
+  // The MIDI import left in eventDelayMs each line's milliseconds, rounded
+  // from its absolute time in the file: the loader keeps them instead of
+  // converting eventDelay line by line.
+  bool delayMsFromImport = false;
   bool loadingSong = false;    // from the choice of a song until it is ready
   bool postLoadPending = false;  // the post-load chain waits for the interpretation choice
   bool pedalPrepared = false;

@@ -5,6 +5,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
 
 #include "app/Captions.h"
@@ -103,6 +104,16 @@ void frmMain::unloadWindows() {
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (w != this && w->isVisible()) w->close();
   }
+}
+
+void frmMain::notice(const std::string& text, const std::string& title) {
+  if (noticeHook) return noticeHook(text);
+  auto* box = new QMessageBox(QMessageBox::Information, QString::fromStdString(title), QString::fromStdString(text),
+                              QMessageBox::Ok, this);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setAttribute(Qt::WA_ShowWithoutActivating);
+  box->setWindowModality(Qt::NonModal);
+  box->show();
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {

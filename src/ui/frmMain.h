@@ -58,6 +58,12 @@ class frmMain : public QMainWindow, public app::View, public app::ShellHost {
   // (frmLangue); the hook clicks what the musician would click.
   std::function<void(QDialog&)> modalHook;
 
+  // A message that does not stop the music: a box that takes neither the
+  // focus nor the keys, so Space and the pedals keep working.
+  void notice(const std::string& text, const std::string& title);
+  // Every notice shown, for tests.
+  std::function<void(const std::string& text)> noticeHook;
+
   QWidget* control(std::string_view name) const;
   QAction* menuItem(std::string_view name) const;
   // Pixels of the logical grid area.

@@ -40,6 +40,8 @@ void frmMain::createMenus() {
   addItem(file, "mnuOuvertureMid", "Ouvrir *.mid");
   addItem(file, "mnuSuiteSongs", "SuiteDeChansons *.q@n");
   addItem(file, "mnuDeleteSuiteChansons", "SupprimerSuiteDeChansons");
+  addItem(file, "mnuExporter", "Exporter…");
+  addItem(file, "mnuPedaleMidi", "Pédale MIDI…");
   QAction* bar = file->addSeparator();
   bar->setObjectName("mnuBarre");
   menus_["mnuBarre"] = bar;

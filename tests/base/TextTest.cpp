@@ -76,4 +76,16 @@ TEST(JoinLines, AnEmptyLineKeepsTheBreakAfterIt) {
   EXPECT_EQ(base::joinLines(Lines{"a", ""}), "a\r\n");
 }
 
+TEST(EndsWithNoCase, ComparesFileExtensionsWithoutRegardToCase) {
+  struct Case {
+    const char* text;
+    const char* suffix;
+    bool expected;
+  } cases[] = {
+      {"Song.MID", ".mid", true}, {"song.Q@n", ".q@n", true}, {"song.midi", ".mid", false},
+      {".mid", ".mid", true},     {"mid", ".mid", false},     {"", "", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(base::endsWithNoCase(c.text, c.suffix), c.expected) << c.text << " " << c.suffix;
+}
+
 }  // namespace

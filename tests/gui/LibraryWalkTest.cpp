@@ -126,5 +126,22 @@ TEST_F(LibraryWalk, FromTheFileMenuToThePerformanceScreen) {
   EXPECT_TRUE(boxes.empty());
 }
 
+// A file double-clicked in a file manager reaches the program on its command
+// line: an interpretation opens its song, straight on the performance screen.
+TEST_F(LibraryWalk, AGivenFileOpensAtStart) {
+  const fs::path songs = home() / "Given";
+  fs::create_directories(songs);
+  fs::copy_file(fs::path(LYRAVO_DATA_DIR) / "songs" / "Greensleeves.q@n", songs / "Greensleeves.q@n");
+  library->openGivenFile((songs / "Greensleevesb.qun").string());
+  EXPECT_EQ(session.screen.screenState, 14);
+  EXPECT_GT(session.song.eventCount, 0);
+  EXPECT_EQ(session.song.songName, (songs / "Greensleeves").string());
+  EXPECT_TRUE(boxes.empty());
+
+  // A file that is not there says so, as the song lists would.
+  library->openGivenFile((songs / "Missing.q@n").string());
+  EXPECT_FALSE(boxes.empty());
+}
+
 }  // namespace
 }  // namespace lyravo

@@ -79,7 +79,6 @@ const char* const kAudioPlay = "audio play mode (#16)";
 const char* const kSynthWindow = "synthesizer window: per-staff routing, latency choice and measure (#17)";
 const char* const kLatencyCompensation = "synthesizer latency compensation (#17)";
 const char* const kPreloading = "sample preloading (#17)";
-const char* const kMidiImport = "opening Standard MIDI Files (#18)";
 const char* const kAutoPedal = "automatic sustain pedal and pedal durations (#19)";
 const char* const kLiveCapture = "live sustain-pedal capture and pedal-mark keys (#19)";
 const char* const kAdaptations = "piano and organ adaptations: lengthening, separating, trill accent, organ (#20)";
@@ -90,7 +89,6 @@ const char* const kTempoEditor = "tempo editor (#23)";
 const std::map<std::string, const char*> kNotYetBuilt = {
     {"LoadHooks::beforeOpening", kSuites},
     {"LoadHooks::resetSongSettings", kAudioPlay},
-    {"LoadHooks::OuvrirFichierMidi", kMidiImport},
     {"LoadHooks::resetStaffRouting", kSynthWindow},
     {"LoadHooks::fillRouting", kSynthWindow},
     {"LoadHooks::SeparerNotesProches", kAdaptations},

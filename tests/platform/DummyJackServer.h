@@ -19,11 +19,14 @@ namespace lyravo::testing {
 
 class DummyJackServer {
  public:
-  DummyJackServer() {
+  // `framesPerPeriod` at 44100 Hz: 256 is 5.8 ms, 32 is 0.7 ms (MIDI through
+  // JACK moves once per period, so latency figures want a short one).
+  explicit DummyJackServer(int framesPerPeriod = 256) {
     name_ = "lyravo-test-" + std::to_string(::getpid());
     ::setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
     ::setenv("JACK_NO_START_SERVER", "1", 1);
-    std::vector<std::string> args = {"jackd", "-r", "-n", name_, "-d", "dummy", "-r", "44100", "-p", "256"};
+    std::vector<std::string> args = {"jackd", "-r", "-n", name_, "-d", "dummy", "-r", "44100", "-p",
+                                     std::to_string(framesPerPeriod)};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -58,6 +58,8 @@ TEST(SmfReader, DamagedFilesGiveAnErrorNotACrash) {
        SmfError::kTruncated},
       {"note cut", withHeader(0, 1, 96, track({0x00, 0x90, 60})), SmfError::kTruncated},
       {"data byte first", withHeader(0, 1, 96, track({0x00, 60, 100})), SmfError::kBadEvent},
+      {"a status byte where the program number belongs",
+       withHeader(0, 1, 96, track({0x00, 0xC0, 0x90, 60, 100, 0x00, 0xFF, 0x2F, 0x00})), SmfError::kBadEvent},
       {"endless delta", withHeader(0, 1, 96, track({0x81, 0x81, 0x81, 0x81, 0x81})), SmfError::kTruncated},
   };
   for (const auto& c : cases) {

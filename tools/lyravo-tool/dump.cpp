@@ -3,6 +3,8 @@
 // tab-separated text, so that a song file (or a change to the loader) can be
 // checked line by line. With an interpretation the load answers the choice
 // dialogue with that letter (the whole load, as --stage loaded).
+// A MIDI file (".mid", ".midi") shows at --stage expanded the table as the
+// import leaves it, and has no raw stage.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -16,6 +18,8 @@
 #include "platform/timer/virtual/VirtualTimer.h"
 #include "control/song/Interpretations.h"
 #include "control/song/LoadPipeline.h"
+#include "control/song/MidiOpening.h"
+#include "song/MidiImport.h"
 
 namespace lyravo::tool {
 namespace {
@@ -116,6 +120,11 @@ int run(const std::vector<std::string>& args) {
     if (stageGiven && stage != "loaded") return usageError("an interpretation applies to the whole load");
     stage = "loaded";
   }
+  const bool midiFile = song::isMidiFileName(file);
+  // An imported MIDI file has no raw table, and its table before loading
+  // is in import units, which a tempo does not apply to.
+  if (midiFile && stage == "raw") return usageError("a MIDI file has no raw stage");
+  if (midiFile && tempoGiven && stage != "loaded") return usageError("--tempo applies to a MIDI file at --stage loaded");
 
   // No window: a view that shows nothing, devices in memory, a virtual clock.
   midi::MemoryMidiDevices devices;
@@ -125,6 +134,7 @@ int run(const std::vector<std::string>& args) {
   app::Session session(app::Platform{devices, timer, wave, view});
   i18n::ChargerTaal(session.messages);
   session.screen.screenState = app::screen::kSongLists;
+  song::installMidiImport(session.loadHooks);
 
   const song::LoadStage loadStage = stage == "raw"        ? song::LoadStage::Raw
                                     : stage == "expanded" ? song::LoadStage::Expanded
@@ -143,7 +153,9 @@ int run(const std::vector<std::string>& args) {
     std::cerr << "lyravo-tool dump: " << file << " has no interpretation " << letter << '\n';
     return 1;
   }
-  if (loadStage == song::LoadStage::Expanded) {
+  // A damaged MIDI file loads what could be read, and says so.
+  if (!r.message.empty()) std::cerr << r.message << '\n';
+  if (loadStage == song::LoadStage::Expanded && !midiFile) {
     session.settings.songTempo = tempo;
     control::tempo::computeActualDelays(session.song, tempo, session.settings.reactionTimeMs);
   } else if (loadStage == song::LoadStage::Loaded && tempoGiven) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Command.h"
+#include "app/Folders.h"
 #include "i18n/Language.h"
 #include "i18n/MessageTable.h"
 
@@ -48,7 +49,7 @@ int usageError(const std::string& why) {
 // Reads the shipped language file as the program does at a language choice,
 // and tells on stderr what went wrong, if anything.
 i18n::LanguageLoadStatus loadShipped(i18n::MessageTable& table, int language) {
-  const std::string programDir = LYRAVO_DATA_DIR "/lang";
+  const std::string programDir = app::languageFolder(app::shippedDataFolder());
   const auto result = i18n::loadLanguage(table, language, programDir);
   const std::string path = i18n::languageFilePath(programDir, language);
   switch (result.status) {

@@ -38,15 +38,16 @@
 #include "control/tempo/Tempo.h"
 #include "i18n/Language.h"
 #include "platform/audio/NullWavePlayer.h"
-#include "platform/midi/fluidsynth/FluidRenderer.h"
 #include "platform/midi/recorder/MidiRecorderBackend.h"
 #include "platform/timer/qt/QtHiTimer.h"
 #include "platform/timer/virtual/VirtualTimer.h"
+#include "control/render/Export.h"
+#include "control/render/Performance.h"
+#include "control/song/LoadPipeline.h"
 #include "playback/MidiOutput.h"
 #include "playback/Scheduler.h"
-#include "playback/Stop.h"
 #include "control/song/Interpretations.h"
-#include "control/song/LoadPipeline.h"
+#include "control/song/MidiOpening.h"
 
 namespace lyravo::tool {
 namespace {
@@ -54,10 +55,6 @@ namespace {
 constexpr const char* kUsage =
     "play [--mode Accpt|Duo|Mélodie] [--layout 22|23|1143|1166] [--tempo N] [--press-after MS] "
     "[--journal OUT] [--mid OUT.mid] [--wav OUT.wav] [--realtime] [--stats] [--interpretation LETTER] FILE";
-
-// A whole virtual day is far more than any song; past it the song is taken
-// to be stuck and play stops.
-constexpr long kVirtualLimitMs = 24L * 3600 * 1000;
 
 int usageError(const std::string& why) {
   std::cerr << "lyravo-tool play: " << why << "\nusage: lyravo-tool " << kUsage << '\n';
@@ -138,49 +135,9 @@ int parseOptions(const std::vector<std::string>& args, Options& o) {
   return 0;
 }
 
-// One message that reached a device.
-struct Sent {
-  long long us = 0;  // since the first step (negative before it)
-  int status = 0, data1 = 0, data2 = 0;
-  std::string dev;
-  long line = 0;  // the song line being played when it left
-};
-
-// Two devices, "FA" (index 0) and "FM" (index 1), that keep every message
-// with its time and pass it on to the recorder when one is attached.
-class ToolDevices : public midi::MidiOutDevices {
- public:
-  std::function<long long()> nowUs;
-  std::function<std::string()> slotLabel;  // per-staff routing: the routing slot
-  std::function<long()> currentLine;
-  midi::MidiRecorderBackend* recorder = nullptr;
-  midi::MidiHandle recorderHandle = 0;
-  std::vector<Sent> sent;
-
-  int count() const override { return 2; }
-  std::string name(int index) const override {
-    return index == 0 ? "Lyravo accompaniment (FA)" : index == 1 ? "Lyravo melody (FM)" : std::string();
-  }
-  int open(int index, midi::MidiHandle& handle) override {
-    if (index < 0 || index > 1) return midi::kMidiBadDevice;
-    handle = index + 1;
-    return midi::kMidiOk;
-  }
-  int send(midi::MidiHandle handle, std::uint32_t packed) override {
-    if (handle != 1 && handle != 2) return midi::kMidiInvalidHandle;
-    Sent s;
-    s.us = nowUs();
-    s.status = static_cast<int>(packed & 0xFF);
-    s.data1 = static_cast<int>((packed >> 8) & 0xFF);
-    s.data2 = static_cast<int>((packed >> 16) & 0xFF);
-    s.dev = slotLabel ? slotLabel() : (handle == 1 ? "FA" : "FM");
-    s.line = currentLine ? currentLine() : 0;
-    sent.push_back(std::move(s));
-    if (recorder && recorderHandle != 0) recorder->send(recorderHandle, packed);
-    return midi::kMidiOk;
-  }
-  int close(midi::MidiHandle handle) override { return handle == 1 || handle == 2 ? midi::kMidiOk : midi::kMidiInvalidHandle; }
-};
+// The accompaniment and the melody go to two devices, "FA" (index 0) and
+// "FM" (index 1), that keep every message with its time.
+const std::vector<std::string> kToolDevices = {"Lyravo accompaniment (FA)", "Lyravo melody (FM)"};
 
 // Lateness figures of one run, in milliseconds.
 struct Figures {
@@ -237,15 +194,21 @@ class Player {
     std::unique_ptr<QCoreApplication> qtApp;
     if (o_.realtime && !QCoreApplication::instance()) qtApp = std::make_unique<QCoreApplication>(argc, argv);
     std::unique_ptr<timer::HiTimer> timer;
-    if (o_.realtime) timer = std::make_unique<timer::QtHiTimer>();
-    else timer = std::make_unique<timer::VirtualTimer>();
+    timer::VirtualTimer* virtualClock = nullptr;
+    if (o_.realtime) {
+      timer = std::make_unique<timer::QtHiTimer>();
+    } else {
+      auto v = std::make_unique<timer::VirtualTimer>();
+      virtualClock = v.get();
+      timer = std::move(v);
+    }
     timer_ = timer.get();
     app::View view;
     audio::NullWavePlayer wave;
     app::Session session(app::Platform{devices_, *timer, wave, view});
-    session_ = &session;
     i18n::ChargerTaal(session.messages);
     session.screen.screenState = app::screen::kSongLists;
+    song::installMidiImport(session.loadHooks);
 
     song::ChoiceByLetter choice;
     choice.letter = o_.interpretation;
@@ -261,27 +224,46 @@ class Player {
       std::cerr << "lyravo-tool play: " << o_.file << " has no interpretation " << o_.interpretation << '\n';
       return 1;
     }
-    startUs_ = nowUs();
-    startedAt_ = true;
+    if (!r.message.empty()) std::cerr << "lyravo-tool play: " << o_.file << ": " << r.message << '\n';
+    auto clockUs = [virtualClock] {
+      if (virtualClock) return static_cast<long long>(virtualClock->nowMs()) * 1000;
+      return static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                        std::chrono::steady_clock::now().time_since_epoch())
+                                        .count());
+    };
+    control::render::Performance performance(session, devices_, clockUs);
+    performance_ = &performance;
     if (!o_.mid.empty()) {
       recorder_.setOutputPath(o_.mid);
-      recorder_.setClock([this] { return static_cast<long>(nowUs() / 1000); });
-      if (recorder_.open(0, devices_.recorderHandle) == midi::kMidiOk) devices_.recorder = &recorder_;
+      recorder_.setClock([&performance] { return static_cast<long>(performance.nowUs() / 1000); });
+      if (recorder_.open(0, recorderHandle_) != midi::kMidiOk) recorderHandle_ = 0;
     }
-    prepare(session);
-    // Times count from the first step; what the opening sent comes just before.
-    const long long opening = nowUs();
-    startUs_ += opening;
-    for (Sent& m : devices_.sent) m.us -= opening;
-    anchors_.push_back({0, session.song.currentLine});
-    session.screen.isPlaying = true;
-    session.scheduler().startPlay();
-    if (o_.realtime) runRealtime(session);
-    else runVirtual(session);
-    if (session.screen.isPlaying) stop(session);  // stuck: stop as the musician would
+    // The journal names the device, or in per-staff routing the routing slot.
+    devices_.also = [this, &session](int device, std::uint32_t packed) {
+      labels_.push_back(session.app.twoSynthRouting ? (device == 0 ? "FA" : "FM")
+                                                    : std::to_string(session.midi().currentStaff));
+      if (recorderHandle_ != 0) recorder_.send(recorderHandle_, packed);
+    };
+    session.app.deviceFA = 0;
+    session.app.staffDevice[0] = 1;
+    // An interpretation keeps its own mode and layout unless they were asked for.
+    const bool fromInterpretation = o_.interpretation != 0;
+    if (!fromInterpretation || o_.modeGiven) session.settings.playMode = o_.mode;
+    if (!fromInterpretation || o_.layoutGiven) session.settings.channelLayout = o_.layout;
+    if (o_.tempo > 0) control::tempo::AppliquerTempoGeneral(session, o_.tempo);
+    performance.prepare();
+    if (o_.realtime) {
+      performance.start();
+      runRealtime(session);
+      if (session.screen.isPlaying) performance.stop();  // stuck: stop as the musician would
+    } else {
+      control::render::RenderOptions options;
+      options.pressAfterMs = o_.pressAfterMs;  // the musician waits, then presses Space
+      performance.runVirtual(*virtualClock, options);
+    }
 
-    if (devices_.recorder) {
-      if (recorder_.close(devices_.recorderHandle) != midi::kMidiOk) {
+    if (recorderHandle_ != 0) {
+      if (recorder_.close(recorderHandle_) != midi::kMidiOk) {
         std::cerr << "lyravo-tool play: cannot write " << o_.mid << '\n';
         return 1;
       }
@@ -293,77 +275,6 @@ class Player {
   }
 
  private:
-  struct Anchor {
-    long long us;
-    long line;
-  };
-
-  long long nowUs() const {
-    if (!o_.realtime) {
-      const long ms = static_cast<timer::VirtualTimer*>(timer_)->nowMs();
-      return static_cast<long long>(ms) * 1000 - (startedAt_ ? startUs_ : 0);
-    }
-    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
-                        std::chrono::steady_clock::now().time_since_epoch())
-                        .count();
-    return us - (startedAt_ ? startUs_ : 0);
-  }
-
-  void prepare(app::Session& s) {
-    auto& midi = s.midi();
-    // The slow extra note-offs of the stop would only make the tool wait.
-    if (!o_.realtime) midi.pause = [](std::chrono::microseconds) {};
-    devices_.nowUs = [this] { return nowUs(); };
-    devices_.currentLine = [&s] { return s.song.currentLine; };
-    if (!s.app.twoSynthRouting) devices_.slotLabel = [&s] { return std::to_string(s.midi().currentStaff); };
-    s.app.deviceFA = 0;
-    s.app.staffDevice[0] = 1;
-    // An interpretation keeps its own mode and layout unless they were asked for.
-    const bool fromInterpretation = o_.interpretation != 0;
-    if (!fromInterpretation || o_.modeGiven) s.settings.playMode = o_.mode;
-    if (!fromInterpretation || o_.layoutGiven) s.settings.channelLayout = o_.layout;
-    if (o_.tempo > 0) control::tempo::AppliquerTempoGeneral(s, o_.tempo);
-    s.screen.screenState = app::screen::kPerformance;
-    // Play starts at the song's start position, in its first phrase.
-    auto& song = s.song;
-    if (song.sectionCount >= 2) song.currentSection = 2;
-    song.shownSection = song.currentSection;
-    // The key handler that answers the end-of-song pedal press is the
-    // window's; here the press stops play, as it would there.
-    s.events.on("frmMain", app::ControlEvent::KeyUp, [this, &s](app::EventArgs& a) {
-      if (a.keyCode == 750 && s.screen.isPlaying) stop(s);
-    });
-    midi.Ouverture();
-  }
-
-  void stop(app::Session& s) {
-    playback::Interrompre(s);
-    s.screen.isPlaying = false;
-    auto& sch = s.scheduler();
-    sch.subIndex = -1;
-    sch.subListParsed = false;
-  }
-
-  void press(app::Session& s) {
-    anchors_.push_back({nowUs(), s.song.currentLine});
-    s.scheduler().pressLong();
-  }
-
-  void runVirtual(app::Session& s) {
-    auto& clock = *static_cast<timer::VirtualTimer*>(timer_);
-    const long begin = clock.nowMs();
-    while (s.screen.isPlaying && clock.nowMs() - begin < kVirtualLimitMs) {
-      if (clock.enabled()) {
-        clock.advance(60000);
-      } else if (s.scheduler().longPauseState == 2) {
-        clock.advance(o_.pressAfterMs);  // the musician waits, then presses Space
-        press(s);
-      } else {
-        break;
-      }
-    }
-  }
-
   void runRealtime(app::Session& s) {
     bool pressPending = false;
     QTimer watch;
@@ -376,7 +287,7 @@ class Player {
         pressPending = true;
         QTimer::singleShot(static_cast<int>(o_.pressAfterMs), [&] {
           pressPending = false;
-          press(s);
+          performance_->press();
         });
       } else if (!timer_->enabled() && s.scheduler().longPauseState != 2 && !pressPending) {
         QCoreApplication::quit();  // stopped without a pause to resume
@@ -397,22 +308,19 @@ class Player {
       }
       out = &file;
     }
-    for (const Sent& m : devices_.sent) {
+    const auto& sent = devices_.performed();
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+      const auto& m = sent[i];
       const long long ms = m.us < 0 ? 0 : m.us / 1000;
-      *out << ms << '\t' << m.status << '\t' << m.data1 << '\t' << m.data2 << '\t' << m.dev << '\n';
+      *out << ms << '\t' << m.status << '\t' << m.data1 << '\t' << m.data2 << '\t' << labels_[i] << '\n';
     }
     out->flush();
     return static_cast<bool>(*out);
   }
 
   bool renderWav() {
-    std::vector<midi::FluidRenderer::Message> msgs;
-    msgs.reserve(devices_.sent.size());
-    for (const Sent& m : devices_.sent) {
-      msgs.push_back({static_cast<long>(m.us < 0 ? 0 : m.us / 1000), m.status, m.data1, m.data2});
-    }
     std::string error;
-    if (!midi::FluidRenderer::renderToWav(msgs, o_.wav, error)) {
+    if (!control::render::renderWav(devices_.performed(), o_.wav, error)) {
       std::cerr << "lyravo-tool play: " << o_.wav << ": " << error << '\n';
       return false;
     }
@@ -432,10 +340,11 @@ class Player {
     std::vector<double> late;
     std::vector<long long> idealUs;
     std::size_t anchor = 0;
-    for (const Sent& m : devices_.sent) {
+    const auto& anchors = performance_->presses();
+    for (const auto& m : devices_.performed()) {
       if ((m.status & 0xF0) != 0x90 || m.data2 == 0 || m.us < 0) continue;
-      while (anchor + 1 < anchors_.size() && anchors_[anchor + 1].us <= m.us) ++anchor;
-      const Anchor& a = anchors_[anchor];
+      while (anchor + 1 < anchors.size() && anchors[anchor + 1].us <= m.us) ++anchor;
+      const auto& a = anchors[anchor];
       const double ideal = static_cast<double>(a.us) + 1000.0 * (cum(m.line) - cum(a.line));
       late.push_back((static_cast<double>(m.us) - ideal) / 1000.0);
       idealUs.push_back(static_cast<long long>(ideal));
@@ -460,13 +369,12 @@ class Player {
   }
 
   const Options& o_;
-  ToolDevices devices_;
+  control::render::RecordingDevices devices_{kToolDevices};
+  std::vector<std::string> labels_;  // the journal's device column, message by message
   midi::MidiRecorderBackend recorder_;
+  midi::MidiHandle recorderHandle_ = 0;
   timer::HiTimer* timer_ = nullptr;
-  app::Session* session_ = nullptr;
-  long long startUs_ = 0;
-  bool startedAt_ = false;
-  std::vector<Anchor> anchors_;
+  control::render::Performance* performance_ = nullptr;
 };
 
 int run(const std::vector<std::string>& args) {

@@ -4,6 +4,7 @@
 #include "app/Panels.h"
 #include "app/Pictures.h"
 #include "control/notebynote/NoteByNote.h"
+#include "control/song/MidiOpening.h"
 #include "playback/Scheduler.h"
 #include "playback/WindowTimers.h"
 
@@ -47,6 +48,8 @@ Program::Program(ProgramPlatform platform)
   songScreens = song::installSongScreens(session);
 
   connectPanels(session.loadHooks);
+  // MIDI files open through the loader, from the MIDI list, the song lists and suites.
+  song::installMidiImport(session.loadHooks);
   playback::connectWindowTimers(session.scheduler(), windowTimers(platform_));
   // Choosing another song disarms the next song of a suite.
   library.hooks.leavePerformance = [this] { platform_.timerVB6.stop(); };

@@ -261,6 +261,11 @@ void Library::mnuOuvrir() {
     s_.app.suiteMode = false;
     s_.app.suiteStarting = false;
   }
+  prepareSongOpening();
+  prepareFolderChoice(3);
+}
+
+void Library::prepareSongOpening() {
   if (hooks.leavePerformance) hooks.leavePerformance();
   if (hooks.hideScoreDisplay) hooks.hideScoreDisplay();
   if (!s_.app.settingsLoaded) {
@@ -275,7 +280,14 @@ void Library::mnuOuvrir() {
   }
   if (s_.app.pedalLatencyMs == 0) s_.app.pedalLatencyMs = 200;
   s_.settings.songSettingsDirty = false;
-  prepareFolderChoice(3);
+}
+
+void Library::openGivenFile(const std::string& path) {
+  s_.song.keepSettings = false;
+  s_.app.suiteMode = false;
+  s_.app.suiteStarting = false;
+  prepareSongOpening();
+  loadSongFile(s_, songOfGivenFile(path));
 }
 
 void Library::mnuOuvertureMid() {

@@ -58,6 +58,10 @@ class Library {
   // Menu commands.
   void mnuOuvrir();
   void mnuOuvertureMid();
+  // A file given to the program at start (a double-click in a file manager):
+  // a song, a MIDI file, or an interpretation, which opens its song. The
+  // settings are prepared as for the File menu's opening.
+  void openGivenFile(const std::string& path);
 
   // Folder choice (states 3 and 213).
   void drvDriveListChange();
@@ -108,6 +112,7 @@ class Library {
   void lendControls();
   bool handleEvent(const std::string& control, app::ControlEvent event, app::EventArgs& args);
 
+  void prepareSongOpening();
   void prepareFolderChoice(int screenState);
   void showDrives();
   bool openFolder(const std::filesystem::path& folder, bool byUser);

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "app/Panels.h"
+#include "base/Text.h"
 #include "app/Pictures.h"
 #include "app/Captions.h"
 #include "playback/Position.h"
@@ -14,6 +16,7 @@
 #include "song/Expand.h"
 #include "song/InterpretationFile.h"
 #include "control/song/Interpretations.h"
+#include "song/MidiImport.h"
 #include "song/SongTable.h"
 
 namespace lyravo::song {
@@ -30,16 +33,12 @@ constexpr int kMsgChooseSong = 69;    // "Choix d'une Chanson"
 constexpr int kMsgNoSelection = 73;
 constexpr int kMsgSongInvalid = 74;   // "Chanson introuvable ou invalide"
 constexpr int kMsgPhrase1 = 228;
+constexpr int kMsgProductName = 310;  // "Lyravo"
 constexpr int kMsgPushSpace = 971;
 constexpr int kMsgLoading = 1230;
 constexpr int kMsgStaffCountChanged = 1231;
 
-std::string lowerAscii(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
+using base::lowerAscii;
 
 // A recording that accompanies the song: songName followed by anything and ".wav".
 bool hasAudioCompanion(const std::string& songName) {
@@ -58,9 +57,9 @@ bool hasAudioCompanion(const std::string& songName) {
   return false;
 }
 
-LoadResult fail(app::Session& s, const SongReadResult& read) {
+// The previous song is gone: leave empty tables rather than half a song.
+void clearSong(app::Session& s) {
   Song& song = s.song;
-  // The previous song is gone: leave empty tables rather than half a song.
   resetEvents(song, 0, 0);
   song.sectionStart.assign(1, 0);
   song.sectionOrdinal.assign(1, 0);
@@ -69,6 +68,10 @@ LoadResult fail(app::Session& s, const SongReadResult& read) {
   song.currentLine = 1;
   song.lastMelodyLine = 0;
   song.loadingSong = false;
+}
+
+LoadResult fail(app::Session& s, const SongReadResult& read) {
+  clearSong(s);
   s.screen.screenState = screen::kSongLists;  // back to the song lists
   LoadResult r;
   r.status = LoadStatus::Failed;
@@ -105,8 +108,11 @@ void prepare(app::Session& s, const std::string& path) {
   song.loadingSong = true;
   for (const char* b : {"cmdVolume", "cmdLong", "cmdPrgChg"}) v.setBackColor(b, app::kColorButtonFace);
   song.fileName = path;
-  song.songName = path.size() >= 4 ? path.substr(0, path.size() - 4) : path;
-  song.songExtension = lowerAscii(path.size() >= 4 ? path.substr(path.size() - 4) : path);
+  // The name without its extension names the interpretation files; a
+  // ".midi" file is taken as a ".mid" one.
+  const std::size_t cut = std::min<std::size_t>(path.size(), base::endsWithNoCase(path, ".midi") ? 5 : 4);
+  song.songName = path.substr(0, path.size() - cut);
+  song.songExtension = isMidiFileName(path) ? ".mid" : lowerAscii(path.substr(path.size() - cut));
 }
 
 // A new song starts from the written tempo, key and octaves.
@@ -313,21 +319,52 @@ void tameLoudAccompaniment(Song& song) {
   }
 }
 
-LoadResult openMidiFile(app::Session& s) {
+LoadResult openMidiFile(app::Session& s, LoadStage stage) {
   Song& song = s.song;
   auto& hooks = s.loadHooks;
   auto& v = s.view();
+  const int chosenIn = s.screen.screenState;
   for (const char* m : {"mnuPedMainAide", "mnuPedAuto", "mnuLatencePed"}) v.setEnabled(m, false);
   song.songSource = "Mid";
   s.screen.screenState = screen::kMidiFileList;
   song.skipExpansion = true;
+  song.delayMsFromImport = false;
   v.setText("lblExecution", song.title + "\r\n" + fs::path(song.fileName).parent_path().string());
-  if (!hooks.OuvrirFichierMidi || !hooks.OuvrirFichierMidi(s, song.fileName)) {
+  if (!hooks.OuvrirFichierMidi) {
     SongReadResult r;
     r.error = SongReadError::Damaged;
-    r.reason = hooks.OuvrirFichierMidi ? "MIDI file not imported" : "MIDI import not available";
+    r.reason = "MIDI import not available";
     s.screen.screenState = screen::kSongLists;
     return fail(s, r);
+  }
+  const MidiOpening opened = hooks.OuvrirFichierMidi(s, song.fileName);
+  if (!opened.message.empty()) v.messageBox(opened.message, s.messages(kMsgProductName), app::Buttons::Ok);
+  if (!opened.imported) {
+    SongReadResult r;
+    r.error = SongReadError::Damaged;
+    r.reason = opened.reason.empty() ? "MIDI file not imported" : opened.reason;
+    if (opened.message.empty()) {
+      s.screen.screenState = screen::kSongLists;
+      return fail(s, r);
+    }
+    // The import has said why; the musician is back where the file was chosen.
+    clearSong(s);
+    s.screen.screenState = chosenIn;
+    LoadResult result;
+    result.status = LoadStatus::Failed;
+    result.readError = r.error;
+    result.reason = r.reason;
+    result.message = opened.message;
+    return result;
+  }
+  LoadResult result;
+  result.message = opened.message;
+  result.reason = opened.reason;
+  if (stage != LoadStage::Loaded) {
+    // A MIDI file has no raw table: both earlier stages show the table as
+    // the import leaves it.
+    song.loadingSong = false;
+    return result;
   }
   app::Traduire(s);
   long n = 0;
@@ -367,7 +404,7 @@ LoadResult openMidiFile(app::Session& s) {
   v.setEnabled("mnuPedAuto", false);
   call(hooks.PedSustainMid, s);
   finishOpening(s);
-  return {};
+  return result;
 }
 
 }  // namespace
@@ -375,14 +412,29 @@ LoadResult openMidiFile(app::Session& s) {
 void convertMidiDelays(app::Session& s) {
   Song& song = s.song;
   const double tempo = s.settings.songTempo > 0 ? static_cast<double>(s.settings.songTempo) : 120.0;
+  // Milliseconds of a position in units: units x 120 / songTempo are ticks
+  // at 480 a quarter, and a quarter at tempo 120 lasts 500 ms.
+  const double msPerUnit = 120.0 / tempo * 500.0 / 240.0;
+  // Positions are converted, not delays one by one, so that the rounding
+  // of one line is never carried into the next.
+  long long units = 0;
+  long long ms = 0;
   for (long i = 1; i <= song.eventCount; ++i) {
     Event& e = song.at(i);
-    if (e.delay >= 1) {
-      double d = std::nearbyint(static_cast<double>(e.delay) * 120.0 / tempo);
-      e.delay = static_cast<long>(std::nearbyint(d * 500.0 / 240.0));
-    }
-    e.delayMs = e.delay;
     e.redirect = i;
+    if (e.kind == "FMes") {
+      e.delayMs = 0;  // a time signature takes no time; its delay is the denominator
+      continue;
+    }
+    if (song.delayMsFromImport) {
+      e.delay = e.delayMs;
+      continue;
+    }
+    units += e.delay;
+    const auto end = static_cast<long long>(std::nearbyint(static_cast<double>(units) * msPerUnit));
+    e.delay = static_cast<long>(end - ms);
+    e.delayMs = e.delay;
+    ms = end;
   }
   s.settings.songTempo = 120;
   s.view().setText("lblTempo", "120");
@@ -392,11 +444,23 @@ LoadResult loadSongFile(app::Session& s, const std::string& path, LoadStage stag
   prepare(s, path);
   const std::string& ext = s.song.songExtension;
   if (ext == ".q@n") return openSongFile(s, stage);
-  if (ext == ".mid") return openMidiFile(s);
+  if (ext == ".mid") return openMidiFile(s, stage);
   s.song.loadingSong = false;
   LoadResult r;
   r.status = LoadStatus::NotASong;
   return r;
+}
+
+std::string songOfGivenFile(const std::string& path) {
+  const fs::path given(path);
+  const std::string name = given.filename().string();
+  constexpr std::string_view kInterpretation = ".qun";
+  // One letter between the song's name and the extension.
+  if (name.size() > kInterpretation.size() + 1 && lowerAscii(given.extension().string()) == kInterpretation) {
+    const std::string song = name.substr(0, name.size() - kInterpretation.size() - 1) + ".q@n";
+    return (given.parent_path() / song).string();
+  }
+  return path;
 }
 
 LoadResult OuvrirSongChoisi(app::Session& s) {

@@ -42,6 +42,11 @@ enum class LoadStage {
 LoadResult loadSongFile(app::Session& session, const std::string& path,
                         LoadStage stage = LoadStage::Loaded);
 
+// The song a file given to the program stands for: an interpretation
+// "NameX.qun" stands for its song "Name.q@n" beside it; any other file for
+// itself.
+std::string songOfGivenFile(const std::string& path);
+
 // cmdOK1 in screen state 4: opens the song chosen in the lists (through
 // loadHooks.selectedSongPath), or says that nothing is selected.
 // OuvrirSongChoisi: French "open the chosen song".
@@ -57,8 +62,11 @@ LoadResult RechargerSong(app::Session& session);
 // SuiteCmdOK1OuvrirSongQen: French "what follows cmdOK1 when opening a song in our own format".
 void SuiteCmdOK1OuvrirSongQen(app::Session& session);
 
-// Imported MIDI delays (ticks at 480 per quarter) to milliseconds at tempo
-// 120, rounding halves to even; then songTempo becomes 120.
+// Imported MIDI delays to milliseconds at tempo 120: the exact milliseconds
+// the import left in eventDelayMs, or else the units of eventDelay (ticks at
+// 2 x songTempo a quarter) converted by position, so that no rounding adds
+// up. Time signatures keep their denominator and take no time. Then
+// songTempo becomes 120.
 void convertMidiDelays(app::Session& session);
 
 }  // namespace lyravo::song

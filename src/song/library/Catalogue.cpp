@@ -6,8 +6,10 @@
 #include <set>
 #include <system_error>
 
+#include "base/Text.h"
 #include "platform/files/DurableWrite.h"
 #include "platform/text/Cp1252.h"
+#include "song/MidiImport.h"
 #include "song/library/Records.h"
 #include "song/library/SongHeader.h"
 
@@ -15,15 +17,6 @@ namespace lyravo::song::library {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool endsWithNoCase(const std::string& name, std::string_view suffix) {
-  if (name.size() < suffix.size()) return false;
-  return std::equal(suffix.begin(), suffix.end(), name.end() - static_cast<long>(suffix.size()),
-                    [](char a, char b) {
-                      return std::tolower(static_cast<unsigned char>(a)) ==
-                             std::tolower(static_cast<unsigned char>(b));
-                    });
-}
 
 bool lessNoCase(const std::string& a, const std::string& b) {
   auto lower = [](unsigned char c) { return std::tolower(c); };
@@ -58,8 +51,8 @@ bool refreshSongEntry(const fs::path& folder, CatalogueEntry& entry) {
 
 }  // namespace
 
-bool isSongFileName(const std::string& name) { return endsWithNoCase(name, ".q@n"); }
-bool isMidiFileName(const std::string& name) { return endsWithNoCase(name, ".mid"); }
+bool isSongFileName(const std::string& name) { return base::endsWithNoCase(name, ".q@n"); }
+bool isMidiFileName(const std::string& name) { return song::isMidiFileName(name); }
 
 bool isPlainListedName(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;

@@ -5,9 +5,7 @@
 
 namespace lyravo::midi {
 
-namespace {
-
-bool serviceReachable(RtMidi::Api api) {
+bool rtMidiServiceReachable(RtMidi::Api api) {
   switch (api) {
     case RtMidi::LINUX_ALSA:
       return sound::alsaSequencerPresent();
@@ -18,13 +16,11 @@ bool serviceReachable(RtMidi::Api api) {
   }
 }
 
-}  // namespace
-
 RtMidiBackend::RtMidiBackend() : RtMidiBackend(Options{}) {}
 
 RtMidiBackend::RtMidiBackend(Options options) : options_(std::move(options)) {
   if (options_.api == RtMidi::UNIX_JACK) sound::forbidJackAutostart();
-  if (!options_.skipProbe && !serviceReachable(options_.api)) return;
+  if (!options_.skipProbe && !rtMidiServiceReachable(options_.api)) return;
   lister_ = makeOut();
 }
 

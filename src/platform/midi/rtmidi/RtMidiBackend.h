@@ -14,6 +14,10 @@
 
 namespace lyravo::midi {
 
+// Our own cheap probe of the API's service (the ALSA sequencer device, a
+// running JACK server), asked before RtMidi may try it and complain.
+bool rtMidiServiceReachable(RtMidi::Api api);
+
 class RtMidiBackend : public MidiOutBackend {
  public:
   struct Options {

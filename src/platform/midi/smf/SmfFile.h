@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/midi/smf/SmfReader.h"
+
 namespace lyravo::smf {
 
 enum class SmfError {
@@ -56,15 +58,26 @@ struct TimedMessage {
   std::uint8_t data2 = 0;
 };
 
-// Number of data bytes that follow `status` in a short message; -1 for
-// bytes that cannot stand in a track as a short message (0xF0, 0xF7, 0xFF).
-int shortMessageDataBytes(std::uint8_t status);
-
 // Builds a format 0 file with one track. Ticks are milliseconds: the file
 // says 120 beats per minute with 500 ticks per beat, so every time written
 // comes back exact. Messages must be in time order (equal times allowed);
 // a message earlier than the previous one is written at the previous time.
 std::vector<std::uint8_t> buildSmfFormat0(const std::vector<TimedMessage>& messages);
 SmfError writeSmfFormat0(const std::string& path, const std::vector<TimedMessage>& messages);
+
+// One track of a format 1 file: its name and its messages in time order.
+struct SmfTrackOut {
+  std::string name;
+  std::vector<TimedMessage> messages;
+};
+// Builds a format 1 file: a first track with the title and the tempo, then
+// one track per entry. One tick is one millisecond: `msPerBeat` ticks per
+// beat and a tempo of `msPerBeat` milliseconds per beat, so every time comes
+// back exact while a sequencer shows the beat the caller chose.
+std::vector<std::uint8_t> buildSmfFormat1(const std::vector<SmfTrackOut>& tracks, int msPerBeat,
+                                          const std::string& title);
+// Writes `bytes` beside `path` first and renames it over, so that a failed
+// write never leaves half a file.
+SmfError writeSmfBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 }  // namespace lyravo::smf

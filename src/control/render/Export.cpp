@@ -1,0 +1,171 @@
+#include "control/render/Export.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "app/Session.h"
+#include "base/Text.h"
+#include "platform/audio/NullWavePlayer.h"
+#include "platform/midi/fluidsynth/FluidRenderer.h"
+#include "platform/timer/virtual/VirtualTimer.h"
+#include "playback/MidiOutput.h"
+
+namespace lyravo::control::render {
+
+namespace {
+
+constexpr int kNoteOn = 0x90;
+constexpr int kNoteOff = 0x80;
+constexpr long kMinuteMs = 60000;
+// The WAV rendering takes about as long as playing the song on the virtual
+// clock: each gets half the progress bar.
+constexpr double kPlayShareOfWav = 0.5;
+
+bool isNoteOff(const Performed& p) {
+  return (p.status & 0xF0) == kNoteOff || ((p.status & 0xF0) == kNoteOn && p.data2 == 0);
+}
+
+long msOf(const Performed& p) { return p.us <= 0 ? 0 : static_cast<long>(p.us / 1000); }
+
+}  // namespace
+
+ExportKind exportKindOf(const std::string& path) {
+  const std::string ext = base::lowerAscii(std::filesystem::path(path).extension().string());
+  if (ext == ".mid" || ext == ".midi") return ExportKind::kMidi;
+  if (ext == ".wav") return ExportKind::kWav;
+  return ExportKind::kUnknown;
+}
+
+std::vector<smf::SmfTrackOut> performanceTracks(const std::vector<Performed>& performed,
+                                                const std::vector<std::string>& deviceNames) {
+  std::map<int, smf::SmfTrackOut> byDevice;
+  std::map<int, std::map<int, int>> sounding;  // device -> (channel * 128 + note) -> count
+  for (const Performed& p : performed) {
+    if (p.status < 0x80 || p.status >= 0xF0) continue;
+    const int key = (p.status & 0x0F) * 128 + (p.data1 & 0x7F);
+    if (isNoteOff(p)) {
+      int& count = sounding[p.device][key];
+      if (count == 0) continue;  // not sounding: nothing to release
+      --count;
+    } else if ((p.status & 0xF0) == kNoteOn) {
+      ++sounding[p.device][key];
+    }
+    smf::SmfTrackOut& t = byDevice[p.device];
+    if (t.name.empty()) {
+      t.name = p.device < static_cast<int>(deviceNames.size()) ? deviceNames[static_cast<std::size_t>(p.device)]
+                                                                : "Device " + std::to_string(p.device + 1);
+    }
+    t.messages.push_back({msOf(p), static_cast<std::uint8_t>(p.status), static_cast<std::uint8_t>(p.data1 & 0x7F),
+                          static_cast<std::uint8_t>(p.data2 & 0x7F)});
+  }
+  std::vector<smf::SmfTrackOut> tracks;
+  for (auto& [device, t] : byDevice) {
+    const long end = t.messages.empty() ? 0 : t.messages.back().ms;
+    for (const auto& [key, count] : sounding[device]) {
+      for (int i = 0; i < count; ++i) {
+        t.messages.push_back({end, static_cast<std::uint8_t>(kNoteOff | (key / 128)), static_cast<std::uint8_t>(key % 128), 0});
+      }
+    }
+    tracks.push_back(std::move(t));
+  }
+  return tracks;
+}
+
+int msPerBeatOf(long songTempo) {
+  if (songTempo <= 0) songTempo = 120;
+  return static_cast<int>(std::clamp<long>((kMinuteMs + songTempo / 2) / songTempo, 1, 0x7FFF));
+}
+
+std::vector<std::uint8_t> performanceSmf(const std::vector<Performed>& performed,
+                                         const std::vector<std::string>& deviceNames, int msPerBeat,
+                                         const std::string& title) {
+  return smf::buildSmfFormat1(performanceTracks(performed, deviceNames), msPerBeat, title);
+}
+
+bool renderWav(const std::vector<Performed>& performed, const std::string& path, std::string& error,
+               const std::function<bool(double fraction)>& progress) {
+  midi::FluidRenderer renderer;
+  if (!renderer.begin(path)) {
+    error = renderer.error();
+    return false;
+  }
+  const double total = performed.empty() ? 1.0 : static_cast<double>(performed.size());
+  for (std::size_t i = 0; i < performed.size(); ++i) {
+    const Performed& p = performed[i];
+    if (!renderer.send(msOf(p), p.status, p.data1, p.data2)) {
+      error = renderer.error();
+      return false;
+    }
+    if (progress && i % 64 == 0 && !progress(static_cast<double>(i) / total)) return false;  // the file goes
+  }
+  if (!renderer.finish()) {
+    error = renderer.error();
+    return false;
+  }
+  return true;
+}
+
+ExportResult exportPerformance(const app::Session& live, const std::string& path,
+                               const std::function<bool(double fraction)>& progress) {
+  ExportResult result;
+  const ExportKind kind = exportKindOf(path);
+  if (kind == ExportKind::kUnknown) {
+    result.error = path;
+    return result;
+  }
+  // A session of its own, on the virtual clock, whose devices carry the
+  // names of the live ones: the routing finds the same device indexes.
+  std::vector<std::string> names;
+  for (int i = 0, n = live.platform.devices.count(); i < n; ++i) names.push_back(live.platform.devices.name(i));
+  RecordingDevices devices(names);
+  timer::VirtualTimer clock;
+  audio::NullWavePlayer wave;
+  app::View view;
+  app::Session s({devices, clock, wave, view});
+  s.song = live.song;
+  s.settings = live.settings;
+  s.app = live.app;
+  s.messages = live.messages;
+  s.routing = live.routing;
+  s.shell = live.shell;
+
+  Performance performance(s, devices, [&clock] { return static_cast<long long>(clock.nowMs()) * 1000; });
+  performance.prepare();
+  const double playShare = kind == ExportKind::kWav ? kPlayShareOfWav : 1.0;
+  const double lengthMs = std::max(1L, songLengthMs(s, s.song.currentLine));
+  RenderOptions options;
+  if (progress) {
+    options.progress = [&](long playedMs) { return progress(playShare * std::min(1.0, playedMs / lengthMs)); };
+  }
+  if (performance.runVirtual(clock, options) == RenderEnd::kCancelled) {
+    result.cancelled = true;
+    return result;
+  }
+
+  if (kind == ExportKind::kMidi) {
+    const std::string title = std::filesystem::path(live.song.songName).filename().string();
+    const auto bytes = performanceSmf(performance.performed(), names, msPerBeatOf(live.settings.songTempo), title);
+    if (smf::writeSmfBytes(path, bytes) != smf::SmfError::kNone) {
+      result.error = path;
+      return result;
+    }
+  } else {
+    bool cancelled = false;
+    auto wavProgress = [&](double fraction) {
+      cancelled = progress && !progress(playShare + (1.0 - playShare) * fraction);
+      return !cancelled;
+    };
+    if (!renderWav(performance.performed(), path, result.error, wavProgress)) {
+      result.cancelled = cancelled;
+      if (cancelled) result.error.clear();
+      else if (result.error.empty()) result.error = path;
+      return result;
+    }
+  }
+  if (progress) progress(1.0);
+  result.ok = true;
+  return result;
+}
+
+}  // namespace lyravo::control::render

@@ -1,0 +1,227 @@
+// File, Export against lyravo-tool play: the exported MIDI file of every demo
+// song, read back with our SMF reader, holds the notes the play journal
+// shows, at the same times, and no note-off without its note-on; the WAV is
+// not silent and lasts as long as the song; Cancel leaves no file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "ToolRunner.h"
+#include "app/Session.h"
+#include "control/render/Export.h"
+#include "control/song/LoadPipeline.h"
+#include "i18n/Language.h"
+#include "platform/audio/NullWavePlayer.h"
+#include "platform/midi/memory/MemoryMidiDevices.h"
+#include "platform/midi/smf/SmfFile.h"
+#include "platform/timer/virtual/VirtualTimer.h"
+
+namespace lyravo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Note {
+  long ms;
+  int status, note, velocity;
+  bool operator==(const Note&) const = default;
+};
+
+// A path for the shell, whatever quotes it holds ("Plaisir d'amour").
+std::string quoted(const std::string& path) {
+  std::string q = "'";
+  for (char c : path) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+bool isOn(int status, int velocity) { return (status & 0xF0) == 0x90 && velocity > 0; }
+bool isOff(int status, int velocity) { return (status & 0xF0) == 0x80 || ((status & 0xF0) == 0x90 && velocity == 0); }
+
+// The journal of `lyravo-tool play`, device by device ("FA", "FM"): its
+// note-ons, and the note-offs of notes that sound.
+std::map<std::string, std::vector<Note>> journalNotes(const std::string& text) {
+  std::map<std::string, std::vector<Note>> notes;
+  std::map<std::string, std::map<int, int>> sounding;
+  std::istringstream in(text);
+  std::string row;
+  while (std::getline(in, row)) {
+    std::istringstream f(row);
+    long ms;
+    int status, d1, d2;
+    std::string dev;
+    if (!(f >> ms >> status >> d1 >> d2 >> dev)) continue;
+    const int key = (status & 0x0F) * 128 + d1;
+    if (isOn(status, d2)) {
+      ++sounding[dev][key];
+    } else if (isOff(status, d2)) {
+      if (sounding[dev][key] == 0) continue;
+      --sounding[dev][key];
+    } else {
+      continue;
+    }
+    notes[dev].push_back({ms, status, d1, d2});
+  }
+  return notes;
+}
+
+// A session as the window holds it after opening a song, with the routing the
+// tool uses: accompaniment on device 0, melody on device 1.
+class LiveSession {
+ public:
+  explicit LiveSession(const std::string& song) {
+    i18n::ChargerTaal(session.messages);
+    session.screen.screenState = 4;
+    loaded = song::loadSongFile(session, song, song::LoadStage::Loaded).ok();
+    session.app.deviceFA = 0;
+    session.app.staffDevice[0] = 1;
+    session.settings.playMode = "Duo";
+    session.settings.channelLayout = 23;
+  }
+  midi::MemoryMidiDevices devices{{"FA", "FM"}};
+  timer::VirtualTimer clock;
+  audio::NullWavePlayer wave;
+  app::View view;
+  app::Session session{app::Platform{devices, clock, wave, view}};
+  bool loaded = false;
+};
+
+class Export : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("lyravo-export-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+};
+
+std::vector<fs::path> demoSongs() {
+  std::vector<fs::path> songs;
+  for (const auto& e : fs::directory_iterator(fs::path(LYRAVO_DATA_DIR) / "songs")) {
+    if (e.path().extension() == ".q@n") songs.push_back(e.path());
+  }
+  std::sort(songs.begin(), songs.end());
+  return songs;
+}
+
+TEST_F(Export, TheMidiFileOfEveryDemoSongHoldsTheJournalsNotesAtTheirTimes) {
+  const auto songs = demoSongs();
+  ASSERT_FALSE(songs.empty());
+  for (const fs::path& song : songs) {
+    SCOPED_TRACE(song.filename().string());
+    const ToolRun run = runLyravoTool("play", quoted(song.string()));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto journal = journalNotes(run.out);
+
+    LiveSession live(song.string());
+    ASSERT_TRUE(live.loaded);
+    const fs::path mid = dir / (song.stem().string() + ".mid");
+    const auto result = control::render::exportPerformance(live.session, mid.string());
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(live.devices.openCount(0) + live.devices.openCount(1), 0) << "the live devices are not touched";
+    EXPECT_TRUE(live.devices.sent().empty());
+
+    const auto read = smf::readSmf(mid.string());
+    ASSERT_TRUE(read.ok()) << read.message;
+    EXPECT_EQ(read.file.format, 1);
+    ASSERT_GE(read.file.tracks.size(), 2u);
+    // The first track holds the tempo and no channel message.
+    bool tempo = false;
+    for (const auto& e : read.file.tracks[0].events) {
+      EXPECT_FALSE(e.isChannelMessage());
+      tempo = tempo || (e.status == 0xFF && e.metaType == 0x51);
+    }
+    EXPECT_TRUE(tempo);
+
+    std::map<std::string, std::vector<Note>> file;
+    for (std::size_t t = 1; t < read.file.tracks.size(); ++t) {
+      std::string name;
+      std::map<int, int> sounding;
+      std::vector<Note> notes;
+      for (const auto& e : read.file.tracks[t].events) {
+        if (e.status == 0xFF && e.metaType == 0x03) name.assign(e.data.begin(), e.data.end());
+        if (!e.isChannelMessage()) continue;
+        const int key = (e.status & 0x0F) * 128 + e.data1();
+        if (isOn(e.status, e.data2())) {
+          ++sounding[key];
+        } else if (isOff(e.status, e.data2())) {
+          EXPECT_GT(sounding[key], 0) << "a note-off without its note-on at " << e.ms << " ms";
+          --sounding[key];
+        } else {
+          continue;
+        }
+        notes.push_back({std::lround(e.ms), e.status, e.data1(), e.data2()});
+      }
+      for (const auto& [key, count] : sounding) EXPECT_EQ(count, 0) << "note " << key % 128 << " never ends";
+      file[name] = notes;
+    }
+    EXPECT_EQ(file.size(), journal.size()) << "one track per device that played";
+    for (const auto& [dev, notes] : journal) {
+      ASSERT_TRUE(file.count(dev)) << "no track for " << dev;
+      EXPECT_EQ(file[dev].size(), notes.size()) << dev;
+      EXPECT_TRUE(file[dev] == notes) << dev << ": the notes or their times differ from the journal";
+    }
+  }
+}
+
+TEST_F(Export, TheWavIsNotSilentAndLastsAsLongAsTheSong) {
+  const fs::path song = fs::path(LYRAVO_DATA_DIR) / "songs" / "Frere Jacques.q@n";
+  const ToolRun run = runLyravoTool("play", quoted(song.string()));
+  ASSERT_EQ(run.status, 0);
+  long lastMs = 0;
+  for (const auto& [dev, notes] : journalNotes(run.out)) lastMs = std::max(lastMs, notes.back().ms);
+
+  LiveSession live(song.string());
+  ASSERT_TRUE(live.loaded);
+  const fs::path wav = dir / "song.wav";
+  std::vector<double> seen;
+  const auto result = control::render::exportPerformance(live.session, wav.string(), [&](double f) {
+    seen.push_back(f);
+    return true;
+  });
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << "the progress bar never goes back";
+  ASSERT_FALSE(seen.empty());
+  EXPECT_DOUBLE_EQ(seen.back(), 1.0);
+
+  std::ifstream in(wav, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 44u);
+  ASSERT_EQ(std::string(bytes.data(), 4), "RIFF");
+  // 16-bit stereo at 44100 Hz after a 44-byte header.
+  const double seconds = static_cast<double>(bytes.size() - 44) / 4.0 / 44100.0;
+  EXPECT_GE(seconds, lastMs / 1000.0);
+  EXPECT_LE(seconds, lastMs / 1000.0 + 3.0);  // the ring-out tail
+  int peak = 0;
+  for (std::size_t i = 44; i + 1 < bytes.size(); i += 2) {
+    const int v = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) |
+                                            (static_cast<std::uint8_t>(bytes[i + 1]) << 8));
+    peak = std::max(peak, std::abs(v));
+  }
+  EXPECT_GT(peak, 1000);
+}
+
+TEST_F(Export, CancelLeavesNoFileAndABadNameWritesNothing) {
+  LiveSession live(std::string(LYRAVO_DATA_DIR) + "/songs/Greensleeves.q@n");
+  ASSERT_TRUE(live.loaded);
+  for (const char* name : {"cancelled.mid", "cancelled.wav"}) {
+    const fs::path out = dir / name;
+    const auto r = control::render::exportPerformance(live.session, out.string(), [](double f) { return f < 0.3; });
+    EXPECT_FALSE(r.ok) << name;
+    EXPECT_TRUE(r.cancelled) << name;
+    EXPECT_FALSE(fs::exists(out)) << name;
+  }
+  const auto bad = control::render::exportPerformance(live.session, (dir / "song.txt").string());
+  EXPECT_FALSE(bad.ok);
+  EXPECT_FALSE(bad.cancelled);
+  EXPECT_TRUE(fs::is_empty(dir));
+}
+
+}  // namespace
+}  // namespace lyravo::test
