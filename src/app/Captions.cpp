@@ -107,7 +107,7 @@ void screenTexts(Session& s) {
     case 14:
       for (const auto& [control, message] : kPerformanceCaptions) v.setText(control, m(message));
       v.setText("lblMode", playModeCaption(s));
-      v.setText("cmdDefault", m(251));
+      v.setText("cmdDefault", defaultsCaption(s));
       drawTessituraPanelOnce(s);
       break;
     case 7:
@@ -146,6 +146,17 @@ void loadLanguageFile(Session& s, int language) {
 }
 
 }  // namespace
+
+std::string defaultsCaption(const Session& s) {
+  std::string caption = s.messages(251);
+  const auto& song = s.song;
+  const int current = song.currentInterpretation;
+  if (current >= 0 && current < static_cast<int>(song.interpretationLetters.size())) {
+    caption += "\r\n";
+    caption += song.interpretationLetters[static_cast<std::size_t>(current)];
+  }
+  return caption;
+}
 
 void Traduire(Session& s) {
   View& v = s.view();

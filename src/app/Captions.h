@@ -7,6 +7,10 @@ namespace lyravo::app {
 
 class Session;
 
+// The caption of cmdDefault: "Par &défaut", and on a second line the letter
+// of the interpretation in use, if any.
+std::string defaultsCaption(const Session& s);
+
 // Re-applies every caption of the menus and controls, then the texts of
 // the screen currently shown.
 // Traduire: French "translate".

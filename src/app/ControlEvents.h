@@ -71,6 +71,14 @@ class ControlEvents {
     auto it = handlers_.find(Key(std::string(control), event));
     return it == handlers_.end() ? Handler() : it->second;
   }
+  // Lends a shared control a meaning of one's own: `mine` runs first and
+  // returns false for the cases it leaves to the handler registered before.
+  void chain(std::string_view control, ControlEvent event, std::function<bool(EventArgs&)> mine) {
+    Handler previous = handler(control, event);
+    on(control, event, [mine = std::move(mine), previous](EventArgs& a) {
+      if (!mine(a) && previous) previous(a);
+    });
+  }
   bool has(std::string_view control, ControlEvent event) const {
     return handlers_.count(Key(std::string(control), event)) != 0;
   }

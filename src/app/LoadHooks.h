@@ -87,12 +87,15 @@ struct LoadHooks {
   Hook cmdJpeg, AfficherClaviers;
   Hook restoreChannelLayout;  // layout and play mode left by the settings reader
 
-  // Interpretations: the letters of the ".qun" files of the song, the
-  // defaults, and the choice dialogue that continues the chain itself.
-  std::function<std::vector<char>(app::Session&)> listInterpretations;
-  // AppliquerDefaults: French "apply the defaults".
-  Hook AppliquerDefaults;
-  Hook cmdDefault;  // when empty, the loader applies the defaults and continues
+  // The interpretation choice dialogue, which continues the chain itself;
+  // when empty, the song keeps its own settings and the chain goes on.
+  Hook cmdDefault;
+  // Steps of applying an interpretation that later features own: the
+  // pseudo-pedal's note-off shift (DecalerNoffPseudoPed: "shift the
+  // note-offs of the pseudo-pedal"), the sample preloading (JouerSteinberg:
+  // "play the Steinberg samples"), and the per-staff routing the synthesizer
+  // set-up loads from the saved routing texts.
+  Hook DecalerNoffPseudoPed, JouerSteinberg, loadStaffRouting;
 
   // cmdOK1 on the small dialogues: the interpretation dialogue's own work
   // once one is chosen (audio song, synthesizer rows, variant, score text),

@@ -20,6 +20,42 @@ constexpr NumberedText kAdded[] = {
      "bouton Enregistrer.\r\n"
      "\r\n"
      "Pour jouer : barre d'espace ou pédale."},
+    // Interpretations: a file that could not be read whole (shown titled
+    // 310), and the "?" help of the choice dialogue: its title and the five
+    // parts that explain the summary lines.
+    {288,
+     "Cette interprétation est endommagée ou incomplète. Les réglages lus "
+     "jusqu'à l'endroit abîmé sont appliqués ; enregistrez à nouveau votre "
+     "interprétation pour la réparer."},
+    {289, "Explication des réglages affichés en bas d'écran"},
+    {290,
+     "SynthAccpt = le synthétiseur qui joue l'accompagnement.\r\n"
+     "SynthMld = le synthétiseur qui joue la mélodie.\r\n"
+     "Latence = le retard en millisecondes entre les deux synthétiseurs, que "
+     "Lyravo compense. Il dépend de l'ordinateur et des synthétiseurs : "
+     "réglez-le avec le menu Synthe."},
+    {291,
+     "Ritardando=oui : l'interprétation contient des tempos locaux "
+     "(ritardandos, accelerandos) faits avec l'éditeur de tempo.\r\n"
+     "Les passages Long (points d'orgue) placés avec F7, les signaux du chef "
+     "et le temps d'avance de ces signaux (TempsReaction=) sont gardés aussi."},
+    {292,
+     "VeloDuoMinMax= : la vélocité la plus douce et la plus forte de la "
+     "mélodie en mode Duo.\r\n"
+     "VeloAccptMinMax= : la même chose pour l'accompagnement ; le nombre "
+     "après k vaut pour les fichiers MIDI.\r\n"
+     "L'écart de vélocité entre la mélodie et l'accompagnement est gardé aussi."},
+    {293,
+     "Tempo= : le tempo général ; le tempo d'origine est 120. Il peut aller de "
+     "30 à 240.\r\n"
+     "Transpo= : la transposition en demi-tons, de -7 à 7. Le ton de "
+     "l'instrument solo est gardé aussi."},
+    {294,
+     "Pédale forte active : l'interprétation contient des durées de pédale "
+     "forte.\r\n"
+     "Les instruments (Program Change), le Main Volume de chaque canal et le "
+     "pitch sont gardés avec l'interprétation.\r\n"
+     "Partition = : le nom des pages de la partition ; / quand il n'y en a pas."},
     // Help menu: what to check when the space bar brings no sound.
     {433,
      "Si rien ne se fait entendre quand vous poussez sur la barre d'espace, "

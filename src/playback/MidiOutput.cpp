@@ -187,6 +187,7 @@ void MidiOutput::Ouverture() {
   if (app.twoSynthRouting) {
     // The organ refuses program changes: its registers were just chosen.
     if (!settings_.organMode) SendLayoutPrograms();
+    if (settings_.volumesSet) SendLayoutVolumes();
   } else {
     const auto& r = routing;
     const long savedStaff = currentStaff;
@@ -238,6 +239,27 @@ void MidiOutput::SendLayoutPrograms() {
     case kLayoutAccpt2:
       program(midi::programChange(0), st.programMelody1);
       program(midi::programChange(1), st.programAccpt2);
+      break;
+    default: break;
+  }
+}
+
+void MidiOutput::SendLayoutVolumes() {
+  const auto& st = settings_;
+  auto volume = [this](long status, const std::string& text) {
+    long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || value < 1 || value > 127) return;
+    long s = status, c = kMainVolume, v = value;
+    EnvoyerMidi(s, c, v);
+  };
+  switch (st.channelLayout) {
+    case kLayoutAllOn1: volume(midi::controlChange(0), st.volumeSingleText); break;
+    case kLayoutAllOn2: volume(midi::controlChange(1), st.volumeSingleText); break;
+    case kLayoutAccpt1:
+    case kLayoutAccpt2:
+      volume(midi::controlChange(0), st.volumeChannel1Text);
+      volume(midi::controlChange(1), st.volumeChannel2Text);
       break;
     default: break;
   }

@@ -81,6 +81,10 @@ class MidiOutput {
   // The programs of the current channel layout (192 on channel 1, 193 on
   // channel 2) from the song's program slots.
   void SendLayoutPrograms();
+  // The main volumes (controller 7) of the current channel layout from the
+  // song's volume texts; sent at opening once the musician has set them.
+  void SendLayoutVolumes();
+  static constexpr long kMainVolume = 7;
   // Forgets every counted note-on (a new start of play).
   void ClearNoteCounts();
   // True while Ouverture has a device open that FermerSynthe has not closed.

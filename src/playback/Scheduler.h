@@ -197,6 +197,10 @@ class Scheduler {
   // The transposition panel's reference tone: the chosen note on and off
   // every second from the next tick.
   void soundReferenceTone();
+  // The reference tone ends (the transposition panel closes or changes option).
+  void endReferenceTone() {
+    if (step_ == Step::ReferenceTone) setStep(Step::Silent);
+  }
   // The Long pause of the performance screen (Space or pedal while playing):
   // pressLong() does what the press means now and returns false when no Long
   // pause is under way (the press then stops the song).

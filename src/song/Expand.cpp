@@ -221,19 +221,24 @@ void computeVelocityMaps(Song& song, SongSettings& s) {
   orDefault(s.midVelocityMin, 40);
   orDefault(s.midVelocityMax, 70);
 
-  auto build = [](std::array<int, 128>& map, int songMin, int songMax, int lo, int hi) {
-    map[0] = 0;
-    for (int v = 1; v <= 127; ++v) {
-      if (lo + 1 < hi) {
-        float f = static_cast<float>(v - songMin) / static_cast<float>(songMax - songMin);
-        map[idx(v)] = lo + static_cast<int>(std::floor(f * static_cast<float>(hi - lo)));
-      } else {
-        map[idx(v)] = lo;
-      }
+  buildVelocityMap(song.velocityMapFM, song.songFMVelocityMin, song.songFMVelocityMax, s.fmVelocityMin,
+                   s.fmVelocityMax);
+  buildVelocityMap(song.velocityMapFA, song.songFAVelocityMin, song.songFAVelocityMax, s.faVelocityMin,
+                   s.faVelocityMax);
+}
+
+void buildVelocityMap(std::array<int, 128>& map, int songMin, int songMax, int lo, int hi) {
+  map[0] = 0;
+  for (int v = 1; v <= 127; ++v) {
+    int value = lo;
+    if (lo + 1 < hi && songMin < songMax) {
+      const float f = static_cast<float>(v - songMin) / static_cast<float>(songMax - songMin);
+      value = lo + static_cast<int>(std::floor(f * static_cast<float>(hi - lo)));
     }
-  };
-  build(song.velocityMapFM, song.songFMVelocityMin, song.songFMVelocityMax, s.fmVelocityMin, s.fmVelocityMax);
-  build(song.velocityMapFA, song.songFAVelocityMin, song.songFAVelocityMax, s.faVelocityMin, s.faVelocityMax);
+    // Velocities outside the written range are extrapolated; what leaves
+    // must still be a velocity a note-on can carry.
+    map[idx(v)] = std::clamp(value, kLowestVelocity, kHighestVelocity);
+  }
 }
 
 // One walk over the table, writing a new one: scanning to the neighbouring

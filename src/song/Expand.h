@@ -24,6 +24,15 @@ bool Developper(Song& song);
 // and the target ranges (targets <= 1 get their defaults first).
 void computeVelocityMaps(Song& song, SongSettings& settings);
 
+// The velocities a sent note-on may carry.
+constexpr int kLowestVelocity = 1;
+constexpr int kHighestVelocity = 127;
+// One velocity map: entry v (1..127) is lo + floor((v - songMin) /
+// (songMax - songMin) * (hi - lo)), extrapolated outside the written range
+// and kept to 1..127; every entry is lo when the target range is narrower
+// than two steps or the written range is empty.
+void buildVelocityMap(std::array<int, 128>& map, int songMin, int songMax, int lo, int hi);
+
 // Gives an empty measure (two measure starts with no time between them) the
 // average measure length, taken from the last delay before it. Returns the
 // number of lines inserted.

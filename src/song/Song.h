@@ -141,6 +141,18 @@ struct Song {
   bool loadedBefore = false;  // a song was opened since the program started
 
   std::string interpretationLetters;  // letters of the song's ".qun" files, ascending
+  // Position in interpretationLetters of the interpretation chosen, saved or
+  // shown; -1 when none.
+  int currentInterpretation = -1;
+  // The fixed pedal-duration store came from an interpretation.
+  bool pedalFixLoaded = false;
+  // The target velocity ranges in force before an interpretation changed
+  // them; the next song starts from them again.
+  struct VelocityBounds {
+    int fmMin = 0, fmMax = 0, faMin = 0, faMax = 0, midMin = 0, midMax = 0;
+  };
+  VelocityBounds boundsBeforeInterpretation;
+  bool boundsKept = false;
 
   // The song carries pedal marks in use: set when they are applied and when
   // the scheduler times a pedal press, cleared when it times a release.

@@ -46,6 +46,22 @@ struct SongSettings {
   // The recorded accompaniment is chosen as what plays ("Audio" in the mode
   // panel); the mode label then reads "Audio".
   bool audioFlowOn = false;
+  // Measures per stroke of the automatic sustain pedal (0: the pedal's own rule).
+  long pedalMeasures = 0;
+  // Main volume (controller 7) of one-channel layouts, of channel 1 and of
+  // channel 2, as the volume panel stores them: "1".."127".
+  std::string volumeSingleText = "127";
+  std::string volumeChannel1Text = "127";
+  std::string volumeChannel2Text = "127";
+  // The volumes were chosen for this song: every start of play sends them.
+  bool volumesSet = false;
+  // The soloist's key as shown ("Do = C"), from keyTone.
+  std::string soloKeyName;
+  // Base name of the score pages, and the recording that goes with the song:
+  // where in it the song begins, and its name without ".wav" in the song folder.
+  std::string scoreName;
+  long audioStartMs = 0;
+  std::string audioFileName;
 };
 
 }  // namespace lyravo::song

@@ -24,6 +24,7 @@ class ConductorCueWindow : public ::testing::Test, protected ProgramRig {
     session.screen.screenState = 4;  // the song is chosen from the lists
     const auto r = song::loadSongFile(session, std::string(LYRAVO_DATA_DIR) + "/songs/Frere Jacques.q@n");
     EXPECT_TRUE(r.ok()) << r.reason;
+    boxes.clear();  // the opening says the song has no interpretation yet
     program.window.show();
     program.window.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&program.window));

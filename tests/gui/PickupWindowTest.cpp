@@ -27,6 +27,11 @@ TEST_P(PickupWindow, ThePositionShowsTheFirstMeasureFromTheFirstNote) {
   session.screen.screenState = 4;  // the song is chosen from the lists
   const auto r = song::loadSongFile(session, std::string(LYRAVO_DATA_DIR) + "/songs/" + GetParam() + ".q@n");
   ASSERT_TRUE(r.ok()) << r.reason;
+  // A demo song with an interpretation opens on the choice: its own settings are kept.
+  if (session.screen.screenState == app::screen::kInterpretationChoice) {
+    QTest::mouseClick(program.window.control("cmdOK1"), Qt::LeftButton);
+  }
+  ASSERT_EQ(session.screen.screenState, app::screen::kPerformance);
   program.window.show();
   program.window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&program.window));

@@ -42,8 +42,9 @@ const std::vector<Slot> kLoadSlots = {
     LOAD_SLOT(StockerDureePedFix), LOAD_SLOT(DureePedPourCentDepuisPPP), LOAD_SLOT(RemettreDansDureePedFix),
     LOAD_SLOT(AjusterDureePed), LOAD_SLOT(AppliquerPedAuto), LOAD_SLOT(PedSustainMid), LOAD_SLOT(pedalAfterLoad),
     LOAD_SLOT(autoPedalAllSongs), LOAD_SLOT(CalculerAccentTrille), LOAD_SLOT(AppliquerDecap), LOAD_SLOT(cmdJpeg),
-    LOAD_SLOT(AfficherClaviers), LOAD_SLOT(restoreChannelLayout), LOAD_SLOT(listInterpretations),
-    LOAD_SLOT(AppliquerDefaults), LOAD_SLOT(cmdDefault), LOAD_SLOT(interpretationChosen),
+    LOAD_SLOT(AfficherClaviers), LOAD_SLOT(restoreChannelLayout), LOAD_SLOT(cmdDefault),
+    LOAD_SLOT(DecalerNoffPseudoPed), LOAD_SLOT(JouerSteinberg), LOAD_SLOT(loadStaffRouting),
+    LOAD_SLOT(interpretationChosen),
     LOAD_SLOT(stopReferenceTone), LOAD_SLOT(trillAccentConfirmed), LOAD_SLOT(openTempoEditor),
     LOAD_SLOT(closeNoteByNote), LOAD_SLOT(suiteStart),
 };
@@ -73,8 +74,6 @@ const std::vector<Slot> kSchedulerSlots = {
 
 // The features not built yet, and the slots each will fill. A feature that
 // is built fills its slots in the program's assembly and leaves this table.
-const char* const kInterpretations = "interpretations: .qun files, choice dialogue, defaults (#15)";
-const char* const kSoundPanels = "velocity, volume and transposition panels (#15)";
 const char* const kSuites = "song suites (#16)";
 const char* const kAudioPlay = "audio play mode (#16)";
 const char* const kSynthWindow = "synthesizer window: per-staff routing, latency choice and measure (#17)";
@@ -88,8 +87,8 @@ const char* const kKeyboards = "keyboard display (#22)";
 const char* const kTempoEditor = "tempo editor (#23)";
 
 const std::map<std::string, const char*> kNotYetBuilt = {
-    {"LoadHooks::beforeOpening", kInterpretations},
-    {"LoadHooks::resetSongSettings", kSoundPanels},
+    {"LoadHooks::beforeOpening", kSuites},
+    {"LoadHooks::resetSongSettings", kAudioPlay},
     {"LoadHooks::resetStaffRouting", kSynthWindow},
     {"LoadHooks::fillRouting", kSynthWindow},
     {"LoadHooks::SeparerNotesProches", kAdaptations},
@@ -107,11 +106,10 @@ const std::map<std::string, const char*> kNotYetBuilt = {
     {"LoadHooks::AppliquerDecap", kAdaptations},
     {"LoadHooks::cmdJpeg", kScore},
     {"LoadHooks::AfficherClaviers", kKeyboards},
-    {"LoadHooks::listInterpretations", kInterpretations},
-    {"LoadHooks::AppliquerDefaults", kInterpretations},
-    {"LoadHooks::cmdDefault", kInterpretations},
-    {"LoadHooks::interpretationChosen", kInterpretations},
-    {"LoadHooks::stopReferenceTone", kSoundPanels},
+    {"LoadHooks::DecalerNoffPseudoPed", kAdaptations},
+    {"LoadHooks::JouerSteinberg", kPreloading},
+    {"LoadHooks::loadStaffRouting", kSynthWindow},
+    {"LoadHooks::interpretationChosen", kAudioPlay},
     {"LoadHooks::trillAccentConfirmed", kAdaptations},
     {"LoadHooks::openTempoEditor", kTempoEditor},
     {"LoadHooks::suiteStart", kSuites},

@@ -1,8 +1,10 @@
-// lyravo-tool dump [--stage raw|expanded|loaded] [--tempo N] FILE: prints a
-// song as the loader leaves it, as tab-separated text, so that a song file
-// (or a change to the loader) can be checked line by line. A MIDI file
-// (".mid", ".midi") shows at --stage expanded the table as the import
-// leaves it, and has no raw stage.
+// lyravo-tool dump [--stage raw|expanded|loaded] [--tempo N]
+// [--interpretation LETTER] FILE: prints a song as the loader leaves it, as
+// tab-separated text, so that a song file (or a change to the loader) can be
+// checked line by line. With an interpretation the load answers the choice
+// dialogue with that letter (the whole load, as --stage loaded).
+// A MIDI file (".mid", ".midi") shows at --stage expanded the table as the
+// import leaves it, and has no raw stage.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "platform/audio/NullWavePlayer.h"
 #include "platform/midi/memory/MemoryMidiDevices.h"
 #include "platform/timer/virtual/VirtualTimer.h"
+#include "control/song/Interpretations.h"
 #include "control/song/LoadPipeline.h"
 #include "control/song/MidiOpening.h"
 #include "song/MidiImport.h"
@@ -21,7 +24,7 @@
 namespace lyravo::tool {
 namespace {
 
-constexpr const char* kUsage = "dump [--stage raw|expanded|loaded] [--tempo N] FILE";
+constexpr const char* kUsage = "dump [--stage raw|expanded|loaded] [--tempo N] [--interpretation LETTER] FILE";
 
 int usageError(const std::string& why) {
   std::cerr << "lyravo-tool dump: " << why << "\nusage: lyravo-tool " << kUsage << '\n';
@@ -87,16 +90,23 @@ int run(const std::vector<std::string>& args) {
   std::string stage = "expanded";
   long tempo = 120;
   bool tempoGiven = false;
+  bool stageGiven = false;
+  char letter = 0;
   std::string file;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--stage" && i + 1 < args.size()) {
       stage = args[++i];
+      stageGiven = true;
       if (stage != "raw" && stage != "expanded" && stage != "loaded") return usageError("unknown stage '" + stage + "'");
     } else if (a == "--tempo" && i + 1 < args.size()) {
       if (!parseTempo(args[++i], tempo)) return usageError("tempo must be a whole number from " + std::to_string(control::tempo::kSlowestTempo) +
                                                      " to " + std::to_string(control::tempo::kFastestTempo));
       tempoGiven = true;
+    } else if (a == "--interpretation" && i + 1 < args.size()) {
+      const std::string& l = args[++i];
+      if (l.size() != 1 || l[0] < 'a' || l[0] > 'z') return usageError("the interpretation is one letter, a to z");
+      letter = l[0];
     } else if (!a.empty() && a[0] == '-' && a != "-") {
       return usageError("unknown option '" + a + "'");
     } else if (file.empty()) {
@@ -106,6 +116,10 @@ int run(const std::vector<std::string>& args) {
     }
   }
   if (file.empty()) return usageError("no song file given");
+  if (letter != 0) {
+    if (stageGiven && stage != "loaded") return usageError("an interpretation applies to the whole load");
+    stage = "loaded";
+  }
   const bool midiFile = song::isMidiFileName(file);
   // An imported MIDI file has no raw table, and its table before loading
   // is in import units, which a tempo does not apply to.
@@ -125,11 +139,18 @@ int run(const std::vector<std::string>& args) {
   const song::LoadStage loadStage = stage == "raw"        ? song::LoadStage::Raw
                                     : stage == "expanded" ? song::LoadStage::Expanded
                                                           : song::LoadStage::Loaded;
+  song::ChoiceByLetter choice;
+  choice.letter = letter;
+  if (letter != 0) song::answerChoiceWith(session, choice);
   const song::LoadResult r = song::loadSongFile(session, file, loadStage);
   if (!r.ok()) {
     std::string text = r.message.empty() ? session.messages(74) : r.message;
     if (text.empty()) text = r.reason;
     std::cerr << text << '\n';
+    return 1;
+  }
+  if (letter != 0 && !choice.applied) {
+    std::cerr << "lyravo-tool dump: " << file << " has no interpretation " << letter << '\n';
     return 1;
   }
   // A damaged MIDI file loads what could be read, and says so.

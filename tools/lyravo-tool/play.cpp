@@ -3,13 +3,18 @@
 //
 //   lyravo-tool play [--mode Accpt|Duo|Mélodie] [--layout 22|23|1143|1166]
 //                    [--tempo N] [--press-after MS] [--journal OUT]
-//                    [--mid OUT.mid] [--wav OUT.wav] [--realtime] [--stats] FILE
+//                    [--mid OUT.mid] [--wav OUT.wav] [--realtime] [--stats]
+//                    [--interpretation LETTER] FILE
 //
 // The clock is virtual unless --realtime is given: 4 ms ticks with no
 // waiting, so a ten-minute song plays in well under a second. The
 // accompaniment and the melody go to two distinct devices, "FA" and "FM", so
 // the journal shows the routing: one line per message that reached a device,
 // MS<TAB>STATUS<TAB>DATA1<TAB>DATA2<TAB>DEV, MS counted from the first step.
+//
+// --interpretation applies that interpretation of the song as OK in the
+// choice dialogue would; its mode, layout and tempo then hold unless
+// --mode, --layout or --tempo are given.
 //
 // --stats prints the lateness of every note-on against the written schedule
 // (p50, p99, max and the drift of the last note); with --realtime it also
@@ -41,6 +46,7 @@
 #include "control/song/LoadPipeline.h"
 #include "playback/MidiOutput.h"
 #include "playback/Scheduler.h"
+#include "control/song/Interpretations.h"
 #include "control/song/MidiOpening.h"
 
 namespace lyravo::tool {
@@ -48,7 +54,7 @@ namespace {
 
 constexpr const char* kUsage =
     "play [--mode Accpt|Duo|Mélodie] [--layout 22|23|1143|1166] [--tempo N] [--press-after MS] "
-    "[--journal OUT] [--mid OUT.mid] [--wav OUT.wav] [--realtime] [--stats] FILE";
+    "[--journal OUT] [--mid OUT.mid] [--wav OUT.wav] [--realtime] [--stats] [--interpretation LETTER] FILE";
 
 int usageError(const std::string& why) {
   std::cerr << "lyravo-tool play: " << why << "\nusage: lyravo-tool " << kUsage << '\n';
@@ -74,6 +80,9 @@ struct Options {
   std::string wav;
   bool realtime = false;
   bool stats = false;
+  bool modeGiven = false;
+  bool layoutGiven = false;
+  char interpretation = 0;
   std::string file;
 };
 
@@ -84,6 +93,7 @@ int parseOptions(const std::vector<std::string>& args, Options& o) {
     long n = 0;
     if (a == "--mode" && hasValue) {
       o.mode = args[++i];
+      o.modeGiven = true;
       if (o.mode == "Melodie") o.mode = "Mélodie";
       if (o.mode != "Accpt" && o.mode != "Duo" && o.mode != "Mélodie") return usageError("unknown mode '" + o.mode + "'");
     } else if (a == "--layout" && hasValue) {
@@ -91,6 +101,7 @@ int parseOptions(const std::vector<std::string>& args, Options& o) {
         return usageError("layout must be 22, 23, 1143 or 1166");
       }
       o.layout = static_cast<int>(n);
+      o.layoutGiven = true;
     } else if (a == "--tempo" && hasValue) {
       if (!parseWhole(args[++i], control::tempo::kSlowestTempo, control::tempo::kFastestTempo, o.tempo)) {
         return usageError("tempo must be a whole number from " + std::to_string(control::tempo::kSlowestTempo) +
@@ -108,6 +119,10 @@ int parseOptions(const std::vector<std::string>& args, Options& o) {
       o.realtime = true;
     } else if (a == "--stats") {
       o.stats = true;
+    } else if (a == "--interpretation" && hasValue) {
+      const std::string& l = args[++i];
+      if (l.size() != 1 || l[0] < 'a' || l[0] > 'z') return usageError("the interpretation is one letter, a to z");
+      o.interpretation = l[0];
     } else if (!a.empty() && a[0] == '-' && a != "-") {
       return usageError("unknown option or missing value '" + a + "'");
     } else if (o.file.empty()) {
@@ -195,11 +210,18 @@ class Player {
     session.screen.screenState = app::screen::kSongLists;
     song::installMidiImport(session.loadHooks);
 
+    song::ChoiceByLetter choice;
+    choice.letter = o_.interpretation;
+    if (o_.interpretation != 0) song::answerChoiceWith(session, choice);
     const song::LoadResult r = song::loadSongFile(session, o_.file, song::LoadStage::Loaded);
     if (!r.ok()) {
       std::string text = r.message.empty() ? session.messages(74) : r.message;
       if (text.empty()) text = r.reason;
       std::cerr << "lyravo-tool play: " << o_.file << ": " << text << '\n';
+      return 1;
+    }
+    if (o_.interpretation != 0 && !choice.applied) {
+      std::cerr << "lyravo-tool play: " << o_.file << " has no interpretation " << o_.interpretation << '\n';
       return 1;
     }
     if (!r.message.empty()) std::cerr << "lyravo-tool play: " << o_.file << ": " << r.message << '\n';
@@ -224,8 +246,10 @@ class Player {
     };
     session.app.deviceFA = 0;
     session.app.staffDevice[0] = 1;
-    session.settings.playMode = o_.mode;
-    session.settings.channelLayout = o_.layout;
+    // An interpretation keeps its own mode and layout unless they were asked for.
+    const bool fromInterpretation = o_.interpretation != 0;
+    if (!fromInterpretation || o_.modeGiven) session.settings.playMode = o_.mode;
+    if (!fromInterpretation || o_.layoutGiven) session.settings.channelLayout = o_.layout;
     if (o_.tempo > 0) control::tempo::AppliquerTempoGeneral(session, o_.tempo);
     performance.prepare();
     if (o_.realtime) {

@@ -41,6 +41,8 @@ Program::Program(ProgramPlatform platform)
       modes(session),
       navigation(session),
       noteByNote(session, &window),
+      interpretations(session),
+      soundPanels(session),
       platform_(platform) {
   control::notebynote::connectNavigation(noteByNote.npn, navigation);
   songScreens = song::installSongScreens(session);

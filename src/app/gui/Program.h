@@ -9,8 +9,10 @@
 #include <memory>
 
 #include "app/Session.h"
+#include "control/interpretation/InterpretationDialogs.h"
 #include "control/modes/Modes.h"
 #include "control/navigation/Navigation.h"
+#include "control/sound/SoundPanels.h"
 #include "platform/timer/OneShotTimer.h"
 #include "control/song/SongScreens.h"
 #include "control/song/Library.h"
@@ -53,6 +55,10 @@ class Program {
   control::navigation::Navigation navigation;
   // Note-by-note mode (screen states 5 and 18) with the printing of its list.
   ui::print::NoteByNoteWindow noteByNote;
+  // The song's interpretations (choice at opening, save) and the velocity,
+  // volume, transposition and pitch panels.
+  control::interpretation::InterpretationDialogs interpretations;
+  control::sound::SoundPanels soundPanels;
   // The tempo panel, and the closing of the small dialogues; created last,
   // because the closer only takes the screen states nobody else owns.
   std::unique_ptr<song::SongScreens> songScreens;

@@ -14,6 +14,8 @@
 #include "app/Session.h"
 #include "control/tempo/Tempo.h"
 #include "song/Expand.h"
+#include "song/InterpretationFile.h"
+#include "control/song/Interpretations.h"
 #include "song/MidiImport.h"
 #include "song/SongTable.h"
 
@@ -32,31 +34,11 @@ constexpr int kMsgNoSelection = 73;
 constexpr int kMsgSongInvalid = 74;   // "Chanson introuvable ou invalide"
 constexpr int kMsgPhrase1 = 228;
 constexpr int kMsgProductName = 310;  // "Lyravo"
-constexpr int kMsgDefault = 251;
 constexpr int kMsgPushSpace = 971;
 constexpr int kMsgLoading = 1230;
 constexpr int kMsgStaffCountChanged = 1231;
 
 using base::lowerAscii;
-
-// The song's interpretation files are its name, one letter and ".qun".
-std::string listInterpretationLetters(const std::string& songName) {
-  std::string letters;
-  const fs::path base(songName);
-  const std::string stem = base.filename().string();
-  std::error_code ec;
-  fs::path dir = base.parent_path();
-  if (dir.empty()) dir = ".";
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() == stem.size() + 5 && name.compare(0, stem.size(), stem) == 0 &&
-        name.compare(stem.size() + 1, 4, ".qun") == 0) {
-      letters.push_back(name[stem.size()]);
-    }
-  }
-  std::sort(letters.begin(), letters.end());
-  return letters;
-}
 
 // A recording that accompanies the song: songName followed by anything and ".wav".
 bool hasAudioCompanion(const std::string& songName) {
@@ -105,6 +87,19 @@ LoadResult fail(app::Session& s, const SongReadResult& read) {
 void prepare(app::Session& s, const std::string& path) {
   Song& song = s.song;
   auto& v = s.view();
+  // The interpretation of the previous song gives back the velocity ranges
+  // it replaced, and a new song starts with none chosen.
+  if (song.currentInterpretation >= 0 && song.boundsKept) {
+    const auto& b = song.boundsBeforeInterpretation;
+    auto& st = s.settings;
+    st.fmVelocityMin = b.fmMin;
+    st.fmVelocityMax = b.fmMax;
+    st.faVelocityMin = b.faMin;
+    st.faVelocityMax = b.faMax;
+    st.midVelocityMin = b.midMin;
+    st.midVelocityMax = b.midMax;
+  }
+  if (!song.reloading) song.currentInterpretation = -1;
   call(s.loadHooks.beforeOpening, s);
   app::Photo(s);
   song.staffComposition.clear();
@@ -126,6 +121,14 @@ void resetSongSettings(app::Session& s) {
   s.settings.songTempo = 120;
   s.settings.transposition = 0;
   s.settings.keyTone = 0;
+  const SongSettings fresh;
+  s.settings.volumeSingleText = fresh.volumeSingleText;
+  s.settings.volumeChannel1Text = fresh.volumeChannel1Text;
+  s.settings.volumeChannel2Text = fresh.volumeChannel2Text;
+  s.settings.volumesSet = false;
+  s.settings.scoreName.clear();
+  s.settings.audioFileName.clear();
+  s.settings.audioStartMs = 0;
   call(s.loadHooks.resetSongSettings, s);
 }
 
@@ -134,7 +137,7 @@ void showSong(app::Session& s) {
   Song& song = s.song;
   auto& v = s.view();
   const bool reloading = song.reloading;
-  v.setText("cmdDefault", s.messages(kMsgDefault));
+  v.setText("cmdDefault", app::defaultsCaption(s));
   v.setVisible("lblChronometre", true);
   if (!reloading) {
     s.settings.melodyOctave = 0;
@@ -190,9 +193,10 @@ void finishOpening(app::Session& s) {
   Song& song = s.song;
   auto& hooks = s.loadHooks;
   if (s.app.suiteMode || song.reloading || !hooks.cmdDefault) {
-    // Without the interpretation dialogue the defaults apply and the chain
-    // runs at once, so that the song is ready to play.
-    call(hooks.AppliquerDefaults, s);
+    // A suite plays its songs' first interpretation; without the choice
+    // dialogue the song keeps its own settings. The chain runs at once, so
+    // that the song is ready to play.
+    if (s.app.suiteMode || song.reloading) AppliquerDefaults(s);
     SuiteCmdOK1OuvrirSongQen(s);
   } else {
     song.postLoadPending = true;
@@ -237,12 +241,7 @@ void afterExpansion(app::Session& s) {
   renameMelodyDoubling(song);
   call(hooks.CalculerAccentTrille, s);
   findLastMelodyLine(song);
-  if (hooks.listInterpretations) {
-    std::vector<char> letters = hooks.listInterpretations(s);
-    song.interpretationLetters.assign(letters.begin(), letters.end());
-  } else {
-    song.interpretationLetters = listInterpretationLetters(song.songName);
-  }
+  song.interpretationLetters = listInterpretationLetters(song.songName);
   keepAutomaticMeasureNumbers(song);
   v.setEnabled("mnuPedAuto", true);
   if (song.loadedBefore) s.settings.songSettingsDirty = false;
