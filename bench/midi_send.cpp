@@ -17,6 +17,9 @@
 #include "playback/MidiOutput.h"
 
 // Every allocation of the program is counted, to show that sending needs none.
+// GCC pairs the replaced operators with malloc and free once it inlines them
+// and takes the pair for a mismatch; they are the program's own pair here.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 static std::atomic<long> gAllocations{0};
 void* operator new(std::size_t size) {
   ++gAllocations;

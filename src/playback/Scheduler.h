@@ -197,6 +197,9 @@ class Scheduler {
   // The transposition panel's reference tone: the chosen note on and off
   // every second from the next tick.
   void soundReferenceTone();
+  // The line at which the attached recording starts (an interpretation
+  // of an "Audio" song gives it).
+  void setAudioStartLine(long line) { audioStartLine_ = line; }
   // The reference tone ends (the transposition panel closes or changes option).
   void endReferenceTone() {
     if (step_ == Step::ReferenceTone) setStep(Step::Silent);

@@ -175,7 +175,7 @@ void followUp(app::Session& s) {
   if (s.settings.playMode == "Audio") {
     long line = std::max(song.sectionStartOr0(2), 0L) + 1;
     while (line <= song.eventCount && song.at(line).kind != "FM" && song.at(line).kind != "FM+") ++line;
-    s.scheduler().audioStartLine = std::min(line, song.eventCount);
+    s.scheduler().setAudioStartLine(std::min(line, song.eventCount));
     s.settings.audioMode = 2;
   }
 }
