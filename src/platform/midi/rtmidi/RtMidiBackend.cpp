@@ -48,25 +48,29 @@ std::unique_ptr<RtMidiOut> RtMidiBackend::makeOut() const {
   return nullptr;
 }
 
-int RtMidiBackend::portCount() const {
-  if (!lister_) return 0;
+int rtMidiPortCount(RtMidi* lister, std::string& error) {
+  if (!lister) return 0;
   try {
-    return static_cast<int>(lister_->getPortCount());
+    return static_cast<int>(lister->getPortCount());
   } catch (const std::exception& e) {
-    lastError_ = e.what();
+    error = e.what();
     return 0;
   }
 }
 
-std::string RtMidiBackend::portName(int port) const {
-  if (!lister_ || port < 0) return {};
+std::string rtMidiPortName(RtMidi* lister, int port, std::string& error) {
+  if (!lister || port < 0) return {};
   try {
-    return lister_->getPortName(static_cast<unsigned>(port));
+    return lister->getPortName(static_cast<unsigned>(port));
   } catch (const std::exception& e) {
-    lastError_ = e.what();
+    error = e.what();
     return {};
   }
 }
+
+int RtMidiBackend::portCount() const { return rtMidiPortCount(lister_.get(), lastError_); }
+
+std::string RtMidiBackend::portName(int port) const { return rtMidiPortName(lister_.get(), port, lastError_); }
 
 int RtMidiBackend::open(int port, MidiHandle& handle) {
   handle = 0;

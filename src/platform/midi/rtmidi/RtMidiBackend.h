@@ -14,6 +14,11 @@
 
 namespace lyravo::midi {
 
+// Port count and port name of an RtMidi lister, input or output alike; a
+// failure of the sound system reads as no port and leaves its text in `error`.
+int rtMidiPortCount(RtMidi* lister, std::string& error);
+std::string rtMidiPortName(RtMidi* lister, int port, std::string& error);
+
 // Our own cheap probe of the API's service (the ALSA sequencer device, a
 // running JACK server), asked before RtMidi may try it and complain.
 bool rtMidiServiceReachable(RtMidi::Api api);

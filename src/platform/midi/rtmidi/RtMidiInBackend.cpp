@@ -33,25 +33,9 @@ std::unique_ptr<RtMidiIn> RtMidiInBackend::makeIn() const {
   return nullptr;
 }
 
-int RtMidiInBackend::portCount() const {
-  if (!lister_) return 0;
-  try {
-    return static_cast<int>(lister_->getPortCount());
-  } catch (const std::exception& e) {
-    lastError_ = e.what();
-    return 0;
-  }
-}
+int RtMidiInBackend::portCount() const { return rtMidiPortCount(lister_.get(), lastError_); }
 
-std::string RtMidiInBackend::portName(int port) const {
-  if (!lister_ || port < 0) return {};
-  try {
-    return lister_->getPortName(static_cast<unsigned>(port));
-  } catch (const std::exception& e) {
-    lastError_ = e.what();
-    return {};
-  }
-}
+std::string RtMidiInBackend::portName(int port) const { return rtMidiPortName(lister_.get(), port, lastError_); }
 
 // RtMidi's thread: short messages only, handed on at once.
 void RtMidiInBackend::onMessage(double, std::vector<unsigned char>* bytes, void* self) {
