@@ -81,6 +81,21 @@ class View {
   // The top visible item, so that two parallel lists can scroll together.
   virtual int listTopIndex(std::string_view list) const { return 0; }
 
+  // --- Drawing on the work area --------------------------------------------
+  // Lines and texts painted straight onto the window behind its controls, at
+  // the logical grid's coordinates, as a pen on paper: each one stays until
+  // the area is cleared, and drawing over a mark in the paper's colour is
+  // how a part of the drawing is erased. Widths are in screen pixels, text
+  // sizes in points on the grid (the window scales both positions and fonts).
+  enum class LineStyle { Solid, Dotted, Dashed };
+  // Shows the drawing area painted in `paper` and empty (clearing what was
+  // drawn); hideDrawing() takes the area away and gives the window back.
+  virtual void clearDrawing(unsigned paper) {}
+  virtual void hideDrawing() {}
+  virtual void drawLine(int x1, int y1, int x2, int y2, unsigned rgb, int width, LineStyle style) {}
+  // `text` with its top left corner at (x, y).
+  virtual void drawText(int x, int y, std::string_view text, unsigned rgb, double points) {}
+
   // Modal questions; the texts come from the message table.
   virtual Answer messageBox(std::string_view text, std::string_view title, Buttons buttons) {
     return buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ? Answer::Yes : Answer::Ok;

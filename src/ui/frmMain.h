@@ -33,6 +33,8 @@ class Session;
 
 namespace lyravo::ui {
 
+class DrawingArea;
+
 class frmMain : public QMainWindow, public app::View, public app::ShellHost {
   Q_OBJECT
 
@@ -111,6 +113,14 @@ class frmMain : public QMainWindow, public app::View, public app::ShellHost {
   void processEvents() override;
   void closeWindow() override;
 
+  // ---- app::View: drawing on the work area (frmMainDrawing.cpp) ----
+  void clearDrawing(unsigned paper) override;
+  void hideDrawing() override;
+  void drawLine(int x1, int y1, int x2, int y2, unsigned rgb, int width, LineStyle style) override;
+  void drawText(int x, int y, std::string_view text, unsigned rgb, double points) override;
+  // The sheet the drawing goes on, for tests.
+  DrawingArea* drawingArea() const { return drawing_; }
+
   // ---- app::ShellHost ----
   void maximizeAndMeasure() override;
   void applyLayout() override;
@@ -174,6 +184,7 @@ class frmMain : public QMainWindow, public app::View, public app::ShellHost {
 
   app::Session* session_ = nullptr;
   QWidget* grid_ = nullptr;
+  DrawingArea* drawing_ = nullptr;  // behind the controls of the grid
   std::map<std::string, Control, std::less<>> controls_;
   std::map<std::string, QAction*, std::less<>> menus_;
   std::string defaultButton_, cancelButton_;

@@ -16,6 +16,7 @@
 
 #include "app/Session.h"
 #include "base/Colours.h"
+#include "ui/DrawingArea.h"
 #include "ui/frmMain.h"
 
 namespace lyravo::ui {
@@ -180,6 +181,8 @@ void frmMain::createControls() {
   grid_ = new QWidget(this);
   grid_->setObjectName("grid");
   setCentralWidget(grid_);
+  // The drawing sheet is the grid's first child: every control lies above it.
+  drawing_ = new DrawingArea(grid_);
   QWidget* parents[6] = {grid_, nullptr, nullptr, nullptr, nullptr, nullptr};
   for (const Row& r : kLayout) {
     QWidget* parent = parents[r.parent];

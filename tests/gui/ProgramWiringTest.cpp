@@ -84,7 +84,6 @@ const char* const kLiveCapture = "live sustain-pedal capture and pedal-mark keys
 const char* const kAdaptations = "piano and organ adaptations: lengthening, separating, trill accent, organ (#20)";
 const char* const kScore = "score pages and the score learning view (#21)";
 const char* const kKeyboards = "keyboard display (#22)";
-const char* const kTempoEditor = "tempo editor (#23)";
 
 const std::map<std::string, const char*> kNotYetBuilt = {
     {"LoadHooks::beforeOpening", kSuites},
@@ -111,18 +110,10 @@ const std::map<std::string, const char*> kNotYetBuilt = {
     {"LoadHooks::loadStaffRouting", kSynthWindow},
     {"LoadHooks::interpretationChosen", kAudioPlay},
     {"LoadHooks::trillAccentConfirmed", kAdaptations},
-    {"LoadHooks::openTempoEditor", kTempoEditor},
     {"LoadHooks::suiteStart", kSuites},
 
     {"KeyHooks::preloadRunning", kPreloading},
     {"KeyHooks::stopPreload", kPreloading},
-    {"KeyHooks::cancelRitardandoMarks", kTempoEditor},
-    {"KeyHooks::placeRitardandoMark", kTempoEditor},
-    {"KeyHooks::tempoEditorKey", kTempoEditor},
-    {"KeyHooks::tempoTyping", kTempoEditor},
-    {"KeyHooks::ritardandoOnStart", kTempoEditor},
-    {"KeyHooks::ritardandoOnStop", kTempoEditor},
-    {"KeyHooks::FixerFrF1e", kTempoEditor},
     {"KeyHooks::pedalMarkSearch", kLiveCapture},
     {"KeyHooks::pedalMarkMove", kLiveCapture},
     {"KeyHooks::liveCaptureKeyDown", kLiveCapture},
@@ -137,9 +128,6 @@ const std::map<std::string, const char*> kNotYetBuilt = {
     {"KeyHooks::scoreLearningStep", kScore},
 
     {"SchedulerHooks::bandSwitch", kScore},
-    {"SchedulerHooks::avancerCurseurRit", kTempoEditor},
-    {"SchedulerHooks::curseurTempo", kTempoEditor},
-    {"SchedulerHooks::redrawTempoCursor", kTempoEditor},
     {"SchedulerHooks::playAudio", kAudioPlay},
     {"SchedulerHooks::suiteNextSong", kSuites},
     {"SchedulerHooks::openPendingScore", kScore},

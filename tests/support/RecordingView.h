@@ -107,6 +107,51 @@ class RecordingView : public app::View {
     ++clipboardWrites;
   }
 
+  // --- Drawing ----------------------------------------------------------------
+  struct Stroke {
+    enum Kind { Line, Text } kind = Line;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    unsigned rgb = 0;
+    int width = 0;
+    app::View::LineStyle style = app::View::LineStyle::Solid;
+    std::string text;
+  };
+  void clearDrawing(unsigned paper) override {
+    drawing.clear();
+    drawingPaper = paper;
+    drawingShown = true;
+    ++drawingClears;
+  }
+  void hideDrawing() override {
+    drawing.clear();
+    drawingShown = false;
+  }
+  void drawLine(int x1, int y1, int x2, int y2, unsigned rgb, int width, LineStyle style) override {
+    drawing.push_back({Stroke::Line, x1, y1, x2, y2, rgb, width, style, {}});
+  }
+  void drawText(int x, int y, std::string_view text, unsigned rgb, double) override {
+    drawing.push_back({Stroke::Text, x, y, x, y, rgb, 0, LineStyle::Solid, std::string(text)});
+  }
+  // The lines drawn since the last clearing that match, in drawing order.
+  std::vector<Stroke> linesWhere(const std::function<bool(const Stroke&)>& match) const {
+    std::vector<Stroke> out;
+    for (const Stroke& s : drawing) {
+      if (s.kind == Stroke::Line && match(s)) out.push_back(s);
+    }
+    return out;
+  }
+  // The colour of the last text drawn at (x, y); nullopt when none.
+  std::optional<Stroke> lastTextAt(int x, int y) const {
+    for (auto it = drawing.rbegin(); it != drawing.rend(); ++it) {
+      if (it->kind == Stroke::Text && it->x1 == x && it->y1 == y) return *it;
+    }
+    return std::nullopt;
+  }
+  std::vector<Stroke> drawing;
+  unsigned drawingPaper = 0;
+  bool drawingShown = false;
+  int drawingClears = 0;
+
   // --- Reading back --------------------------------------------------------
   const std::vector<std::string>& items(std::string_view l) const {
     static const std::vector<std::string> none;

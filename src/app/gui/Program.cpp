@@ -43,8 +43,10 @@ Program::Program(ProgramPlatform platform)
       noteByNote(session, &window),
       interpretations(session),
       soundPanels(session),
+      tempoEditor(session),
       platform_(platform) {
   control::notebynote::connectNavigation(noteByNote.npn, navigation);
+  navigation.hooks.tempoEditor = [this](control::navigation::Button b) { tempoEditor.navigate(b); };
   songScreens = song::installSongScreens(session);
 
   connectPanels(session.loadHooks);

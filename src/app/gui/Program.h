@@ -13,6 +13,7 @@
 #include "control/modes/Modes.h"
 #include "control/navigation/Navigation.h"
 #include "control/sound/SoundPanels.h"
+#include "control/tempo/TempoEditor.h"
 #include "platform/timer/OneShotTimer.h"
 #include "control/song/SongScreens.h"
 #include "control/song/Library.h"
@@ -59,6 +60,8 @@ class Program {
   // volume, transposition and pitch panels.
   control::interpretation::InterpretationDialogs interpretations;
   control::sound::SoundPanels soundPanels;
+  // The tempo editor (screen state 17), opened from the tempo panel.
+  control::tempo::TempoEditor tempoEditor;
   // The tempo panel, and the closing of the small dialogues; created last,
   // because the closer only takes the screen states nobody else owns.
   std::unique_ptr<song::SongScreens> songScreens;

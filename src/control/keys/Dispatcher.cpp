@@ -201,7 +201,12 @@ void Form_KeyPress(app::Session& s, int& character) {
     const bool typing = (character >= '0' && character <= '9') || character == kKeyEnter ||
                         (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z') ||
                         character == '<' || character == kKeyEscape;
-    if (typing && h.tempoTyping) h.tempoTyping(character);
+    if (typing && h.tempoTyping) {
+      h.tempoTyping(character);
+      // The editor took the character (a digit goes into the entry box
+      // through it): it must not reach the focused control a second time.
+      character = 0;
+    }
     return;
   }
   if (state == app::screen::kSongLists) {

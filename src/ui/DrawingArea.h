@@ -1,0 +1,46 @@
+#pragma once
+// The window's drawing surface: a sheet behind the controls of the work area
+// on which the engine draws lines and texts at logical grid coordinates (the
+// tempo editor's graph). It keeps what was drawn since the sheet was last
+// cleared and paints it again at every size of the window, so the drawing
+// scales with the window as the controls do.
+#include <QColor>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+#include "app/View.h"
+
+namespace lyravo::ui {
+
+class DrawingArea : public QWidget {
+ public:
+  explicit DrawingArea(QWidget* parent);
+
+  // Shows the sheet in `paper`, empty.
+  void clear(const QColor& paper);
+  // Takes the sheet away and forgets the drawing.
+  void hideSheet();
+  void line(int x1, int y1, int x2, int y2, const QColor& colour, int width, app::View::LineStyle style);
+  void text(int x, int y, const QString& text, const QColor& colour, double points);
+  // The vertical scale the window applies to font sizes.
+  double fontScale = 1.0;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  struct Stroke {
+    bool isText = false;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    QColor colour;
+    int width = 1;
+    app::View::LineStyle style = app::View::LineStyle::Solid;
+    QString text;
+    double points = 8;
+  };
+  std::vector<Stroke> strokes_;
+  QColor paper_ = Qt::white;
+};
+
+}  // namespace lyravo::ui
