@@ -229,8 +229,12 @@ void TempoEditor::AvancerCurseurRit() {
     // Play has just started: the page starts at the step being played.
     st_.pageRequest = false;
     const long old = st_.firstEvent;
+    // The page follows the line being played; the play position itself is
+    // the scheduler's and stays as it is.
+    const long playing = s_.song.currentLine;
     int one = 1;
     ChercherDebutEcran(one);
+    s_.song.currentLine = playing;
     if (st_.firstEvent != old) AfficherRit();
     st_.column = 1;
     CurseurTempo();

@@ -182,7 +182,7 @@ TEST_F(TempoEditorTest, F4TurnsTheStretchAfterAMarkIntoARampAndBack) {
   key(kF1 + 3);  // F4
   EXPECT_EQ(rampBetween(a, b), rampValues(a, b, 120, 60));
   expectDelaysFollowTempos();
-  EXPECT_FALSE(lines(kRed, 800, static_cast<int>(app::tempoHeight(120)), 1000,
+  EXPECT_FALSE(lines(kRed, 600, static_cast<int>(app::tempoHeight(120)), 800,
                      static_cast<int>(app::tempoHeight(static_cast<int>(-tempo(stepOf(4))))))
                    .empty())
       << "the ramp's first slope, red";
@@ -381,13 +381,23 @@ TEST_F(TempoEditorTest, TheCursorFollowsTheMusicAcrossAPage) {
   open();
   space();
   const long first = control::tempo::steps::firstStep(s());
+  // The steps heard so far: one note per step.
+  auto heard = [this] {
+    std::vector<long> times;
+    for (const auto& m : noteOns()) {
+      if (times.empty() || times.back() != m.timeMs) times.push_back(m.timeMs);
+    }
+    return static_cast<int>(times.size());
+  };
   advance(20 * kStepMs + 100);
+  ASSERT_EQ(heard(), 21);
   EXPECT_EQ(editor.state().firstEvent, first);
-  EXPECT_EQ(stepOf(editor.state().column), cur()) << "the cursor on the step being played";
+  EXPECT_EQ(editor.state().column, 21) << "the cursor on the step being played";
   advance(29 * kStepMs);
+  ASSERT_EQ(heard(), 50);
   EXPECT_EQ(editor.state().firstEvent, control::tempo::steps::stepOfColumn(s(), first, 49))
       << "the page turned after 48 steps";
-  EXPECT_EQ(stepOf(editor.state().column), cur());
+  EXPECT_EQ(editor.state().column, 2);
   space();
 }
 
