@@ -161,10 +161,14 @@ void TempoEditor::AfficherRit() {
     const long tempo = value != 0 ? std::labs(value) : running;
     const bool ramp = value < 0 || (value > 0 && inRamp);
     const long next = nextStep(song, step);
-    bool rampAhead = false;
+    // The next column goes on with a ramp (or ends it with its mark): the
+    // slope leaves from here, without a level.
+    long nextValue = 0;
     for (long i = step + 1; next > 0 && i <= next; ++i) {
-      if (song.at(i).localTempo != 0) rampAhead = song.at(i).localTempo < 0;
+      if (song.at(i).localTempo != 0) nextValue = song.at(i).localTempo;
     }
+    const bool rampHere = value != 0 ? value < 0 : inRamp;
+    const bool rampAhead = nextValue < 0 || (nextValue > 0 && rampHere);
     if (ramp) {
       line(x - kColumnWidth, heightOf(running), x, heightOf(tempo), kRed, 2);
     } else if (tempo != running) {
