@@ -24,7 +24,7 @@ using control::tempo::kRitMagentaColour;
 using Stroke = RecordingView::Stroke;
 using namespace base::colours;
 
-constexpr int kF1 = 112;
+constexpr int kF1 = 112, kF12 = 123;
 constexpr int kRight = 39, kLeft = 37, kPageDown = 34;
 constexpr int kEnter = 13, kEscape = 27;
 constexpr long kStepMs = 500;
@@ -315,6 +315,59 @@ TEST_F(TempoEditorTest, F7PlacesAndRemovesALongPassageButNotNearAConductorCue) {
   EXPECT_EQ(s().at(start).longStartMark, 0) << "F7 on a passage start removes it";
   EXPECT_EQ(s().at(starts[1]).longEndMark, 0);
   EXPECT_TRUE(view.linesWhere([](const Stroke& st) { return st.y1 == 7570; }).empty());
+}
+
+TEST_F(TempoEditorTest, F12MovesAUserPassageOneStepAndNeverAcrossAPhrase) {
+  open();
+  key(kRight, 0, 3);
+  key(kF1 + 6);  // a passage from the phrase's first step to the next phrase
+  const long start = starts[0] + 2;
+  ASSERT_EQ(s().at(start).longStartMark, song::longmark::kUserAutoskipStart);
+  key(kF12);
+  EXPECT_EQ(s().at(start).longStartMark, 0);
+  EXPECT_EQ(s().at(start + 1).longStartMark, song::longmark::kUserAutoskipStart);
+  EXPECT_EQ(s().at(starts[1]).longEndMark, song::longmark::kUserAutoskipEnd) << "the end stays before the next phrase";
+  EXPECT_TRUE(lines(kRed, 200, 7570, 200, 7600).empty()) << "column 1 is no longer in the passage";
+  EXPECT_EQ(lines(kRed, 400, 7570, 400, 7600).size(), 1u);
+  key(kF12, 1);
+  EXPECT_EQ(s().at(start).longStartMark, song::longmark::kUserAutoskipStart);
+  const int beeps = view.beeps;
+  key(kF12, 1);
+  EXPECT_EQ(view.beeps, beeps + 1) << "not before the song start";
+  EXPECT_EQ(s().at(start).longStartMark, song::longmark::kUserAutoskipStart);
+  // A passage of the song itself is not the musician's to move.
+  s().at(start).longStartMark = song::longmark::kSongBipedalStart;
+  key(kF12);
+  EXPECT_EQ(view.beeps, beeps + 2);
+  EXPECT_EQ(s().at(start).longStartMark, song::longmark::kSongBipedalStart);
+}
+
+TEST_F(TempoEditorTest, F2WalksThroughTheTempoMarks) {
+  open();
+  key(kRight, 0, 4);
+  const long first = cur();
+  type("90\n");
+  key(kRight, 0, 10);
+  const long second = cur();
+  type("70\n");
+  key(kF1);  // back to the song start
+  ASSERT_EQ(editor.state().column, 1);
+  key(kF1 + 1);
+  EXPECT_EQ(cur(), first);
+  EXPECT_EQ(editor.state().column, 5);
+  key(kF1 + 1);
+  EXPECT_EQ(cur(), second);
+  const int beeps = view.beeps;
+  key(kF1 + 1);
+  EXPECT_EQ(view.beeps, beeps + 1) << "no further mark";
+  EXPECT_EQ(cur(), control::tempo::steps::lastStep(s()));
+  key(kF1 + 1, 1);
+  EXPECT_EQ(cur(), second);
+  key(kF1 + 1, 1);
+  EXPECT_EQ(cur(), first);
+  key(kF1 + 1, 1);
+  EXPECT_EQ(editor.state().column, 1) << "before the first mark: the song start";
+  EXPECT_EQ(lines(kBlack, 200, 2350, 200, 6900).size(), 1u);
 }
 
 TEST_F(TempoEditorTest, RightAtColumn48ShowsTheNextPageAndPageDownAtTheEndPutsTheLastStepOnColumn40) {
