@@ -107,7 +107,9 @@ TEST_F(TempoEditorWindow, ARitardandoTypedInTheEditorSlowsTheNotesDown) {
   ASSERT_EQ(heard.size(), rampDelays.size());
   for (std::size_t k = 0; k < heard.size(); ++k) {
     EXPECT_NEAR(heard[k], rampDelays[k], 8) << "step " << k << " of the ritardando";
-    if (k > 0) EXPECT_GT(heard[k], heard[k - 1]) << "step " << k << " is slower than the one before";
+    if (k > 0) {
+      EXPECT_GT(heard[k], heard[k - 1]) << "step " << k << " is slower than the one before";
+    }
   }
   EXPECT_GT(heard.back(), 2 * heard.front()) << "from 120 towards 40";
 

@@ -173,6 +173,9 @@ void restoreLabelsAfterStop(app::Session& s) {
 void editorAfterStop(app::Session& s) {
   auto& view = s.view();
   backToDelayStep(s);
+  // Enabling the frame gave it its performance caption: the editor's own
+  // caption (and its help) come back.
+  view.setText("Frame2", s.messages(58) + s.messages(341));
   view.setEnabled("cmdLong", true);
   view.setEnabled("mnuLangue", false);
   view.setEnabled("mnuAide", true);

@@ -414,6 +414,7 @@ TEST_F(TempoEditorTest, RitardandoMarksArePlacedWhilePlayingReviewedAndCleared) 
   space();
   ASSERT_FALSE(session.screen.isPlaying);
   EXPECT_EQ(editor.state().ritMarkState, 2);
+  EXPECT_EQ(view.text("Frame2"), "Accelerando et Ritardando  : Aide") << "the editor's caption after the stop";
   ASSERT_TRUE(view.lastTextAt(10050, 4600));
   EXPECT_EQ(view.lastTextAt(10050, 4600)->rgb, kRitMagentaColour) << "the review legend";
 
