@@ -66,7 +66,6 @@ void DrawingArea::text(int x, int y, const QString& text, const QColor& colour, 
 }
 
 void DrawingArea::paintEvent(QPaintEvent*) {
-  if (parentWidget() && geometry() != parentWidget()->rect()) setGeometry(parentWidget()->rect());
   QPainter p(this);
   p.fillRect(rect(), paper_);
   // Erasing is drawing again in the paper's colour: without smoothing the

@@ -10,6 +10,7 @@
 
 #include "app/Captions.h"
 #include "app/Session.h"
+#include "ui/DrawingArea.h"
 #include "ui/frmLangue.h"
 #include "ui/keys/KeyGlue.h"
 
@@ -75,6 +76,9 @@ void frmMain::resizeEvent(QResizeEvent* event) {
   session_->shell.scaleX = grid_->width() * twipsPerPixel / 12000.0;
   session_->shell.scaleY = grid_->height() * twipsPerPixel / 8295.0;
   relayout();
+  // The drawing sheet covers the grid and draws its texts at the grid's scale.
+  drawing_->setGeometry(grid_->rect());
+  drawing_->fontScale = session_->shell.scaleY;
 }
 
 void frmMain::showWindow() {
