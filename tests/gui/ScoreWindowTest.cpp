@@ -103,6 +103,18 @@ TEST_F(ScoreWindow, TheScoreFollowsTheSongThroughItsRepeat) {
   EXPECT_TRUE(program.window.control("Picture4")->isVisible());
 }
 
+TEST_F(ScoreWindow, AScoreAskedForOpensWhenTheWindowTimerFires) {
+  session.screen.screenState = app::screen::kSongLists;
+  ASSERT_TRUE(song::loadSongFile(session, std::string(LYRAVO_DATA_DIR) + "/songs/Au clair de la lune.q@n").ok());
+  ASSERT_TRUE(program.score.scoreShown());
+  program.score.cmdJpeg_Click();
+  // As after an interpretation was chosen: the opening waits for the timer.
+  session.loadHooks.requestScoreOpening(session);
+  EXPECT_FALSE(program.window.isVisible("Picture4"));
+  clock.advance(40);
+  EXPECT_TRUE(program.window.isVisible("Picture4"));
+}
+
 TEST_F(ScoreWindow, ASongWithoutAScoreOpensAsBefore) {
   session.screen.screenState = app::screen::kSongLists;
   const auto r = song::loadSongFile(session, std::string(LYRAVO_DATA_DIR) + "/songs/Frere Jacques.q@n");
