@@ -85,6 +85,9 @@ struct LoadHooks {
   Hook AppliquerDecap;
   // cmdJpeg: the score page picture; AfficherClaviers: French "show the keyboards".
   Hook cmdJpeg, AfficherClaviers;
+  // The score pages of the song (OuvrirSco: French "open the score"): at
+  // once, or once the dialogue that asks for them has closed.
+  Hook OuvrirSco, requestScoreOpening;
   Hook restoreChannelLayout;  // layout and play mode left by the settings reader
 
   // The interpretation choice dialogue, which continues the chain itself;

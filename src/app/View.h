@@ -110,6 +110,32 @@ class View {
   virtual void processEvents() {}
   // Closes the main window as its close box does (stop, save, quit).
   virtual void closeWindow() {}
+
+  // --- Score pages --------------------------------------------------------
+  // The display area "Picture4" shows two staff systems of the score's page
+  // pictures, one in each half. A score's pages are read and scaled once,
+  // when it opens (and again by the window itself when its size changes);
+  // painting a band only names the strip of a page to show, and the window
+  // draws it at its next repaint, never inside the play tick.
+  // Forgets the pages of the previous score.
+  virtual void clearScorePages() {}
+  // Page `page` (1..) of the score that opens; false when the file is no
+  // picture the window can read.
+  virtual bool loadScorePage(int page, const std::string& path) { return false; }
+  // Shows a strip of a page in one half of the display area: `top` and
+  // `height` are fractions of the page's height as the page is read
+  // upright; `orientation` says how the picture lies in its file (0
+  // upright, 1 turned half a turn, 2 mirrored top to bottom, 3 mirrored
+  // left to right) and the strip is drawn turned back accordingly.
+  struct ScoreStrip {
+    int page = 0;
+    double top = 0;
+    double height = 0;
+    int orientation = 0;
+  };
+  virtual void paintScoreBand(bool lowerHalf, const ScoreStrip& strip) {}
+  // Both halves empty.
+  virtual void clearScoreArea() {}
 };
 
 }  // namespace lyravo::app

@@ -92,6 +92,14 @@ constexpr NumberedText kAdded[] = {
      "Si vous voulez ajouter autre chose au nom (par exemple la tonalité), "
      "placez-le entre ces caractères et le point de l'extension : "
      "Ave Maria$z1 Fa majeur.jpg"},
+    // Score display: a description that cannot be read whole, and a page
+    // that is no picture; the path follows each text.
+    {459,
+     "Ce fichier de partition est endommagé ou incomplet ; la chanson sera "
+     "jouée sans partition :\r\n"},
+    {460,
+     "Cette page de la partition n'est pas une image lisible ; la chanson sera "
+     "jouée sans partition :\r\n"},
     // File menu: the export of the performance and the MIDI pedal dialog.
     {950, "Exporter…"},
     {951, "Exporter l'interprétation"},

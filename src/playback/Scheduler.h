@@ -217,6 +217,8 @@ class Scheduler {
   void positionShownPlain() { pointBlinkOn_ = false; }
   // The score pages paint from their upper half again.
   void paintFromTop() { paintHalf_ = "haut"; }
+  // ... or from their lower half.
+  void paintFromBottom() { paintHalf_ = "bas"; }
   // The line the latency compensation stopped at has been shown.
   void latencyStopLineShown() { latencyStopLine_ = 0; }
 

@@ -112,6 +112,11 @@ class frmMain : public QMainWindow, public app::View, public app::ShellHost {
   void setClipboardText(std::string_view text) override;
   void processEvents() override;
   void closeWindow() override;
+  // Score pages (the display area Picture4).
+  void clearScorePages() override;
+  bool loadScorePage(int page, const std::string& path) override;
+  void paintScoreBand(bool lowerHalf, const ScoreStrip& strip) override;
+  void clearScoreArea() override;
 
   // ---- app::View: drawing on the work area (frmMainDrawing.cpp) ----
   void clearDrawing(unsigned paper) override;
@@ -135,7 +140,7 @@ class frmMain : public QMainWindow, public app::View, public app::ShellHost {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  enum class Kind { Frame, Label, Button, List, Combo, Text, Check, Option, Slider, Image };
+  enum class Kind { Frame, Label, Button, List, Combo, Text, Check, Option, Slider, Image, Score };
   // One control and what the window keeps of it on the logical grid.
   struct Control {
     QWidget* widget = nullptr;

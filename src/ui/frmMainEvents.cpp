@@ -137,7 +137,8 @@ bool frmMain::handleMouse(const std::string& name, QEvent* event) {
   if (event->type() == QEvent::MouseButtonRelease) e = app::ControlEvent::MouseUp;
   if (event->type() == QEvent::MouseButtonDblClick) e = app::ControlEvent::DblClick;
   const Control* c = find(name);
-  const bool passive = c && (c->kind == Kind::Frame || c->kind == Kind::Label || c->kind == Kind::Image);
+  const bool passive = c && (c->kind == Kind::Frame || c->kind == Kind::Label || c->kind == Kind::Image ||
+                             c->kind == Kind::Score);
   // Lists and buttons report double-clicks and clicks through their signals.
   if (e == app::ControlEvent::DblClick && !passive) return false;
   const bool own = raise(name, e, args);
@@ -149,7 +150,7 @@ bool frmMain::handleMouse(const std::string& name, QEvent* event) {
   // lists, text boxes and sliders keep it.
   const bool relays = name != "frmMain" && c &&
                       (c->kind == Kind::Frame || c->kind == Kind::Label || c->kind == Kind::Image ||
-                       c->kind == Kind::Button);
+                       c->kind == Kind::Score || c->kind == Kind::Button);
   if (!own && relays && e != app::ControlEvent::DblClick) raise("frmMain", e, args);
   return false;
 }

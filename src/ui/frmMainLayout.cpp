@@ -18,6 +18,7 @@
 #include "base/Colours.h"
 #include "ui/DrawingArea.h"
 #include "ui/frmMain.h"
+#include "ui/score/ScoreArea.h"
 
 namespace lyravo::ui {
 
@@ -46,7 +47,7 @@ struct Row {
   bool bold;
 };
 
-enum K { Frame, Label, Button, List, Combo, Text, Check, Option, Slider, Image };
+enum K { Frame, Label, Button, List, Combo, Text, Check, Option, Slider, Image, Score };
 
 // Every control of the main window. The first rows are the layout the
 // window starts with; the dialogue controls after them are placed by their
@@ -131,10 +132,12 @@ constexpr Row kLayout[] = {
     {"lblInterface1", Label, F1, 0, 0, 0, 0, false, true, 0, false},
     {"lblInterface2", Label, F1, 0, 0, 0, 0, false, true, 0, false},
     {"lblVeloOriginal", Label, F1, 0, 0, 0, 0, false, true, 0, false},
-    // Score display.
     {"Image2", Image, F3, 0, 0, 0, 0, true, true, 0, false},
-    {"lblMontreHaut", Label, F3, 0, 0, 0, 0, false, true, 0, false},
-    {"lblMontreBas", Label, F3, 0, 0, 0, 0, false, true, 0, false},
+    // Score pages: the display area over the upper part of the window and
+    // the bars at its left edge, above everything else (created last).
+    {"Picture4", Score, Window, 0, 300, 4977, 11700, false, true, 0, false},
+    {"lblMontreHaut", Label, Window, 0, 0, 2488, 300, false, true, 18, true},
+    {"lblMontreBas", Label, Window, 2488, 0, 2488, 300, false, true, 18, true},
 };
 
 }  // namespace
@@ -168,6 +171,7 @@ frmMain::Control& frmMain::add(const char* name, Kind kind, QWidget* parent) {
       w = l;
       break;
     }
+    case Kind::Score: w = new ScoreArea(parent); break;
   }
   w->setObjectName(name);
   Control& c = controls_[name];

@@ -168,6 +168,20 @@ TEST_F(InterpretationChoice, CancelKeepsTheSongsOwnSettings) {
   EXPECT_EQ(r.song().currentInterpretation, -1);
 }
 
+TEST_F(InterpretationChoice, EveryWayOutOfTheChoiceAsksForTheScore) {
+  // OK, Annuler and Par Défaut each leave the song ready: its score is
+  // opened once the dialogue has closed.
+  for (const char* button : {"cmdOK", "cmdOK1", "cmdTriTitre"}) {
+    SCOPED_TRACE(button);
+    int requests = 0;
+    r.session.loadHooks.requestScoreOpening = [&](app::Session&) { ++requests; };
+    ASSERT_TRUE(r.load());
+    ASSERT_EQ(r.state(), screen::kInterpretationChoice);
+    r.click(button);
+    EXPECT_EQ(requests, 1);
+  }
+}
+
 TEST_F(InterpretationChoice, DeletingTheCurrentLetterLeavesNoneChosen) {
   r.view.answers = {app::Answer::Yes};
   r.click("cmdTriAuteur");

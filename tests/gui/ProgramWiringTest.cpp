@@ -42,6 +42,7 @@ const std::vector<Slot> kLoadSlots = {
     LOAD_SLOT(StockerDureePedFix), LOAD_SLOT(DureePedPourCentDepuisPPP), LOAD_SLOT(RemettreDansDureePedFix),
     LOAD_SLOT(AjusterDureePed), LOAD_SLOT(AppliquerPedAuto), LOAD_SLOT(PedSustainMid), LOAD_SLOT(pedalAfterLoad),
     LOAD_SLOT(autoPedalAllSongs), LOAD_SLOT(CalculerAccentTrille), LOAD_SLOT(AppliquerDecap), LOAD_SLOT(cmdJpeg),
+    LOAD_SLOT(OuvrirSco), LOAD_SLOT(requestScoreOpening),
     LOAD_SLOT(AfficherClaviers), LOAD_SLOT(restoreChannelLayout), LOAD_SLOT(cmdDefault),
     LOAD_SLOT(DecalerNoffPseudoPed), LOAD_SLOT(JouerSteinberg), LOAD_SLOT(loadStaffRouting),
     LOAD_SLOT(interpretationChosen),
@@ -82,7 +83,6 @@ const char* const kPreloading = "sample preloading (#17)";
 const char* const kAutoPedal = "automatic sustain pedal and pedal durations (#19)";
 const char* const kLiveCapture = "live sustain-pedal capture and pedal-mark keys (#19)";
 const char* const kAdaptations = "piano and organ adaptations: lengthening, separating, trill accent, organ (#20)";
-const char* const kScore = "score pages and the score learning view (#21)";
 const char* const kKeyboards = "keyboard display (#22)";
 
 const std::map<std::string, const char*> kNotYetBuilt = {
@@ -103,7 +103,6 @@ const std::map<std::string, const char*> kNotYetBuilt = {
     {"LoadHooks::autoPedalAllSongs", kAutoPedal},
     {"LoadHooks::CalculerAccentTrille", kAdaptations},
     {"LoadHooks::AppliquerDecap", kAdaptations},
-    {"LoadHooks::cmdJpeg", kScore},
     {"LoadHooks::AfficherClaviers", kKeyboards},
     {"LoadHooks::DecalerNoffPseudoPed", kAdaptations},
     {"LoadHooks::JouerSteinberg", kPreloading},
@@ -121,27 +120,16 @@ const std::map<std::string, const char*> kNotYetBuilt = {
     {"KeyHooks::liveCaptureHappened", kLiveCapture},
     {"KeyHooks::alignAudioStart", kAudioPlay},
     {"KeyHooks::latencyStartShift", kLatencyCompensation},
-    {"KeyHooks::scoreBandReference", kScore},
     {"KeyHooks::resetKeyboardStates", kKeyboards},
     {"KeyHooks::suiteTimerArmed", kSuites},
     {"KeyHooks::stopSuiteTimer", kSuites},
-    {"KeyHooks::scoreLearningStep", kScore},
 
-    {"SchedulerHooks::bandSwitch", kScore},
     {"SchedulerHooks::playAudio", kAudioPlay},
     {"SchedulerHooks::suiteNextSong", kSuites},
-    {"SchedulerHooks::openPendingScore", kScore},
-    {"SchedulerHooks::runPendingHiddenScore", kScore},
     {"SchedulerHooks::latencyMeasureStep", kSynthWindow},
     {"SchedulerHooks::preloadScaleEnded", kPreloading},
     {"SchedulerHooks::preloadRunning", kPreloading},
     {"SchedulerHooks::handPedalHeld", kLiveCapture},
-    {"SchedulerHooks::scoreShown", kScore},
-    {"SchedulerHooks::scoreUsesRunningCount", kScore},
-    {"SchedulerHooks::porteeEtPorteeSuivante", kScore},
-    {"SchedulerHooks::afficher2Bandes", kScore},
-    {"SchedulerHooks::learningBandMeasure", kScore},
-    {"SchedulerHooks::learningBandAdvance", kScore},
     {"SchedulerHooks::resetKeyboards", kKeyboards},
     {"SchedulerHooks::clearLiveCapture", kLiveCapture},
 };

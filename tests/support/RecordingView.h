@@ -4,6 +4,7 @@
 // fonts, pictures, message boxes, prompts, beeps, the clipboard) and answers
 // the questions from a script, so that a test reads back what the musician
 // would have seen.
+#include <array>
 #include <deque>
 #include <functional>
 #include <map>
@@ -152,6 +153,21 @@ class RecordingView : public app::View {
   bool drawingShown = false;
   int drawingClears = 0;
 
+  // --- Score pages ---------------------------------------------------------
+  // A page is "read" unless its path is listed in unreadablePictures; each
+  // half keeps the strip last painted into it, and every paint is kept.
+  void clearScorePages() override { scorePages.clear(); }
+  bool loadScorePage(int page, const std::string& path) override {
+    if (unreadablePictures.count(path) != 0) return false;
+    scorePages[page] = path;
+    return true;
+  }
+  void paintScoreBand(bool lowerHalf, const ScoreStrip& strip) override {
+    scoreHalves[lowerHalf ? 1 : 0] = strip;
+    scorePaints.push_back({lowerHalf, strip});
+  }
+  void clearScoreArea() override { scoreHalves = {}; }
+
   // --- Reading back --------------------------------------------------------
   const std::vector<std::string>& items(std::string_view l) const {
     static const std::vector<std::string> none;
@@ -203,6 +219,14 @@ class RecordingView : public app::View {
   std::deque<std::string> inputs;
   std::string clipboard;
   int clipboardWrites = 0;
+  std::set<std::string> unreadablePictures;
+  std::map<int, std::string> scorePages;
+  std::array<std::optional<ScoreStrip>, 2> scoreHalves;
+  struct ScorePaint {
+    bool lowerHalf;
+    ScoreStrip strip;
+  };
+  std::vector<ScorePaint> scorePaints;
   int clears = 0;
   int beeps = 0;
 

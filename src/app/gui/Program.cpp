@@ -40,6 +40,7 @@ Program::Program(ProgramPlatform platform)
       library(session),
       modes(session),
       navigation(session),
+      score(session, navigation),
       noteByNote(session, &window),
       interpretations(session),
       soundPanels(session),
@@ -55,10 +56,15 @@ Program::Program(ProgramPlatform platform)
   playback::connectWindowTimers(session.scheduler(), windowTimers(platform_));
   // Choosing another song disarms the next song of a suite.
   library.hooks.leavePerformance = [this] { platform_.timerVB6.stop(); };
+  // The song lists take the place of the score while a song is chosen.
+  library.hooks.hideScoreDisplay = [this] {
+    if (session.view().isVisible("cmdJpeg")) score.cmdJpeg_Click();
+  };
 }
 
 Program::~Program() {
   library.hooks.leavePerformance = nullptr;
+  library.hooks.hideScoreDisplay = nullptr;
   playback::disconnectWindowTimers(session.scheduler(), windowTimers(platform_));
 }
 

@@ -12,6 +12,7 @@
 #include "control/interpretation/InterpretationDialogs.h"
 #include "control/modes/Modes.h"
 #include "control/navigation/Navigation.h"
+#include "control/score/ScoreDisplay.h"
 #include "control/sound/SoundPanels.h"
 #include "control/tempo/TempoEditor.h"
 #include "platform/timer/OneShotTimer.h"
@@ -54,6 +55,8 @@ class Program {
   // The play mode and program panels, and the moves in the song.
   control::modes::ModesPanels modes;
   control::navigation::Navigation navigation;
+  // The score pages that follow the song, and its learning view.
+  control::score::ScoreDisplay score;
   // Note-by-note mode (screen states 5 and 18) with the printing of its list.
   ui::print::NoteByNoteWindow noteByNote;
   // The song's interpretations (choice at opening, save) and the velocity,

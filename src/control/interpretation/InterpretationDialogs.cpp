@@ -154,6 +154,7 @@ void InterpretationDialogs::cmdDefault_Click() {
   }
   v.setFocus("cmdPlay");
   v.setVisible("cmdJpeg", false);
+  song::call(s.loadHooks.OuvrirSco, s);
   continueLoad();
 }
 
@@ -236,6 +237,8 @@ void InterpretationDialogs::confirmChoice() {
   app::EnableFrame4(s);
   app::EnableMenu(s);
   v.setFocus("cmdPlay");
+  // The score the interpretation names opens once the dialogue is gone.
+  song::call(s.loadHooks.requestScoreOpening, s);
 }
 
 void InterpretationDialogs::defaults() {
@@ -248,6 +251,8 @@ void InterpretationDialogs::defaults() {
   app::EnableFrame4(s);
   app::EnableMenu(s);
   s.view().setFocus("cmdPlay");
+  // The song's own settings show its score as well.
+  song::call(s.loadHooks.requestScoreOpening, s);
 }
 
 void InterpretationDialogs::deleteLetter() {
@@ -300,6 +305,7 @@ void InterpretationDialogs::cancelChoice() {
   s.song.currentInterpretation = -1;
   s.settings.scoreName.clear();
   s.view().setText("cmdDefault", app::defaultsCaption(s));
+  song::call(s.loadHooks.requestScoreOpening, s);
 }
 
 void InterpretationDialogs::help() {
