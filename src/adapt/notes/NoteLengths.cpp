@@ -97,6 +97,7 @@ int AllongerNotesCourtes(Song& song, long shortestMs) {
     const std::string family = kind.substr(0, 2);
     const std::string offKind = "n" + kind;
     const long note = song.at(i).note;
+    const int staff = song.at(i).staff;
     const auto strikes = [&](long x) {
       const Event& e = song.at(x);
       return e.note == note && isNoteOnText(e.kind) && std::string_view(e.kind).starts_with(family);
@@ -105,7 +106,7 @@ int AllongerNotesCourtes(Song& song, long shortestMs) {
     long j = 0;
     for (long x = i + 1; x <= n; ++x) {
       if (strikes(x)) break;
-      if (song.at(x).kind == offKind && song.at(x).note == note) {
+      if (song.at(x).kind == offKind && song.at(x).note == note && song.at(x).staff == staff) {
         j = x;
         break;
       }
@@ -209,7 +210,8 @@ int SeparerNotesProches(Song& song, const Separation& cfg) {
       const long note = off.note;
       long m = 0;
       for (long x = k - 1; x >= S; --x) {
-        if (song.at(x).kind == onKind && song.at(x).note == note) {
+        // Its own note-on: the same staff may share the key with another.
+        if (song.at(x).kind == onKind && song.at(x).note == note && song.at(x).staff == off.staff) {
           m = x;
           break;
         }

@@ -1,7 +1,11 @@
 #include "adapt/organ/StaffDirectives.h"
 
+#include <deque>
+#include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <vector>
 
 #include "base/Text.h"
 
@@ -34,6 +38,28 @@ std::string movedKind(std::string_view kind, std::string_view target) {
   return {};
 }
 
+bool isNoteOff(std::string_view kind) { return base::trimBlanks(kind).starts_with("n"); }
+
+// Each note-off takes the keyboard of its own note-on: a directive that
+// falls while a note sounds must not send its end to the other keyboard,
+// where it would end nothing and leave the note hanging.
+void followNoteOns(Song& song, const std::vector<std::string>& before) {
+  std::map<std::tuple<int, long, std::string>, std::deque<std::string>> sounding;
+  for (long i = 1; i <= song.eventCount; ++i) {
+    Event& e = song.at(i);
+    const std::string& was = before[static_cast<std::size_t>(i)];
+    const std::string_view k = base::trimBlanks(was);
+    if (k == "FA" || k == "FA+" || k == "FM" || k == "FM+") {
+      sounding[{e.staff, e.note, std::string(k)}].push_back(e.kind);
+    } else if (k == "nFA" || k == "nFA+" || k == "nFM" || k == "nFM+") {
+      auto& queue = sounding[{e.staff, e.note, std::string(k.substr(1))}];
+      if (queue.empty()) continue;
+      e.kind = "n" + queue.front();
+      queue.pop_front();
+    }
+  }
+}
+
 }  // namespace
 
 int AppliquerDecap(Song& song, bool twoSynthRouting) {
@@ -42,6 +68,8 @@ int AppliquerDecap(Song& song, bool twoSynthRouting) {
   const long n = song.eventCount;
   int changed = 0;
   if (twoSynthRouting) {
+    std::vector<std::string> before(static_cast<std::size_t>(n) + 1);
+    for (long i = 1; i <= n; ++i) before[static_cast<std::size_t>(i)] = song.at(i).kind;
     for (long i = 1; i <= n; ++i) {
       const std::string kind = song.at(i).kind;
       if (!kind.starts_with("#") || kind.find('=') == std::string::npos) continue;
@@ -50,13 +78,14 @@ int AppliquerDecap(Song& song, bool twoSynthRouting) {
       for (long j = i + 1; j <= n; ++j) {
         Event& e = song.at(j);
         if (isKeyboardDirective(e.kind) && directiveStaff(e.kind) == staff) break;
-        if (e.staff != staff) continue;
+        if (e.staff != staff || isNoteOff(e.kind)) continue;
         const std::string moved = movedKind(e.kind, target);
         if (moved.empty()) continue;
         e.kind = moved;
         ++changed;
       }
     }
+    if (changed > 0) followNoteOns(song, before);
     return changed;
   }
   for (long i = 1; i <= n; ++i) {

@@ -197,8 +197,9 @@ long TrilleEnDebut(Song& song, bool& inserted) {
   inserted = false;
   const long S = bodyStart(song);
   for (long q = S + 1; q <= song.eventCount; ++q) {
-    const std::string_view k = song.at(q).kind;
-    if (k != "FM" && k != "FM+" && k != "FA" && k != "FA+") continue;
+    // Before the first note of any kind: a note left before the lead line
+    // would sound that much ahead of the others.
+    if (!isNoteOnText(song.at(q).kind)) continue;
     if (q - 1 > S && isLeadIn(song.at(q - 1))) {
       song.at(q - 1).softMark = "P";
       return q - 1;
