@@ -2,6 +2,7 @@
 // What every transformation of a song's working table must leave true, and
 // the tools to check it: each line gets a tag that travels with it, so that
 // a test can tell where a line went and which line a list names.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <string_view>
@@ -40,13 +41,14 @@ inline long totalTime(const song::Song& song, bool actual) {
   return lineTimes(song, actual)[static_cast<std::size_t>(song.eventCount) + 1];
 }
 
-// The first fault found in the note pairs: each note-on is followed by its
-// note-off (same kind with "n", same note, same staff) before the same
-// note-on comes again, and no note-off comes without its note-on. Empty when
-// all is well.
+// The first fault found in the note pairs of the song's body (the header
+// before the second section marker lists the range, it is never played):
+// each note-on is followed by its note-off (same kind with "n", same note,
+// same staff), and no note-off comes without its note-on. Empty when all is
+// well.
 inline std::string notePairFault(const song::Song& song) {
   std::map<std::tuple<std::string, long, int>, int> open;
-  for (long i = 1; i <= song.eventCount; ++i) {
+  for (long i = std::max(song.sectionStartOr0(2), 1L); i <= song.eventCount; ++i) {
     const song::Event& e = song.at(i);
     const std::string_view k = e.kind;
     if (isNoteOnKind(k)) {
