@@ -82,6 +82,9 @@ constexpr int kPreloadScaleLength = 19;
 constexpr int kLatencyTestHoldMs = 60;
 // The repeated-note and pedal tests: the period sums of the two phases.
 constexpr int kRepeatTestCycleMs = 220;
+constexpr int kRepeatTestFirstMs = 180;  // the first strike is shorter than the others
+constexpr long kRepeatTestNote = 69;     // A4
+constexpr long kRepeatTestVelocity = 64;
 constexpr int kPedalTestCycleMs = 5000;
 // Songs whose format is our own; "Mid" marks an imported MIDI file.
 constexpr std::string_view kImportedSource = "Mid";
@@ -571,9 +574,31 @@ void Scheduler::latencyTestEnd() {
 void Scheduler::repeatedNoteStep() {
   const int slider = display_.testSlider();
   repeatTestOn_ = !repeatTestOn_;
-  long status = repeatTestOn_ ? midi::kNoteOn : midi::kNoteOff, note = 69, velocity = 64;
+  long status = repeatTestOn_ ? midi::kNoteOn : midi::kNoteOff, note = kRepeatTestNote, velocity = kRepeatTestVelocity;
   midi_.EnvoyerMidi(status, note, velocity);
   timer_.setPeriodMs(repeatTestOn_ ? std::max(1, kRepeatTestCycleMs - slider) : std::max(1, slider));
+}
+
+void Scheduler::startRepeatTest(int silenceMs) {
+  long status = midi::kNoteOn, note = kRepeatTestNote, velocity = kRepeatTestVelocity;
+  midi_.EnvoyerMidi(status, note, velocity);
+  // Every tick is the next phase: no wait of a song line is counted, and no
+  // pedal action of the line before the cursor is fired.
+  nextDelayMs_ = 0;
+  stepTicks_ = 0;
+  stepCarryMs_ = 0;
+  subIndex_ = -1;
+  pedalScanPos_ = -1;
+  repeatTestOn_ = true;
+  startTimer(std::max(1, kRepeatTestFirstMs - silenceMs));
+}
+
+void Scheduler::stopRepeatTest() {
+  timer_.setPeriodMs(kPeriodMs);
+  timer_.setEnabled(false);
+  repeatTestOn_ = false;
+  long status = midi::kNoteOff, note = kRepeatTestNote, velocity = kRepeatTestVelocity;
+  midi_.EnvoyerMidi(status, note, velocity);
 }
 
 void Scheduler::pedalTestStep() {

@@ -197,6 +197,13 @@ class Scheduler {
   // The transposition panel's reference tone: the chosen note on and off
   // every second from the next tick.
   void soundReferenceTone();
+  // The repeated-notes test (screen state 37): A4 struck on channel 1 now,
+  // then off and on again at each tick, the timer's period set for each
+  // phase from the silence on the panel's slider; the first strike lasts
+  // 180 ms less that silence. Stopping ends the note and the timer.
+  void startRepeatTest(int silenceMs);
+  void stopRepeatTest();
+  bool repeatTestNoteOn() const { return repeatTestOn_; }
   // The line at which the attached recording starts (an interpretation
   // of an "Audio" song gives it).
   void setAudioStartLine(long line) { audioStartLine_ = line; }

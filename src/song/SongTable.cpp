@@ -1,6 +1,9 @@
 #include "song/SongTable.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace lyravo::song {
 
@@ -22,6 +25,39 @@ long measureOfMarker(const Song& song, long i, long firstPlayable) {
     if (hasMeasureLabel(song.at(j))) return j;
   }
   return 0;
+}
+
+// The line numbers of a sub-event list ("12;15;") passed through `renumber`;
+// the list keeps its form, one number and ";" per entry.
+template <class F>
+void renumberLineList(std::string& list, F renumber) {
+  if (list.empty()) return;
+  std::string out;
+  out.reserve(list.size() + 4);
+  std::size_t start = 0;
+  while (start < list.size()) {
+    const std::size_t semi = list.find(';', start);
+    if (semi == std::string::npos) {
+      out.append(list, start, std::string::npos);  // a tail without ";" is no entry
+      break;
+    }
+    const std::string_view item(list.data() + start, semi - start);
+    long line = 0;
+    bool number = false;
+    for (char c : item) {
+      if (c >= '0' && c <= '9') {
+        line = line * 10 + (c - '0');
+        number = true;
+      } else if (number || c != ' ') {
+        break;
+      }
+    }
+    if (number) out += std::to_string(renumber(line));
+    else out.append(item);
+    out += ';';
+    start = semi + 1;
+  }
+  list = std::move(out);
 }
 
 }  // namespace
@@ -81,7 +117,36 @@ void insertEvent(Song& song, long p) {
   for (long j = p; j <= old; ++j) song.at(j).redirect = song.at(j + 1).redirect;
   song.at(old + 1).redirect = old + 1;
   for (long j = 1; j <= song.eventCount; ++j) {
-    if (song.at(j).latencyLink != 0) ++song.at(j).latencyLink;
+    Event& e = song.at(j);
+    if (e.latencyLink != 0) ++e.latencyLink;
+    renumberLineList(e.subEventLines, [p](long line) { return line >= p ? line + 1 : line; });
+  }
+}
+
+void moveEvent(Song& song, long from, long to) {
+  const long n = song.eventCount;
+  if (from < 1 || from > n || to < 1 || to > n || from == to) return;
+  auto& ev = song.events;
+  const auto at = [&](long i) { return ev.begin() + static_cast<std::ptrdiff_t>(i); };
+  if (from < to) std::rotate(at(from), at(from + 1), at(to + 1));
+  else std::rotate(at(to), at(from), at(from + 1));
+  // Where each line now is: the moved line at `to`, the lines between one place over.
+  const auto newPlace = [from, to](long line) {
+    if (line == from) return to;
+    if (from < to && line > from && line <= to) return line - 1;
+    if (to < from && line >= to && line < from) return line + 1;
+    return line;
+  };
+  const long lo = std::min(from, to), hi = std::max(from, to);
+  // The redirect column belongs to the places: put it back as it was.
+  std::vector<long> redirects;
+  redirects.reserve(static_cast<std::size_t>(hi - lo + 1));
+  for (long j = lo; j <= hi; ++j) redirects.push_back(song.at(newPlace(j)).redirect);
+  for (long j = lo; j <= hi; ++j) song.at(j).redirect = redirects[static_cast<std::size_t>(j - lo)];
+  for (long j = 1; j <= n; ++j) {
+    Event& e = song.at(j);
+    if (e.latencyLink >= lo && e.latencyLink <= hi) e.latencyLink = newPlace(e.latencyLink);
+    renumberLineList(e.subEventLines, newPlace);
   }
 }
 

@@ -31,9 +31,16 @@ long slotOfStaff(const Song& song, long staff);
 void CalculerTableauFR(Song& song);
 
 // Inserts an empty event at line p (1..eventCount+1): later lines move one
-// place down, every non-zero latencyLink grows by 1, eventRedirect stays the
-// identity. Does nothing when p is outside the table.
+// place down, every non-zero latencyLink grows by 1, the sub-event lists
+// still name the lines they named, eventRedirect stays the identity. Does
+// nothing when p is outside the table.
 void insertEvent(Song& song, long p);
+
+// Moves line `from` to place `to` (both 1..eventCount) with every column;
+// the lines between close up or make room by one place. The sub-event lists
+// and latency links that name lines go on naming the same lines, and
+// eventRedirect stays with the places. Does nothing outside the table.
+void moveEvent(Song& song, long from, long to);
 
 // Working table of `count` empty lines (index 0 unused), with room reserved
 // for `capacity` lines so that later insertions do not reallocate.

@@ -82,7 +82,7 @@ const char* const kLatencyCompensation = "synthesizer latency compensation (#17)
 const char* const kPreloading = "sample preloading (#17)";
 const char* const kAutoPedal = "automatic sustain pedal and pedal durations (#19)";
 const char* const kLiveCapture = "live sustain-pedal capture and pedal-mark keys (#19)";
-const char* const kAdaptations = "piano and organ adaptations: lengthening, separating, trill accent, organ (#20)";
+const char* const kPseudoPedal = "pseudo-pedal note-off shift (#19)";
 const char* const kKeyboards = "keyboard display (#22)";
 
 const std::map<std::string, const char*> kNotYetBuilt = {
@@ -90,8 +90,6 @@ const std::map<std::string, const char*> kNotYetBuilt = {
     {"LoadHooks::resetSongSettings", kAudioPlay},
     {"LoadHooks::resetStaffRouting", kSynthWindow},
     {"LoadHooks::fillRouting", kSynthWindow},
-    {"LoadHooks::SeparerNotesProches", kAdaptations},
-    {"LoadHooks::AllongerNotesCourtes", kAdaptations},
     {"LoadHooks::AppliquerDifferencelatence", kLatencyCompensation},
     {"LoadHooks::StockerDureePedFix", kAutoPedal},
     {"LoadHooks::DureePedPourCentDepuisPPP", kAutoPedal},
@@ -101,14 +99,11 @@ const std::map<std::string, const char*> kNotYetBuilt = {
     {"LoadHooks::PedSustainMid", kAutoPedal},
     {"LoadHooks::pedalAfterLoad", kAutoPedal},
     {"LoadHooks::autoPedalAllSongs", kAutoPedal},
-    {"LoadHooks::CalculerAccentTrille", kAdaptations},
-    {"LoadHooks::AppliquerDecap", kAdaptations},
     {"LoadHooks::AfficherClaviers", kKeyboards},
-    {"LoadHooks::DecalerNoffPseudoPed", kAdaptations},
+    {"LoadHooks::DecalerNoffPseudoPed", kPseudoPedal},
     {"LoadHooks::JouerSteinberg", kPreloading},
     {"LoadHooks::loadStaffRouting", kSynthWindow},
     {"LoadHooks::interpretationChosen", kAudioPlay},
-    {"LoadHooks::trillAccentConfirmed", kAdaptations},
     {"LoadHooks::suiteStart", kSuites},
 
     {"KeyHooks::preloadRunning", kPreloading},

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "AdaptOptions.h"
 #include "Command.h"
 #include "app/Session.h"
 #include "control/tempo/Tempo.h"
@@ -24,7 +25,9 @@
 namespace lyravo::tool {
 namespace {
 
-constexpr const char* kUsage = "dump [--stage raw|expanded|loaded] [--tempo N] [--interpretation LETTER] FILE";
+constexpr const char* kUsage =
+    "dump [--stage raw|expanded|loaded] [--tempo N] [--interpretation LETTER] [--lengthen MS] [--separate MS] "
+    "[--trills] [--organ] FILE";
 
 int usageError(const std::string& why) {
   std::cerr << "lyravo-tool dump: " << why << "\nusage: lyravo-tool " << kUsage << '\n';
@@ -93,9 +96,13 @@ int run(const std::vector<std::string>& args) {
   bool stageGiven = false;
   char letter = 0;
   std::string file;
+  AdaptOptions adapt;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--stage" && i + 1 < args.size()) {
+    std::string adaptError;
+    if (parseAdaptOption(args, i, adapt, adaptError)) {
+      if (!adaptError.empty()) return usageError(adaptError);
+    } else if (a == "--stage" && i + 1 < args.size()) {
       stage = args[++i];
       stageGiven = true;
       if (stage != "raw" && stage != "expanded" && stage != "loaded") return usageError("unknown stage '" + stage + "'");
@@ -120,6 +127,11 @@ int run(const std::vector<std::string>& args) {
     if (stageGiven && stage != "loaded") return usageError("an interpretation applies to the whole load");
     stage = "loaded";
   }
+  if (adapt.any()) {
+    // The adaptations are steps of the whole opening.
+    if (stageGiven && stage != "loaded") return usageError("the adaptations apply to the whole load");
+    stage = "loaded";
+  }
   const bool midiFile = song::isMidiFileName(file);
   // An imported MIDI file has no raw table, and its table before loading
   // is in import units, which a tempo does not apply to.
@@ -135,6 +147,7 @@ int run(const std::vector<std::string>& args) {
   i18n::ChargerTaal(session.messages);
   session.screen.screenState = app::screen::kSongLists;
   song::installMidiImport(session.loadHooks);
+  applyAdaptOptions(session, adapt);
 
   const song::LoadStage loadStage = stage == "raw"        ? song::LoadStage::Raw
                                     : stage == "expanded" ? song::LoadStage::Expanded

@@ -4,7 +4,8 @@
 //   lyravo-tool play [--mode Accpt|Duo|Mélodie] [--layout 22|23|1143|1166]
 //                    [--tempo N] [--press-after MS] [--journal OUT]
 //                    [--mid OUT.mid] [--wav OUT.wav] [--realtime] [--stats]
-//                    [--interpretation LETTER] FILE
+//                    [--interpretation LETTER] [--lengthen MS] [--separate MS]
+//                    [--trills] [--organ] FILE
 //
 // The clock is virtual unless --realtime is given: 4 ms ticks with no
 // waiting, so a ten-minute song plays in well under a second. The
@@ -15,6 +16,9 @@
 // --interpretation applies that interpretation of the song as OK in the
 // choice dialogue would; its mode, layout and tempo then hold unless
 // --mode, --layout or --tempo are given.
+//
+// --lengthen, --separate, --trills and --organ adapt the song as the
+// real-piano and organ menus would (the organ plays in layout 23).
 //
 // --stats prints the lateness of every note-on against the written schedule
 // (p50, p99, max and the drift of the last note); with --realtime it also
@@ -33,6 +37,7 @@
 #include <thread>
 #include <vector>
 
+#include "AdaptOptions.h"
 #include "Command.h"
 #include "app/Session.h"
 #include "control/tempo/Tempo.h"
@@ -54,7 +59,8 @@ namespace {
 
 constexpr const char* kUsage =
     "play [--mode Accpt|Duo|Mélodie] [--layout 22|23|1143|1166] [--tempo N] [--press-after MS] "
-    "[--journal OUT] [--mid OUT.mid] [--wav OUT.wav] [--realtime] [--stats] [--interpretation LETTER] FILE";
+    "[--journal OUT] [--mid OUT.mid] [--wav OUT.wav] [--realtime] [--stats] [--interpretation LETTER] "
+    "[--lengthen MS] [--separate MS] [--trills] [--organ] FILE";
 
 int usageError(const std::string& why) {
   std::cerr << "lyravo-tool play: " << why << "\nusage: lyravo-tool " << kUsage << '\n';
@@ -83,6 +89,7 @@ struct Options {
   bool modeGiven = false;
   bool layoutGiven = false;
   char interpretation = 0;
+  AdaptOptions adapt;
   std::string file;
 };
 
@@ -91,7 +98,10 @@ int parseOptions(const std::vector<std::string>& args, Options& o) {
     const std::string& a = args[i];
     const bool hasValue = i + 1 < args.size();
     long n = 0;
-    if (a == "--mode" && hasValue) {
+    std::string adaptError;
+    if (parseAdaptOption(args, i, o.adapt, adaptError)) {
+      if (!adaptError.empty()) return usageError(adaptError);
+    } else if (a == "--mode" && hasValue) {
       o.mode = args[++i];
       o.modeGiven = true;
       if (o.mode == "Melodie") o.mode = "Mélodie";
@@ -132,6 +142,8 @@ int parseOptions(const std::vector<std::string>& args, Options& o) {
     }
   }
   if (o.file.empty()) return usageError("no song file given");
+  if (o.adapt.organ && o.layoutGiven && o.layout != 23) return usageError("the organ plays in layout 23");
+  if (o.adapt.organ) o.layout = 23;
   return 0;
 }
 
@@ -209,6 +221,7 @@ class Player {
     i18n::ChargerTaal(session.messages);
     session.screen.screenState = app::screen::kSongLists;
     song::installMidiImport(session.loadHooks);
+    applyAdaptOptions(session, o_.adapt);
 
     song::ChoiceByLetter choice;
     choice.letter = o_.interpretation;

@@ -45,6 +45,7 @@ Program::Program(ProgramPlatform platform)
       interpretations(session),
       soundPanels(session),
       tempoEditor(session),
+      adaptations(session),
       platform_(platform) {
   control::notebynote::connectNavigation(noteByNote.npn, navigation);
   navigation.hooks.tempoEditor = [this](control::navigation::Button b) { tempoEditor.navigate(b); };

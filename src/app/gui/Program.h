@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/Session.h"
+#include "control/adapt/Adaptations.h"
 #include "control/interpretation/InterpretationDialogs.h"
 #include "control/modes/Modes.h"
 #include "control/navigation/Navigation.h"
@@ -65,6 +66,10 @@ class Program {
   control::sound::SoundPanels soundPanels;
   // The tempo editor (screen state 17), opened from the tempo panel.
   control::tempo::TempoEditor tempoEditor;
+  // The real-piano and organ menus: repeated-notes test, trill accent,
+  // piano type, lengthening and separating notes, the organ; and the
+  // adaptations of each song opened.
+  control::adapt::Adaptations adaptations;
   // The tempo panel, and the closing of the small dialogues; created last,
   // because the closer only takes the screen states nobody else owns.
   std::unique_ptr<song::SongScreens> songScreens;

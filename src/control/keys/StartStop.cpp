@@ -83,18 +83,23 @@ void scoreBandAtStart(app::Session& s) {
 }
 
 // The trill accent keeps the soft pedal down when the start lies inside
-// an accented trill.
+// an accented trill: the nearest mark before the start opens or continues
+// a trill ("D", "A") rather than ending one ("F"). The pedal is the trill
+// accent's own, whatever the constant soft pedal says.
 void trillSoftPedal(app::Session& s) {
   if (!s.app.accentTrillsOn) return;
   auto& song = s.song;
-  for (long line = song.currentLine; line > 1; --line) {
+  for (long line = song.currentLine; line >= 1; --line) {
     if (!validLine(s, line)) continue;
     const std::string& mark = song.at(line).trillMark;
-    if (mark == "D" || mark == "F" || mark == "A") {
-      pressSoftPedal(s);
-      s.midi().trillSoftDown = true;
-      return;
+    if (mark.empty()) continue;
+    // A trill's last note still sounds with the pedal, which it then lifts.
+    if (mark == "D" || mark == "A" || line == song.currentLine) {
+      auto& midi = s.midi();
+      if (!midi.softDown) midi.EnvoyerPedale(midi::kSoftPedal, midi::kPedalDown);
+      midi.trillSoftDown = true;
     }
+    return;
   }
 }
 

@@ -1,0 +1,245 @@
+// The real-piano and organ menus as the musician uses them: the
+// repeated-notes test on the play timer, the trill accent and the soft
+// pedal, the lengthening and separation dialogs, connecting the organ and
+// its overflow notes, and a demo song played on the organ.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/Session.h"
+#include "control/adapt/Adaptations.h"
+#include "control/render/Performance.h"
+#include "control/song/LoadPipeline.h"
+#include "i18n/Language.h"
+#include "playback/Scheduler.h"
+#include "song/SongSettings.h"
+#include "support/RecordingView.h"
+#include "support/SessionRig.h"
+#include "support/SongInvariants.h"
+
+namespace lyravo::test {
+namespace {
+
+using app::Answer;
+namespace screen = app::screen;
+
+std::string demo(const std::string& name) { return std::string(LYRAVO_DATA_DIR) + "/songs/" + name; }
+
+class AdaptationsRig : public ::testing::Test, public SessionRig<RecordingView> {
+ protected:
+  AdaptationsRig() : SessionRig({"Piano", "Synth"}) {
+    playOnVirtualClock();
+    view.unscriptedAnswer = Answer::Ok;
+    session.screen.screenState = screen::kPerformance;
+  }
+  void click(const char* control) { session.events.raise(control, app::ControlEvent::Click); }
+  void load(const std::string& name) {
+    session.screen.screenState = screen::kSongLists;
+    ASSERT_TRUE(song::loadSongFile(session, demo(name)).ok());
+    session.screen.screenState = screen::kPerformance;
+  }
+  // Note-ons and note-offs of A4 that reached the piano, as (time, on).
+  std::vector<std::pair<long, bool>> strikes() const {
+    std::vector<std::pair<long, bool>> out;
+    for (const auto& m : devices.sent()) {
+      if (m.data1 == 69 && (m.status == 0x90 || m.status == 0x80)) out.push_back({m.timeMs, m.status == 0x90});
+    }
+    return out;
+  }
+  control::adapt::Adaptations adaptations{session};
+};
+
+struct RepeatCase {
+  int slider;
+  std::vector<std::pair<long, bool>> expected;  // the first strikes
+};
+
+TEST_F(AdaptationsRig, TheRepeatedNotesTestStrikesA4WithTheSilenceOfTheSlider) {
+  const std::vector<RepeatCase> cases = {
+      // No silence: 220 ms of sound, 1 ms of silence (the first strike 180 ms).
+      {0, {{0, true}, {180, false}, {181, true}, {401, false}, {402, true}}},
+      // 160 ms of silence: 60 ms of sound (the first strike 20 ms).
+      {160, {{0, true}, {20, false}, {180, true}, {240, false}, {400, true}}},
+  };
+  for (const RepeatCase& c : cases) {
+    devices.clearSent();
+    click("mnuNotesRepet");
+    ASSERT_EQ(session.screen.screenState, screen::kRepeatTest);
+    view.setValue("Slider2", c.slider);
+    session.events.raise("Slider2", app::ControlEvent::Change);
+    EXPECT_EQ(view.text("lblTessiture"), std::to_string(c.slider));
+    devices.setNowMs(clock.nowMs());
+    const long start = clock.nowMs();
+    session.screens.find(screen::kRepeatTest)->cmdOK();
+    EXPECT_EQ(view.text("cmdOK"), session.messages(969));
+    advance(410);
+    std::vector<std::pair<long, bool>> seen;
+    for (const auto& [t, on] : strikes()) {
+      if (seen.size() < c.expected.size()) seen.push_back({t - start, on});
+    }
+    EXPECT_EQ(seen, c.expected) << "slider " << c.slider;
+    // Closing while the test runs ends the note and the timer.
+    session.screens.find(screen::kRepeatTest)->cmdTriTitre();
+    EXPECT_FALSE(clock.enabled());
+    EXPECT_EQ(clock.periodMs(), playback::Scheduler::kPeriodMs);
+    EXPECT_FALSE(strikes().back().second) << "the last A4 message ends the note";
+    EXPECT_EQ(session.screen.screenState, screen::kPerformance);
+    EXPECT_FALSE(adaptations.repeatTestRunning());
+  }
+}
+
+TEST_F(AdaptationsRig, TheTrillAccentAndTheConstantSoftPedalExcludeEachOther) {
+  load("Greensleeves.q@n");
+  click("mnuAccentTrilles");
+  EXPECT_TRUE(session.app.accentTrillsOn);
+  EXPECT_TRUE(view.isChecked("mnuAccentTrilles"));
+  EXPECT_TRUE(session.settings.songSettingsDirty);
+  EXPECT_EQ(session.screen.screenState, screen::kPerformance);
+
+  view.answers = {Answer::Yes};
+  click("mnuPedSoft");
+  EXPECT_TRUE(view.isChecked("mnuPedSoft"));
+  EXPECT_FALSE(view.isChecked("mnuAccentTrilles"));
+  EXPECT_FALSE(session.app.accentTrillsOn);
+
+  click("mnuAccentTrilles");
+  EXPECT_FALSE(view.isChecked("mnuPedSoft"));
+  // Unchecking asks first; No keeps the accent (and computes it again).
+  view.answers = {Answer::No};
+  click("mnuAccentTrilles");
+  EXPECT_TRUE(session.app.accentTrillsOn);
+  EXPECT_EQ(view.boxes.back().line(), session.messages(1106) + "|" + session.messages(1068));
+  view.answers = {Answer::Yes};
+  click("mnuAccentTrilles");
+  EXPECT_FALSE(session.app.accentTrillsOn);
+  EXPECT_FALSE(view.isChecked("mnuAccentTrilles"));
+}
+
+TEST_F(AdaptationsRig, TheSeparationDialogTakesAGapFrom20To100AndElse60) {
+  session.app.electronicPiano = false;
+  load("Greensleeves.q@n");
+  ASSERT_FALSE(adaptations.separationPending());
+  for (const auto& [typed, gap] : std::vector<std::pair<std::string, long>>{{"150", 60}, {"40", 40}, {"-90", 90}, {"5", 60}}) {
+    view.inputs = {typed};
+    click("mnuSeparerNotesPiano");
+    EXPECT_EQ(session.app.separateNotesValue, gap) << typed;
+    EXPECT_EQ(notePairFault(session.song), "") << typed;
+  }
+  // An empty answer changes nothing.
+  view.inputs = {""};
+  click("mnuSeparerNotes");
+  EXPECT_EQ(session.app.separateNotesValue, 60);
+}
+
+TEST_F(AdaptationsRig, TheLengtheningDialogLengthensShortNotesAndZeroGivesTheFileBack) {
+  load("Greensleeves.q@n");
+  const long total = totalTime(session.song, false);
+  const auto pairs = notePairFault(session.song);
+  ASSERT_EQ(pairs, "");
+  view.inputs = {"400"};
+  click("mnuAllongerNotesPiano");
+  EXPECT_EQ(session.app.lengthenNotesValue, 400);
+  EXPECT_EQ(adaptations.lengthenNotesTyped(), 400);
+  EXPECT_EQ(notePairFault(session.song), "");
+  EXPECT_EQ(totalTime(session.song, false), total);
+  song::Song lengthened = session.song;
+  view.inputs = {"0"};
+  click("mnuAllongerNotes");
+  EXPECT_EQ(session.app.lengthenNotesValue, 0);
+  bool differs = false;
+  for (long i = 1; i <= session.song.eventCount; ++i) differs = differs || session.song.at(i).delay != lengthened.at(i).delay;
+  EXPECT_TRUE(differs) << "0 reloads the song's own lengths";
+}
+
+TEST_F(AdaptationsRig, ConnectingTheOrganSetsItsLayoutAndProgramsAndDisconnectingOpensTheProgramPanel) {
+  load("Greensleeves.q@n");
+  bool programPanel = false;
+  session.events.on("cmdPrgChg", app::ControlEvent::Click, [&](app::EventArgs&) { programPanel = true; });
+  view.answers = {Answer::Ok, Answer::Ok, Answer::Yes};
+  click("mnuDecapPrgChg");
+  EXPECT_TRUE(session.settings.organMode);
+  EXPECT_TRUE(view.isChecked("mnuDecapPrgChg"));
+  EXPECT_EQ(session.settings.channelLayout, song::kLayoutAccpt1);
+  EXPECT_EQ(session.settings.programAccpt1, 75);
+  EXPECT_EQ(session.settings.programMelody2, 74);
+  EXPECT_FALSE(programPanel);
+
+  view.answers = {Answer::Ok, Answer::Ok, Answer::Cancel};
+  click("mnuDecapPrgChg");
+  EXPECT_TRUE(session.settings.organMode);
+
+  view.answers = {Answer::Ok, Answer::Ok, Answer::No};
+  click("mnuDecapPrgChg");
+  EXPECT_FALSE(session.settings.organMode);
+  EXPECT_FALSE(view.isChecked("mnuDecapPrgChg"));
+  EXPECT_TRUE(programPanel);
+}
+
+TEST_F(AdaptationsRig, ADemoSongPlaysOnTheOrganWithItsOverflowNotesOnChannels8And9) {
+  load("Greensleeves.q@n");
+  view.answers = {Answer::Ok, Answer::Ok, Answer::Yes};
+  click("mnuDecapPrgChg");
+  // Overflow notes: No (32-foot bass), Yes (4-foot treble).
+  view.answers = {Answer::No, Answer::Yes};
+  click("mnuDebordantes");
+  EXPECT_EQ(session.app.organBassFeet, 32);
+  EXPECT_EQ(session.app.organTrebleFeet, 4);
+  EXPECT_TRUE(session.app.overflowNotesOn);
+
+  control::render::RecordingDevices recording({"Organ", "Synth"});
+  app::View quiet;
+  audio::NullWavePlayer wave;
+  timer::VirtualTimer clock2;
+  app::Session played(app::Platform{recording, clock2, wave, quiet});
+  i18n::ChargerTaal(played.messages);
+  played.app = session.app;
+  played.settings = session.settings;
+  played.song = session.song;
+  // The accompaniment two octaves down: its bass falls below the pipes.
+  for (long i = 1; i <= played.song.eventCount; ++i) {
+    song::Event& e = played.song.at(i);
+    if (std::string_view(e.kind).find("FA") != std::string_view::npos) e.note -= 24;
+  }
+  played.app.deviceFA = 0;
+  played.app.staffDevice[0] = 1;
+  control::render::Performance performance(played, recording, [&clock2] { return clock2.nowMs() * 1000LL; });
+  performance.prepare();
+  control::render::RenderOptions options;
+  options.pressAfterMs = 100;
+  performance.runVirtual(clock2, options);
+
+  int programsAtStart = 0;
+  std::set<int> noteChannels;
+  for (const auto& m : performance.performed()) {
+    if (m.us == 0 && (m.status == 0xC2 || m.status == 0xC3)) ++programsAtStart;
+    if ((m.status & 0xF0) == 0x90) noteChannels.insert((m.status & 0x0F) + 1);
+  }
+  EXPECT_EQ(programsAtStart, 2);
+  EXPECT_TRUE(noteChannels.count(3) && noteChannels.count(4)) << "the organ's two keyboards";
+  EXPECT_TRUE(noteChannels.count(8)) << "the low overflow";
+  EXPECT_EQ(noteChannels.count(1) + noteChannels.count(2), 0u) << "nothing left on channels 1 and 2";
+}
+
+TEST_F(AdaptationsRig, TheOverflowNotesGoOffAgainAndTheHelpStopsAtCancel) {
+  view.answers = {Answer::Yes, Answer::No};
+  click("mnuDebordantes");
+  EXPECT_EQ(session.app.organBassFeet, 16);
+  EXPECT_EQ(session.app.organTrebleFeet, 2);
+  click("mnuDebordantes");
+  EXPECT_FALSE(session.app.overflowNotesOn);
+  EXPECT_FALSE(view.isChecked("mnuDebordantes"));
+
+  const auto before = view.boxes.size();
+  view.answers = {Answer::Cancel};
+  click("mnuAideOrgue");
+  EXPECT_EQ(view.boxes.size(), before + 1);
+  view.answers = {Answer::Ok, Answer::Ok};
+  click("mnuAideOrgue");
+  EXPECT_EQ(view.boxes.size(), before + 3);
+}
+
+}  // namespace
+}  // namespace lyravo::test
