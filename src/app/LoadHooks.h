@@ -85,6 +85,9 @@ struct LoadHooks {
   Hook AppliquerDecap;
   // cmdJpeg: the score page picture; AfficherClaviers: French "show the keyboards".
   Hook cmdJpeg, AfficherClaviers;
+  // OuvrirSco ("open the score"): the score pages again, when the keyboards
+  // give the display area back.
+  Hook OuvrirSco;
   Hook restoreChannelLayout;  // layout and play mode left by the settings reader
 
   // The interpretation choice dialogue, which continues the chain itself;

@@ -42,7 +42,7 @@ const std::vector<Slot> kLoadSlots = {
     LOAD_SLOT(StockerDureePedFix), LOAD_SLOT(DureePedPourCentDepuisPPP), LOAD_SLOT(RemettreDansDureePedFix),
     LOAD_SLOT(AjusterDureePed), LOAD_SLOT(AppliquerPedAuto), LOAD_SLOT(PedSustainMid), LOAD_SLOT(pedalAfterLoad),
     LOAD_SLOT(autoPedalAllSongs), LOAD_SLOT(CalculerAccentTrille), LOAD_SLOT(AppliquerDecap), LOAD_SLOT(cmdJpeg),
-    LOAD_SLOT(AfficherClaviers), LOAD_SLOT(restoreChannelLayout), LOAD_SLOT(cmdDefault),
+    LOAD_SLOT(AfficherClaviers), LOAD_SLOT(OuvrirSco), LOAD_SLOT(restoreChannelLayout), LOAD_SLOT(cmdDefault),
     LOAD_SLOT(DecalerNoffPseudoPed), LOAD_SLOT(JouerSteinberg), LOAD_SLOT(loadStaffRouting),
     LOAD_SLOT(interpretationChosen),
     LOAD_SLOT(stopReferenceTone), LOAD_SLOT(trillAccentConfirmed), LOAD_SLOT(openTempoEditor),
@@ -83,7 +83,6 @@ const char* const kAutoPedal = "automatic sustain pedal and pedal durations (#19
 const char* const kLiveCapture = "live sustain-pedal capture and pedal-mark keys (#19)";
 const char* const kAdaptations = "piano and organ adaptations: lengthening, separating, trill accent, organ (#20)";
 const char* const kScore = "score pages and the score learning view (#21)";
-const char* const kKeyboards = "keyboard display (#22)";
 const char* const kTempoEditor = "tempo editor (#23)";
 
 const std::map<std::string, const char*> kNotYetBuilt = {
@@ -105,7 +104,7 @@ const std::map<std::string, const char*> kNotYetBuilt = {
     {"LoadHooks::CalculerAccentTrille", kAdaptations},
     {"LoadHooks::AppliquerDecap", kAdaptations},
     {"LoadHooks::cmdJpeg", kScore},
-    {"LoadHooks::AfficherClaviers", kKeyboards},
+    {"LoadHooks::OuvrirSco", kScore},
     {"LoadHooks::DecalerNoffPseudoPed", kAdaptations},
     {"LoadHooks::JouerSteinberg", kPreloading},
     {"LoadHooks::loadStaffRouting", kSynthWindow},
@@ -131,7 +130,6 @@ const std::map<std::string, const char*> kNotYetBuilt = {
     {"KeyHooks::alignAudioStart", kAudioPlay},
     {"KeyHooks::latencyStartShift", kLatencyCompensation},
     {"KeyHooks::scoreBandReference", kScore},
-    {"KeyHooks::resetKeyboardStates", kKeyboards},
     {"KeyHooks::suiteTimerArmed", kSuites},
     {"KeyHooks::stopSuiteTimer", kSuites},
     {"KeyHooks::scoreLearningStep", kScore},
@@ -154,7 +152,6 @@ const std::map<std::string, const char*> kNotYetBuilt = {
     {"SchedulerHooks::afficher2Bandes", kScore},
     {"SchedulerHooks::learningBandMeasure", kScore},
     {"SchedulerHooks::learningBandAdvance", kScore},
-    {"SchedulerHooks::resetKeyboards", kKeyboards},
     {"SchedulerHooks::clearLiveCapture", kLiveCapture},
 };
 

@@ -7,6 +7,7 @@
 #include "control/song/MidiOpening.h"
 #include "playback/Scheduler.h"
 #include "playback/WindowTimers.h"
+#include "ui/KeyboardsPicture.h"
 
 namespace lyravo::app {
 
@@ -43,10 +44,15 @@ Program::Program(ProgramPlatform platform)
       noteByNote(session, &window),
       interpretations(session),
       soundPanels(session),
+      keyboards(session),
+      tessitura(session),
       platform_(platform) {
   control::notebynote::connectNavigation(noteByNote.npn, navigation);
   songScreens = song::installSongScreens(session);
 
+  window.adoptPicture(std::string(control::keyboard::kPicture), new ui::KeyboardsPicture(keyboards.lights(), window.grid()));
+  soundPanels.openTessitura = [this] { tessitura.open(); };
+  tessitura.flatNames = [this] { return noteByNote.npn.flatNames; };
   connectPanels(session.loadHooks);
   // MIDI files open through the loader, from the MIDI list, the song lists and suites.
   song::installMidiImport(session.loadHooks);
@@ -56,6 +62,7 @@ Program::Program(ProgramPlatform platform)
 }
 
 Program::~Program() {
+  soundPanels.openTessitura = nullptr;
   library.hooks.leavePerformance = nullptr;
   playback::disconnectWindowTimers(session.scheduler(), windowTimers(platform_));
 }

@@ -10,6 +10,8 @@
 
 #include "app/Session.h"
 #include "control/interpretation/InterpretationDialogs.h"
+#include "control/keyboard/Keyboards.h"
+#include "control/keyboard/Tessitura.h"
 #include "control/modes/Modes.h"
 #include "control/navigation/Navigation.h"
 #include "control/sound/SoundPanels.h"
@@ -59,6 +61,10 @@ class Program {
   // volume, transposition and pitch panels.
   control::interpretation::InterpretationDialogs interpretations;
   control::sound::SoundPanels soundPanels;
+  // The two drawn keyboards that light the notes sent, and the tessitura
+  // screen of the pitch panel.
+  control::keyboard::KeyboardDisplay keyboards;
+  control::keyboard::TessituraScreen tessitura;
   // The tempo panel, and the closing of the small dialogues; created last,
   // because the closer only takes the screen states nobody else owns.
   std::unique_ptr<song::SongScreens> songScreens;
