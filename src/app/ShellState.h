@@ -27,6 +27,9 @@ struct KeyboardFlags {
   // CacherClaviers / AfficherClaviers: French "hide / show the keyboards".
   std::function<void()> CacherClaviers;
   std::function<void()> AfficherClaviers;
+  // SupprimerClaviers ("remove the keyboards"): as switching the display
+  // off, for a caller that needs the score area back (score learning).
+  std::function<void()> SupprimerClaviers;
   // Set by the keyboard display; the MIDI output calls it to colour a key
   // while notes are sent. keyboard 1 or 2; key > 0 white key index, < 0
   // black key index (as computed from the note); rgb as for View.

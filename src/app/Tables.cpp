@@ -4,12 +4,6 @@
 
 namespace lyravo::app {
 
-int keySignature(int index) {
-  static constexpr std::array<int, 12> kByPitchClass = {0, -5, 2, -3, 4, -1, 6, 1, -4, 3, -2, 5};
-  if (index < 1 || index > 48) return 0;
-  return kByPitchClass[static_cast<std::size_t>((index - 1) % 12)];
-}
-
 long tempoHeight(int tempo) {
   struct Segment {
     int a, b;

@@ -13,6 +13,7 @@
 #include "base/Colours.h"
 #include "base/Text.h"
 #include "base/TimeOfDay.h"
+#include "song/Pitch.h"
 #include "song/Song.h"
 #include "song/SongSettings.h"
 #include "song/SongTable.h"
@@ -56,25 +57,6 @@ bool isCountedAccompOn(EventKind k) { return song::isAccompOn(k) || k == EventKi
 bool isCountedAccompOff(EventKind k) { return song::isAccompOff(k) || k == EventKind::AccompWithMelodyOff; }
 
 }  // namespace
-
-long KeyIndexOfNote(long note) {
-  if (note < 21 || note > 108) return 0;
-  long a = (note - 9) / 12;
-  switch (note % 12) {
-    case 9: return 7 * a - 6;
-    case 11: return 7 * a - 5;
-    case 0: return 7 * a - 4;
-    case 2: return 7 * a - 3;
-    case 4: return 7 * a - 2;
-    case 5: return 7 * a - 1;
-    case 7: return 7 * a;
-    case 10: return -(7 * a - 6);
-    case 1: return -(7 * a - 4);
-    case 3: return -(7 * a - 3);
-    case 6: return -(7 * a - 1);
-    default: return -(7 * a);  // 8: G#
-  }
-}
 
 MidiOutput::MidiOutput(MidiOutputParts parts)
     : pause([](std::chrono::microseconds d) { std::this_thread::sleep_for(d); }),
@@ -357,7 +339,29 @@ void MidiOutput::UpdatePedalIndicators(long controller, long value) {
   display_.pedalShown(controller, down);
 }
 
-void MidiOutput::LightKey(long status, long note) {
+// The octave shifts belong to the parts, melody and accompaniment: the
+// layout says which channel carries which part, and with everything on one
+// channel the line being sent tells (its accompaniment kinds follow the
+// accompaniment; the melody, the accompaniment played with it and whatever
+// is not a song note follow the melody). Choosing by channel alone would give
+// the accompaniment the melody's shift when the layout puts it on channel 2.
+int MidiOutput::OctaveOf(long status) const {
+  const auto& settings = settings_;
+  const bool channel1 = status == midi::noteOn(0) || status == midi::noteOff(0);
+  switch (settings.channelLayout) {
+    case kLayoutAccpt2: return channel1 ? settings.melodyOctave : settings.accompOctave;
+    case kLayoutAllOn1:
+    case kLayoutAllOn2: {
+      const auto& song = song_;
+      const bool accompLine = song.currentLine >= 1 && song.currentLine < static_cast<long>(song.events.size()) &&
+                              isAccompKind(song.at(song.currentLine).kind.code());
+      return accompLine ? settings.accompOctave : settings.melodyOctave;
+    }
+    default: return channel1 ? settings.accompOctave : settings.melodyOctave;
+  }
+}
+
+void MidiOutput::LightKey(long status, long note, long velocity) {
   if (!display_.keyboardsShown()) return;
   const bool organ = settings_.organMode;
   int keyboard = 0;
@@ -372,14 +376,17 @@ void MidiOutput::LightKey(long status, long note) {
   } else {
     return;
   }
-  const long key = KeyIndexOfNote(note);
+  const long key = song::CalculerNoteClaviers(note);
   if (key == 0) return;
+  // A note-on of velocity 0 ends the note on every synthesizer: the key is
+  // put out, not lit for a note that does not sound.
+  const bool strike = isNoteOn(status) && velocity > 0;
   const bool white = key > 0;
   const auto index = static_cast<std::size_t>(white ? key : -key);
   double& stamp = keyStrikeTime[static_cast<std::size_t>(keyboard - 1)][white ? 0 : 1][index];
   const double t = clock_->secondsSinceMidnight();
   unsigned colour;
-  if (isNoteOn(status)) {
+  if (strike) {
     // A quick second strike shows in blue, so that repeated notes are seen.
     if (t - std::abs(stamp) < kRestrikeSeconds && stamp < 0) {
       colour = kBlue;
@@ -390,8 +397,7 @@ void MidiOutput::LightKey(long status, long note) {
     }
   } else {
     stamp = stamp < 0 ? -t : t;
-    const bool reference =
-        white && ((keyboard == 1 && (note == 36 || note == 96)) || (keyboard == 2 && (note == 48 || note == 96)));
+    const bool reference = white && song::isReferenceNote(keyboard, note);
     colour = reference ? kCyan : (white ? kWhite : kBlack);
   }
   display_.paintKey(keyboard, static_cast<int>(key), colour);
@@ -464,26 +470,12 @@ void MidiOutput::EnvoyerMidi(long& message, long& data1, long& data2) {
 
   if (isNote(status) && data1 > 127) return;
 
-  if (transform) {
-    const bool accompStatus = status == midi::noteOn(0) || status == midi::noteOff(0);
-    const bool melodyStatus = status == midi::noteOn(1) || status == midi::noteOff(1);
-    if (accompStatus || melodyStatus) {
-      int octave;
-      if (settings.channelLayout != kLayoutAllOn1) {
-        octave = accompStatus ? settings.accompOctave : settings.melodyOctave;
-      } else {
-        // Everything on channel 1: the line tells which part the note is.
-        const auto& song = song_;
-        const bool accompLine = song.currentLine >= 1 &&
-                                song.currentLine < static_cast<long>(song.events.size()) &&
-                                isAccompKind(song.at(song.currentLine).kind.code());
-        octave = accompLine ? settings.accompOctave : settings.melodyOctave;
-      }
-      data1 += 12L * octave;
-    }
+  if (transform && (status == midi::noteOn(0) || status == midi::noteOff(0) || status == midi::noteOn(1) ||
+                    status == midi::noteOff(1))) {
+    data1 += 12L * OctaveOf(status);
   }
 
-  LightKey(status, data1);
+  LightKey(status, data1, data2);
 
   if (overflow != Overflow::None) {
     const bool low = overflow == Overflow::A1 || overflow == Overflow::A2;

@@ -157,7 +157,8 @@ class MidiOutput {
   int SendWithRetry(midi::MidiHandle handle, std::uint32_t packed);
   void CountSent(long status, long note);
   void UpdateSounding(long status, long note);
-  void LightKey(long status, long note);
+  void LightKey(long status, long note, long velocity);
+  int OctaveOf(long status) const;
   void WriteJournal(long status, long data1, long data2, midi::MidiHandle handle);
   void AppendJournal(const char* text, std::size_t length);
   void UpdatePedalIndicators(long controller, long value);
@@ -191,9 +192,5 @@ class MidiOutput {
   // cannot freeze play with a wait per message.
   midi::MidiHandle lostHandle_ = 0;
 };
-
-// Key index of a note on the drawn 88-key keyboards: > 0 white key (1 = A0,
-// 52 = C8), < 0 black key (minus the white key just below), 0 no key.
-long KeyIndexOfNote(long note);
 
 }  // namespace lyravo::playback

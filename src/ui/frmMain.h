@@ -67,6 +67,11 @@ class frmMain : public QMainWindow, public app::View, public app::ShellHost {
   std::function<void(const std::string& text)> noticeHook;
 
   QWidget* control(std::string_view name) const;
+  // Makes a picture drawn elsewhere (the keyboards) a control of the work
+  // area under `name`: placed on the grid, hidden until shown, its mouse
+  // presses raised like a picture's (Click with the grid position, the foot
+  // pedal handed on to the window). The window takes ownership.
+  void adoptPicture(const std::string& name, QWidget* picture);
   QAction* menuItem(std::string_view name) const;
   // Pixels of the logical grid area.
   QWidget* grid() const { return grid_; }

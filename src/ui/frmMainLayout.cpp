@@ -225,6 +225,15 @@ void frmMain::createControls() {
   static_cast<QSlider*>(control("Slider2"))->setTickPosition(QSlider::TicksBelow);
 }
 
+void frmMain::adoptPicture(const std::string& name, QWidget* picture) {
+  picture->setParent(grid_);
+  picture->setObjectName(QString::fromStdString(name));
+  picture->setVisible(false);
+  Control& c = controls_[name];
+  c.widget = picture;
+  c.kind = Kind::Image;
+}
+
 void frmMain::applyLayout() {
   ++programmatic_;
   for (const Row& r : kLayout) {

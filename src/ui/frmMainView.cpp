@@ -300,18 +300,21 @@ int frmMain::value(std::string_view name) const {
 
 bool frmMain::loadPicture(std::string_view name, const std::string& path) {
   Control* c = find(name);
-  if (!c || c->kind != Kind::Image) return false;
+  // A picture drawn by its own widget (the keyboards) takes no file.
+  auto* label = c && c->kind == Kind::Image ? qobject_cast<QLabel*>(c->widget) : nullptr;
+  if (!label) return false;
   QPixmap pixmap;
   if (!pixmap.load(QString::fromStdString(path))) return false;
-  static_cast<QLabel*>(c->widget)->setPixmap(pixmap);
+  label->setPixmap(pixmap);
   c->picture = path;
   return true;
 }
 
 void frmMain::clearPicture(std::string_view name) {
   Control* c = find(name);
-  if (!c || c->kind != Kind::Image) return;
-  static_cast<QLabel*>(c->widget)->clear();
+  auto* label = c && c->kind == Kind::Image ? qobject_cast<QLabel*>(c->widget) : nullptr;
+  if (!label) return;
+  label->clear();
   c->picture.clear();
 }
 

@@ -83,7 +83,6 @@ const char* const kPreloading = "sample preloading (#17)";
 const char* const kAutoPedal = "automatic sustain pedal and pedal durations (#19)";
 const char* const kLiveCapture = "live sustain-pedal capture and pedal-mark keys (#19)";
 const char* const kPseudoPedal = "pseudo-pedal note-off shift (#19)";
-const char* const kKeyboards = "keyboard display (#22)";
 
 const std::map<std::string, const char*> kNotYetBuilt = {
     {"LoadHooks::beforeOpening", kSuites},
@@ -99,7 +98,6 @@ const std::map<std::string, const char*> kNotYetBuilt = {
     {"LoadHooks::PedSustainMid", kAutoPedal},
     {"LoadHooks::pedalAfterLoad", kAutoPedal},
     {"LoadHooks::autoPedalAllSongs", kAutoPedal},
-    {"LoadHooks::AfficherClaviers", kKeyboards},
     {"LoadHooks::DecalerNoffPseudoPed", kPseudoPedal},
     {"LoadHooks::JouerSteinberg", kPreloading},
     {"LoadHooks::loadStaffRouting", kSynthWindow},
@@ -115,7 +113,6 @@ const std::map<std::string, const char*> kNotYetBuilt = {
     {"KeyHooks::liveCaptureHappened", kLiveCapture},
     {"KeyHooks::alignAudioStart", kAudioPlay},
     {"KeyHooks::latencyStartShift", kLatencyCompensation},
-    {"KeyHooks::resetKeyboardStates", kKeyboards},
     {"KeyHooks::suiteTimerArmed", kSuites},
     {"KeyHooks::stopSuiteTimer", kSuites},
 
@@ -125,7 +122,6 @@ const std::map<std::string, const char*> kNotYetBuilt = {
     {"SchedulerHooks::preloadScaleEnded", kPreloading},
     {"SchedulerHooks::preloadRunning", kPreloading},
     {"SchedulerHooks::handPedalHeld", kLiveCapture},
-    {"SchedulerHooks::resetKeyboards", kKeyboards},
     {"SchedulerHooks::clearLiveCapture", kLiveCapture},
 };
 

@@ -11,17 +11,25 @@ namespace {
 
 using std::chrono::microseconds;
 
-TEST(EnvoyerMidi, OctaveShiftsFollowTheStatusOrTheLineOnOneChannel) {
+// The accompaniment shifts by accompOctave (+1 here) and the melody by
+// melodyOctave (-2) on whichever channel the layout gives them: channel 1
+// is the accompaniment in layout 23 and the melody in 1143; with everything
+// on one channel (22, 1166) the line tells.
+TEST(EnvoyerMidi, OctaveShiftsFollowThePartWhateverItsChannel) {
   struct Row {
     int layout;
     const char* kind;
     long status, note, expected;
   };
   const Row rows[] = {
-      {23, "FM", 144, 60, 72},   {23, "FM", 128, 60, 72},  {23, "FA", 145, 60, 36},
-      {1143, "FA", 129, 60, 36}, {23, "FA", 176, 64, 64},  // a controller is not a note
-      {22, "FA", 144, 60, 72},   {22, "nFA+", 128, 60, 72}, {22, "FA-", 144, 60, 36},
-      {22, "nFA-m", 128, 60, 36}, {22, "FM+", 145, 60, 36}, {22, "F1E", 144, 60, 36},
+      {23, "FM", 144, 60, 72},    {23, "FM", 128, 60, 72},    {23, "FA", 145, 60, 36},
+      {23, "FA", 176, 64, 64},  // a controller is not a note
+      {1143, "FA", 145, 60, 72},  {1143, "nFA", 129, 60, 72}, {1143, "FM", 144, 60, 36},
+      {1143, "nFM", 128, 60, 36},
+      {22, "FA", 144, 60, 72},    {22, "nFA+", 128, 60, 72},  {22, "FA-", 144, 60, 36},
+      {22, "nFA-m", 128, 60, 36}, {22, "FM+", 145, 60, 36},   {22, "F1E", 144, 60, 36},
+      {1166, "FA", 145, 60, 72},  {1166, "nFA+", 129, 60, 72}, {1166, "FM", 145, 60, 36},
+      {1166, "FA-m", 145, 60, 36},
   };
   for (const Row& row : rows) {
     MidiFixture f;
@@ -316,8 +324,10 @@ TEST(EnvoyerMidi, KeysLightMagentaThenBlueOnQuickRestrikes) {
   f.send(129, 48, 0);   // reference key of keyboard 2
   f.send(129, 36, 0);   // not a reference key on keyboard 2
   f.send(144, 10, 90);  // below the keyboard: no key
+  f.send(144, 62, 90);
+  f.send(144, 62, 0);   // a note-on of velocity 0 ends the note: the key goes out
 
-  ASSERT_EQ(painted.size(), 10u);
+  ASSERT_EQ(painted.size(), 12u);
   EXPECT_EQ(painted[0].keyboard, 1);
   EXPECT_EQ(painted[0].key, 24);
   EXPECT_EQ(painted[0].rgb, magenta);
@@ -331,12 +341,8 @@ TEST(EnvoyerMidi, KeysLightMagentaThenBlueOnQuickRestrikes) {
   EXPECT_EQ(painted[7].rgb, app::rgb(0, 255, 255));
   EXPECT_EQ(painted[8].rgb, app::rgb(0, 255, 255));
   EXPECT_EQ(painted[9].rgb, app::rgb(255, 255, 255));
-}
-
-TEST(KeyIndexOfNote, WhiteAndBlackKeys) {
-  const std::pair<long, long> cases[] = {{21, 1},   {22, -1}, {24, 3},   {60, 24}, {61, -24},
-                                         {108, 52}, {20, 0},  {109, 0},  {23, 2},  {106, -50}};
-  for (auto [note, key] : cases) EXPECT_EQ(playback::KeyIndexOfNote(note), key) << note;
+  EXPECT_EQ(painted[10].rgb, magenta);
+  EXPECT_EQ(painted[11].rgb, app::rgb(255, 255, 255));
 }
 
 TEST(NoteString, NamesAndOctaves) {

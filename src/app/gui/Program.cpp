@@ -7,6 +7,7 @@
 #include "control/song/MidiOpening.h"
 #include "playback/Scheduler.h"
 #include "playback/WindowTimers.h"
+#include "ui/KeyboardsPicture.h"
 
 namespace lyravo::app {
 
@@ -46,11 +47,16 @@ Program::Program(ProgramPlatform platform)
       soundPanels(session),
       tempoEditor(session),
       adaptations(session),
+      keyboards(session),
+      tessitura(session),
       platform_(platform) {
   control::notebynote::connectNavigation(noteByNote.npn, navigation);
   navigation.hooks.tempoEditor = [this](control::navigation::Button b) { tempoEditor.navigate(b); };
   songScreens = song::installSongScreens(session);
 
+  window.adoptPicture(std::string(control::keyboard::kPicture), new ui::KeyboardsPicture(keyboards.lights(), window.grid()));
+  soundPanels.openTessitura = [this] { tessitura.open(); };
+  tessitura.flatNames = [this] { return noteByNote.npn.flatNames; };
   connectPanels(session.loadHooks);
   // MIDI files open through the loader, from the MIDI list, the song lists and suites.
   song::installMidiImport(session.loadHooks);
@@ -64,6 +70,7 @@ Program::Program(ProgramPlatform platform)
 }
 
 Program::~Program() {
+  soundPanels.openTessitura = nullptr;
   library.hooks.leavePerformance = nullptr;
   library.hooks.hideScoreDisplay = nullptr;
   playback::disconnectWindowTimers(session.scheduler(), windowTimers(platform_));

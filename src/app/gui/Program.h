@@ -11,6 +11,8 @@
 #include "app/Session.h"
 #include "control/adapt/Adaptations.h"
 #include "control/interpretation/InterpretationDialogs.h"
+#include "control/keyboard/Keyboards.h"
+#include "control/keyboard/Tessitura.h"
 #include "control/modes/Modes.h"
 #include "control/navigation/Navigation.h"
 #include "control/score/ScoreDisplay.h"
@@ -70,6 +72,10 @@ class Program {
   // piano type, lengthening and separating notes, the organ; and the
   // adaptations of each song opened.
   control::adapt::Adaptations adaptations;
+  // The two drawn keyboards that light the notes sent, and the tessitura
+  // screen of the pitch panel.
+  control::keyboard::KeyboardDisplay keyboards;
+  control::keyboard::TessituraScreen tessitura;
   // The tempo panel, and the closing of the small dialogues; created last,
   // because the closer only takes the screen states nobody else owns.
   std::unique_ptr<song::SongScreens> songScreens;

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "app/Tables.h"
 #include "base/Text.h"
 #include "i18n/MessageTable.h"
 #include "song/Song.h"
@@ -11,9 +10,6 @@
 namespace lyravo::control::notebynote {
 
 namespace {
-
-long floorDiv(long a, long b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0); }
-long floorMod(long a, long b) { return a - floorDiv(a, b) * b; }
 
 bool endsWith(std::string_view s, std::string_view p) {
   return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
@@ -57,46 +53,6 @@ int longEndMessage(long mark) {
 }
 
 }  // namespace
-
-std::string Noteke(long note, bool flatNames) {
-  static const char* const kFrench[12] = {"Do", "Do", "Re", "Re", "Mi", "Fa", "Fa", "Sol", "Sol", "La", "La", "Si"};
-  static const char* const kEnglish[12] = {"C", "C", "D", "D", "E", "F", "F", "G", "G", "A", "A", "B"};
-  static const char* const kFrenchFlat[12] = {"", "Reb", "", "Mib", "", "", "Solb", "", "Lab", "", "Sib", ""};
-  static const char* const kEnglishFlat[12] = {"", "Db", "", "Eb", "", "", "Gb", "", "Ab", "", "Bb", ""};
-  const auto p = static_cast<std::size_t>(floorMod(note, 12));
-  const long octave = floorDiv(note, 12);
-  std::string french = kFrench[p], english = kEnglish[p];
-  const bool black = p == 1 || p == 3 || p == 6 || p == 8 || p == 10;
-  if (black && flatNames) {
-    french = kFrenchFlat[p];
-    english = kEnglishFlat[p];
-  } else if (black) {
-    french += '#';
-    english += '#';
-  }
-  french += std::to_string(octave);
-  english += std::to_string(octave);
-  const std::size_t pad = french.size() < 7 ? 7 - french.size() : 0;
-  return std::string(pad, ' ') + french + english + std::string(26, ' ') + std::to_string(note);
-}
-
-int Armat(int signature, long shift) {
-  if (shift == 0) return signature;
-  if (signature == -6) signature = 6;
-  if (signature == 7) signature = -5;
-  if (signature == -7) signature = 5;
-  for (int a = 13; a <= 24; ++a) {
-    if (app::keySignature(a) != signature) continue;
-    // The table repeats every twelve entries, so any shift lands in it.
-    return app::keySignature(13 + static_cast<int>(floorMod(a - 13 + shift, 12)));
-  }
-  return 0;
-}
-
-std::string signatureText(int signature) {
-  if (signature == 6) return "6# / 6b";
-  return std::to_string(std::abs(signature)) + (signature >= 0 ? "#" : "b");
-}
 
 bool isNoteLine(std::string_view line) {
   if (line.size() < 3) return false;

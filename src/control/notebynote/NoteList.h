@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "song/Pitch.h"
+
 namespace lyravo::i18n {
 class MessageTable;
 }
@@ -19,19 +21,11 @@ struct SongSettings;
 
 namespace lyravo::control::notebynote {
 
-// --- Note names and key signatures ---------------------------------------
-
-// The name of a MIDI note in a fixed layout: (7 - length of the French
-// name) blanks, the French name, the English name, 26 blanks and the note
-// number. 61 with sharps: "   Do#5C#5" + 26 blanks + "61".
-// Noteke: Dutch "little note".
-std::string Noteke(long note, bool flatNames);
-// The key signature (sharps positive, flats negative) after transposing by
-// `shift` semitones. 0 for a signature that is not a major key's.
-// Armat: French "armature", the key signature.
-int Armat(int signature, long shift);
-// "3#", "2b", "0#", and "6# / 6b" for the enharmonic six.
-std::string signatureText(int signature);
+// Note names and key signatures come from song/Pitch.h, shared with the
+// tessitura screen and the transposition panel.
+using song::Armat;
+using song::Noteke;
+using song::signatureText;
 
 // --- Line kinds ------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include "app/Pictures.h"
 #include "app/Session.h"
 #include "base/Text.h"
+#include "song/Pitch.h"
 #include "control/tempo/Tempo.h"
 #include "playback/Position.h"
 #include "playback/Scheduler.h"
@@ -196,24 +197,6 @@ int layoutOfCode(const app::Session& s, const std::string& code) {
     if (!code.empty() && code == s.messages(layout)) return layout;
   }
   return 0;
-}
-
-int keyNameMessage(int offset) {
-  switch (offset) {
-    case 0: return 232;
-    case 1: return 233;
-    case 2: return 234;
-    case 3: return 235;
-    case 4: return 236;
-    case 5: case -7: return 237;
-    case 6: case -6: return 238;
-    case 7: case -5: return 239;
-    case -1: return 240;
-    case -2: return 241;
-    case -3: return 242;
-    case -4: return 243;
-    default: return 232;
-  }
 }
 
 void IndiquerSolo(app::Session& s) { s.settings.soloKeyName = s.messages(keyNameMessage(s.settings.keyTone)); }

@@ -51,9 +51,8 @@ void applyDefaultSettings(app::Session& session);
 // of the settings.
 void rebuildVelocityMaps(app::Session& session);
 
-// The message that names the key `offset` semitones above C (-7..7), and
-// the soloist's key label (soloKeyName) from keyTone.
-int keyNameMessage(int offset);
+// The soloist's key label (soloKeyName) from keyTone, named as in
+// song/Pitch.h (keyNameMessage).
 void IndiquerSolo(app::Session& session);
 
 // The channel layout a file's record names: a message number, or (older

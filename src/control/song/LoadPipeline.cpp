@@ -517,7 +517,7 @@ void SuiteCmdOK1OuvrirSongQen(app::Session& s) {
   auto& kb = s.shell.keyboards;
   if (kb.keyboardsShown) {
     call(hooks.cmdJpeg, s);
-    if (!kb.keyboardsBuilt && kb.AfficherClaviers) kb.AfficherClaviers();
+    if (!kb.keyboardsBuilt) call(hooks.AfficherClaviers, s);
   }
   if (!song.reloading) {
     app::EnableFrame2(s);

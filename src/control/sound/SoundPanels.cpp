@@ -8,6 +8,7 @@
 #include "base/Text.h"
 #include "app/Pictures.h"
 #include "app/Session.h"
+#include "control/keyboard/Tessitura.h"
 #include "control/keys/Keys.h"
 #include "playback/MidiOutput.h"
 #include "playback/Scheduler.h"
@@ -531,8 +532,7 @@ void SoundPanels::transpositionListChanged() {
   auto& s = s_;
   auto& v = s.view();
   if (!v.isChecked("optAccpt")) return;
-  const int offset = v.listIndex("lstListe") + kLowestTranspose;
-  v.setText("lblTessiture", s.messages(kMsgSoloKeyIs) + s.messages(song::keyNameMessage(offset)));
+  v.setText("lblTessiture", s.messages(kMsgSoloKeyIs) + keyboard::IndiquerTon(s));
 }
 
 bool SoundPanels::transpositionKey(int character) {
