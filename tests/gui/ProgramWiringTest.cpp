@@ -65,7 +65,7 @@ const std::vector<Slot> kSchedulerSlots = {
     SCHEDULER_SLOT(curseurTempo), SCHEDULER_SLOT(redrawTempoCursor), SCHEDULER_SLOT(playAudio),
     SCHEDULER_SLOT(startOneShot), SCHEDULER_SLOT(suiteNextSong), SCHEDULER_SLOT(openPendingScore),
     SCHEDULER_SLOT(runPendingHiddenScore), SCHEDULER_SLOT(latencyMeasureStep), SCHEDULER_SLOT(fmSuivantNpn),
-    SCHEDULER_SLOT(preloadScaleEnded), SCHEDULER_SLOT(preloadRunning), SCHEDULER_SLOT(handPedalHeld),
+    SCHEDULER_SLOT(preloadScaleEnded), SCHEDULER_SLOT(preloadRunning), SCHEDULER_SLOT(preloadStep), SCHEDULER_SLOT(handPedalHeld),
     SCHEDULER_SLOT(scoreShown), SCHEDULER_SLOT(softPedalOnResume), SCHEDULER_SLOT(scoreUsesRunningCount),
     SCHEDULER_SLOT(porteeEtPorteeSuivante), SCHEDULER_SLOT(afficher2Bandes), SCHEDULER_SLOT(learningBandMeasure),
     SCHEDULER_SLOT(learningBandAdvance), SCHEDULER_SLOT(resetKeyboards), SCHEDULER_SLOT(clearLiveCapture),
@@ -76,9 +76,6 @@ const std::vector<Slot> kSchedulerSlots = {
 // is built fills its slots in the program's assembly and leaves this table.
 const char* const kSuites = "song suites (#16)";
 const char* const kAudioPlay = "audio play mode (#16)";
-const char* const kSynthWindow = "synthesizer window: per-staff routing, latency choice and measure (#17)";
-const char* const kLatencyCompensation = "synthesizer latency compensation (#17)";
-const char* const kPreloading = "sample preloading (#17)";
 const char* const kAutoPedal = "automatic sustain pedal and pedal durations (#19)";
 const char* const kLiveCapture = "live sustain-pedal capture and pedal-mark keys (#19)";
 const char* const kAdaptations = "piano and organ adaptations: lengthening, separating, trill accent, organ (#20)";
@@ -89,11 +86,8 @@ const char* const kTempoEditor = "tempo editor (#23)";
 const std::map<std::string, const char*> kNotYetBuilt = {
     {"LoadHooks::beforeOpening", kSuites},
     {"LoadHooks::resetSongSettings", kAudioPlay},
-    {"LoadHooks::resetStaffRouting", kSynthWindow},
-    {"LoadHooks::fillRouting", kSynthWindow},
     {"LoadHooks::SeparerNotesProches", kAdaptations},
     {"LoadHooks::AllongerNotesCourtes", kAdaptations},
-    {"LoadHooks::AppliquerDifferencelatence", kLatencyCompensation},
     {"LoadHooks::StockerDureePedFix", kAutoPedal},
     {"LoadHooks::DureePedPourCentDepuisPPP", kAutoPedal},
     {"LoadHooks::RemettreDansDureePedFix", kAutoPedal},
@@ -107,15 +101,11 @@ const std::map<std::string, const char*> kNotYetBuilt = {
     {"LoadHooks::cmdJpeg", kScore},
     {"LoadHooks::AfficherClaviers", kKeyboards},
     {"LoadHooks::DecalerNoffPseudoPed", kAdaptations},
-    {"LoadHooks::JouerSteinberg", kPreloading},
-    {"LoadHooks::loadStaffRouting", kSynthWindow},
     {"LoadHooks::interpretationChosen", kAudioPlay},
     {"LoadHooks::trillAccentConfirmed", kAdaptations},
     {"LoadHooks::openTempoEditor", kTempoEditor},
     {"LoadHooks::suiteStart", kSuites},
 
-    {"KeyHooks::preloadRunning", kPreloading},
-    {"KeyHooks::stopPreload", kPreloading},
     {"KeyHooks::cancelRitardandoMarks", kTempoEditor},
     {"KeyHooks::placeRitardandoMark", kTempoEditor},
     {"KeyHooks::tempoEditorKey", kTempoEditor},
@@ -129,7 +119,6 @@ const std::map<std::string, const char*> kNotYetBuilt = {
     {"KeyHooks::liveCaptureKeyUp", kLiveCapture},
     {"KeyHooks::liveCaptureHappened", kLiveCapture},
     {"KeyHooks::alignAudioStart", kAudioPlay},
-    {"KeyHooks::latencyStartShift", kLatencyCompensation},
     {"KeyHooks::scoreBandReference", kScore},
     {"KeyHooks::resetKeyboardStates", kKeyboards},
     {"KeyHooks::suiteTimerArmed", kSuites},
@@ -144,9 +133,6 @@ const std::map<std::string, const char*> kNotYetBuilt = {
     {"SchedulerHooks::suiteNextSong", kSuites},
     {"SchedulerHooks::openPendingScore", kScore},
     {"SchedulerHooks::runPendingHiddenScore", kScore},
-    {"SchedulerHooks::latencyMeasureStep", kSynthWindow},
-    {"SchedulerHooks::preloadScaleEnded", kPreloading},
-    {"SchedulerHooks::preloadRunning", kPreloading},
     {"SchedulerHooks::handPedalHeld", kLiveCapture},
     {"SchedulerHooks::scoreShown", kScore},
     {"SchedulerHooks::scoreUsesRunningCount", kScore},

@@ -4,7 +4,7 @@
 //   lyravo-tool play [--mode Accpt|Duo|Mélodie] [--layout 22|23|1143|1166]
 //                    [--tempo N] [--press-after MS] [--journal OUT]
 //                    [--mid OUT.mid] [--wav OUT.wav] [--realtime] [--stats]
-//                    [--interpretation LETTER] FILE
+//                    [--interpretation LETTER] [--latency MS] FILE
 //
 // The clock is virtual unless --realtime is given: 4 ms ticks with no
 // waiting, so a ten-minute song plays in well under a second. The
@@ -15,6 +15,10 @@
 // --interpretation applies that interpretation of the song as OK in the
 // choice dialogue would; its mode, layout and tempo then hold unless
 // --mode, --layout or --tempo are given.
+//
+// --latency sets the latency between the two synthesizers (positive: the
+// melody is sent that much later, negative: earlier), after the
+// interpretation when both are given.
 //
 // --stats prints the lateness of every note-on against the written schedule
 // (p50, p99, max and the drift of the last note); with --realtime it also
@@ -48,18 +52,23 @@
 #include "playback/Scheduler.h"
 #include "control/song/Interpretations.h"
 #include "control/song/MidiOpening.h"
+#include "control/synth/LatencyCompensation.h"
 
 namespace lyravo::tool {
 namespace {
 
 constexpr const char* kUsage =
     "play [--mode Accpt|Duo|Mélodie] [--layout 22|23|1143|1166] [--tempo N] [--press-after MS] "
-    "[--journal OUT] [--mid OUT.mid] [--wav OUT.wav] [--realtime] [--stats] [--interpretation LETTER] FILE";
+    "[--journal OUT] [--mid OUT.mid] [--wav OUT.wav] [--realtime] [--stats] [--interpretation LETTER] "
+    "[--latency MS] FILE";
 
 int usageError(const std::string& why) {
   std::cerr << "lyravo-tool play: " << why << "\nusage: lyravo-tool " << kUsage << '\n';
   return 2;
 }
+
+// The latency list of the synthesizer set-up goes this far either way.
+constexpr long kMaxLatencyMs = 1000;
 
 bool parseWhole(const std::string& text, long min, long max, long& value) {
   if (text.empty() || text.size() > 9) return false;
@@ -83,6 +92,8 @@ struct Options {
   bool modeGiven = false;
   bool layoutGiven = false;
   char interpretation = 0;
+  bool latencyGiven = false;
+  long latencyMs = 0;
   std::string file;
 };
 
@@ -119,6 +130,15 @@ int parseOptions(const std::vector<std::string>& args, Options& o) {
       o.realtime = true;
     } else if (a == "--stats") {
       o.stats = true;
+    } else if (a == "--latency" && hasValue) {
+      const std::string& t = args[++i];
+      const bool negative = !t.empty() && t[0] == '-';
+      if (!parseWhole(negative ? t.substr(1) : t, 0, kMaxLatencyMs, n)) {
+        return usageError("latency must be a whole number of milliseconds from -" + std::to_string(kMaxLatencyMs) +
+                          " to " + std::to_string(kMaxLatencyMs));
+      }
+      o.latencyMs = negative ? -n : n;
+      o.latencyGiven = true;
     } else if (a == "--interpretation" && hasValue) {
       const std::string& l = args[++i];
       if (l.size() != 1 || l[0] < 'a' || l[0] > 'z') return usageError("the interpretation is one letter, a to z");
@@ -209,6 +229,7 @@ class Player {
     i18n::ChargerTaal(session.messages);
     session.screen.screenState = app::screen::kSongLists;
     song::installMidiImport(session.loadHooks);
+    control::synth::installLatencyCompensation(session);
 
     song::ChoiceByLetter choice;
     choice.letter = o_.interpretation;
@@ -251,6 +272,11 @@ class Player {
     if (!fromInterpretation || o_.modeGiven) session.settings.playMode = o_.mode;
     if (!fromInterpretation || o_.layoutGiven) session.settings.channelLayout = o_.layout;
     if (o_.tempo > 0) control::tempo::AppliquerTempoGeneral(session, o_.tempo);
+    if (o_.latencyGiven) {
+      session.app.twoSynthRouting = true;
+      session.settings.synthLatencyMs = o_.latencyMs;
+    }
+    control::synth::AppliquerDifferencelatence(session);
     performance.prepare();
     if (o_.realtime) {
       performance.start();

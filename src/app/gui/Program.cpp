@@ -5,6 +5,7 @@
 #include "app/Pictures.h"
 #include "control/notebynote/NoteByNote.h"
 #include "control/song/MidiOpening.h"
+#include "control/synth/LatencyCompensation.h"
 #include "playback/Scheduler.h"
 #include "playback/WindowTimers.h"
 
@@ -43,6 +44,9 @@ Program::Program(ProgramPlatform platform)
       noteByNote(session, &window),
       interpretations(session),
       soundPanels(session),
+      synthDialog(&window),
+      synth(session, synthDialog),
+      preloading(session),
       platform_(platform) {
   control::notebynote::connectNavigation(noteByNote.npn, navigation);
   songScreens = song::installSongScreens(session);
@@ -51,11 +55,24 @@ Program::Program(ProgramPlatform platform)
   // MIDI files open through the loader, from the MIDI list, the song lists and suites.
   song::installMidiImport(session.loadHooks);
   playback::connectWindowTimers(session.scheduler(), windowTimers(platform_));
+  // The synthesizer set-up: its window's clicks, the program-change panel it
+  // opens and that opens its staff table and latency list.
+  synthDialog.onEvent = [this](const std::string& name, ControlEvent event, EventArgs& args) {
+    return synth.events.raise(name, event, args);
+  };
+  synth.openProgramPanel = [this] { modes.openProgramPanel(); };
+  modes.openStaffTable = [this] { synth.openStaffTable(); };
+  modes.programPanelClosed = [this] { synth.afterProgramPanel(); };
+  control::synth::installLatencyCompensation(session);
   // Choosing another song disarms the next song of a suite.
   library.hooks.leavePerformance = [this] { platform_.timerVB6.stop(); };
 }
 
 Program::~Program() {
+  control::synth::uninstallLatencyCompensation(session);
+  synthDialog.onEvent = nullptr;
+  modes.openStaffTable = nullptr;
+  modes.programPanelClosed = nullptr;
   library.hooks.leavePerformance = nullptr;
   playback::disconnectWindowTimers(session.scheduler(), windowTimers(platform_));
 }

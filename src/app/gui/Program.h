@@ -13,9 +13,12 @@
 #include "control/modes/Modes.h"
 #include "control/navigation/Navigation.h"
 #include "control/sound/SoundPanels.h"
+#include "control/synth/Preloading.h"
+#include "control/synth/SynthWindow.h"
 #include "platform/timer/OneShotTimer.h"
 #include "control/song/SongScreens.h"
 #include "control/song/Library.h"
+#include "ui/SynthDialog.h"
 #include "ui/frmMain.h"
 #include "ui/print/NoteListPrint.h"
 
@@ -59,6 +62,10 @@ class Program {
   // volume, transposition and pitch panels.
   control::interpretation::InterpretationDialogs interpretations;
   control::sound::SoundPanels soundPanels;
+  // The synthesizer set-up (its own window), and the sample preloading.
+  ui::SynthDialog synthDialog;
+  control::synth::SynthWindow synth;
+  control::synth::Preloading preloading;
   // The tempo panel, and the closing of the small dialogues; created last,
   // because the closer only takes the screen states nobody else owns.
   std::unique_ptr<song::SongScreens> songScreens;
