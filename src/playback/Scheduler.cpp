@@ -506,10 +506,22 @@ void Scheduler::sendSubEntryDue() {
 
 void Scheduler::runScreenPattern() {
   if (hooks.preloadRunning && hooks.preloadRunning()) {
-    preloadScaleStep();
+    if (!hooks.preloadStep) {
+      preloadScaleStep();
+      return;
+    }
+    nextDelayMs_ = hooks.preloadStep();
+    clearCounters(stepLateMs_);
+    stepLateMs_ = 0;
     return;
   }
   switch (screen_.screenState) {
+    // The latency measure is timed by its own phases, not by steps.
+    case app::screen::kLatencyPhase1:
+    case app::screen::kLatencyPhase2:
+      if (latencyMeasurePhase_ != 0) break;
+      JouerEtape();
+      break;
     case app::screen::kPreloadScale: preloadScaleStep(); break;
     case app::screen::kLatencyNote: latencyTestNote(); break;
     case app::screen::kLatencyNoteOff: latencyTestEnd(); break;
@@ -999,6 +1011,34 @@ void Scheduler::startPlay() {
   stepLateMs_ = 0;
   startTimer(kPeriodMs);
   JouerEtape();
+}
+
+void Scheduler::startPattern() {
+  nextDelayMs_ = 0;
+  subIndex_ = -1;
+  clearCounters(0);
+  stepLateMs_ = 0;
+  startTimer(kPeriodMs);
+}
+
+void Scheduler::startLatencyMeasure(long waitMs) {
+  latencyMeasurePhase_ = 1;
+  subIndex_ = -1;
+  clearCounters(0);
+  nextDelayMs_ = waitMs;
+  startTimer(kPeriodMs);
+}
+
+void Scheduler::latencyMeasureWait(long waitMs) {
+  latencyMeasurePhase_ = 3;
+  clearCounters(0);
+  nextDelayMs_ = waitMs;
+}
+
+void Scheduler::endLatencyMeasure() {
+  latencyMeasurePhase_ = 0;
+  nextDelayMs_ = 0;
+  timer_.setEnabled(false);
 }
 
 void Scheduler::setPreRoll(long endLine) {

@@ -75,8 +75,11 @@ struct SchedulerHooks {
   std::function<void()> fmSuivantNpn;
   // After the closing scale of the sample preloading: captions and panels.
   std::function<void()> preloadScaleEnded;
-  // True while the sample preloading runs (its ticks play the closing scale).
+  // True while the sample preloading runs: its ticks run preloadStep, or
+  // play the closing scale when no step is given.
   std::function<bool()> preloadRunning;
+  // One step of the sample preloading; returns the wait before the next.
+  std::function<long()> preloadStep;
   // True while a hand-pedal key is held (keys 17 and 18).
   std::function<bool()> handPedalHeld;
   // True when a score text is shown (smaller Long label fonts).
@@ -169,6 +172,18 @@ class Scheduler {
   // 4 ms and enabled, then one step. The caller has opened the devices and
   // placed currentLine.
   void startPlay();
+  // A test pattern of another dialog (the sample preloading, its closing
+  // scale): the timer at 4 ms, the first step of the pattern of the screen
+  // state at the next tick.
+  void startPattern();
+  // The latency measure of the synthesizer set-up (screen states 222 and
+  // 224): phase 1 waits `waitMs`, then latencyMeasureStep runs in phase 2;
+  // it calls latencyMeasureWait to wait again (phase 3), after which the
+  // step runs in phase 4 and ends the measure with endLatencyMeasure.
+  void startLatencyMeasure(long waitMs);
+  void latencyMeasureWait(long waitMs);
+  void endLatencyMeasure();
+  int latencyMeasurePhase() const { return latencyMeasurePhase_; }
   // Before startPlay: the start lies inside a latency sub-event list, so the
   // accompaniment stays silent up to `endLine` (0: no pre-roll).
   void setPreRoll(long endLine);

@@ -66,7 +66,7 @@ const std::vector<Slot> kSchedulerSlots = {
     SCHEDULER_SLOT(curseurTempo), SCHEDULER_SLOT(redrawTempoCursor), SCHEDULER_SLOT(playAudio),
     SCHEDULER_SLOT(startOneShot), SCHEDULER_SLOT(suiteNextSong), SCHEDULER_SLOT(openPendingScore),
     SCHEDULER_SLOT(runPendingHiddenScore), SCHEDULER_SLOT(latencyMeasureStep), SCHEDULER_SLOT(fmSuivantNpn),
-    SCHEDULER_SLOT(preloadScaleEnded), SCHEDULER_SLOT(preloadRunning), SCHEDULER_SLOT(handPedalHeld),
+    SCHEDULER_SLOT(preloadScaleEnded), SCHEDULER_SLOT(preloadRunning), SCHEDULER_SLOT(preloadStep), SCHEDULER_SLOT(handPedalHeld),
     SCHEDULER_SLOT(scoreShown), SCHEDULER_SLOT(softPedalOnResume), SCHEDULER_SLOT(scoreUsesRunningCount),
     SCHEDULER_SLOT(porteeEtPorteeSuivante), SCHEDULER_SLOT(afficher2Bandes), SCHEDULER_SLOT(learningBandMeasure),
     SCHEDULER_SLOT(learningBandAdvance), SCHEDULER_SLOT(resetKeyboards), SCHEDULER_SLOT(clearLiveCapture),
@@ -77,9 +77,6 @@ const std::vector<Slot> kSchedulerSlots = {
 // is built fills its slots in the program's assembly and leaves this table.
 const char* const kSuites = "song suites (#16)";
 const char* const kAudioPlay = "audio play mode (#16)";
-const char* const kSynthWindow = "synthesizer window: per-staff routing, latency choice and measure (#17)";
-const char* const kLatencyCompensation = "synthesizer latency compensation (#17)";
-const char* const kPreloading = "sample preloading (#17)";
 const char* const kAutoPedal = "automatic sustain pedal and pedal durations (#19)";
 const char* const kLiveCapture = "live sustain-pedal capture and pedal-mark keys (#19)";
 const char* const kPseudoPedal = "pseudo-pedal note-off shift (#19)";
@@ -87,9 +84,6 @@ const char* const kPseudoPedal = "pseudo-pedal note-off shift (#19)";
 const std::map<std::string, const char*> kNotYetBuilt = {
     {"LoadHooks::beforeOpening", kSuites},
     {"LoadHooks::resetSongSettings", kAudioPlay},
-    {"LoadHooks::resetStaffRouting", kSynthWindow},
-    {"LoadHooks::fillRouting", kSynthWindow},
-    {"LoadHooks::AppliquerDifferencelatence", kLatencyCompensation},
     {"LoadHooks::StockerDureePedFix", kAutoPedal},
     {"LoadHooks::DureePedPourCentDepuisPPP", kAutoPedal},
     {"LoadHooks::RemettreDansDureePedFix", kAutoPedal},
@@ -99,28 +93,20 @@ const std::map<std::string, const char*> kNotYetBuilt = {
     {"LoadHooks::pedalAfterLoad", kAutoPedal},
     {"LoadHooks::autoPedalAllSongs", kAutoPedal},
     {"LoadHooks::DecalerNoffPseudoPed", kPseudoPedal},
-    {"LoadHooks::JouerSteinberg", kPreloading},
-    {"LoadHooks::loadStaffRouting", kSynthWindow},
     {"LoadHooks::interpretationChosen", kAudioPlay},
     {"LoadHooks::suiteStart", kSuites},
 
-    {"KeyHooks::preloadRunning", kPreloading},
-    {"KeyHooks::stopPreload", kPreloading},
     {"KeyHooks::pedalMarkSearch", kLiveCapture},
     {"KeyHooks::pedalMarkMove", kLiveCapture},
     {"KeyHooks::liveCaptureKeyDown", kLiveCapture},
     {"KeyHooks::liveCaptureKeyUp", kLiveCapture},
     {"KeyHooks::liveCaptureHappened", kLiveCapture},
     {"KeyHooks::alignAudioStart", kAudioPlay},
-    {"KeyHooks::latencyStartShift", kLatencyCompensation},
     {"KeyHooks::suiteTimerArmed", kSuites},
     {"KeyHooks::stopSuiteTimer", kSuites},
 
     {"SchedulerHooks::playAudio", kAudioPlay},
     {"SchedulerHooks::suiteNextSong", kSuites},
-    {"SchedulerHooks::latencyMeasureStep", kSynthWindow},
-    {"SchedulerHooks::preloadScaleEnded", kPreloading},
-    {"SchedulerHooks::preloadRunning", kPreloading},
     {"SchedulerHooks::handPedalHeld", kLiveCapture},
     {"SchedulerHooks::clearLiveCapture", kLiveCapture},
 };

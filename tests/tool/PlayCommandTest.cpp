@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/midi/smf/SmfFile.h"
@@ -100,6 +101,45 @@ TEST_F(PlayCommand, DuoRoutesMelodyAndAccompanimentToTheirDevicesAndEndsSilent) 
   EXPECT_GT(onsByDevice["FA"], 10);
   EXPECT_GT(onsByDevice["FM"], 10);
   for (const auto& [key, count] : sounding) EXPECT_EQ(count, 0) << "note " << key.second << " still sounds";
+}
+
+// --latency shifts every melody note-on by that much against a run without
+// latency, within the play timer's resolution (entries leave on 4 ms ticks,
+// one at a time), and moves nothing else. The first melody note cannot
+// leave before the start and leaves with it.
+TEST_F(PlayCommand, LatencyShiftsEveryMelodyNoteAndNothingElse) {
+  constexpr long kTimerResolutionMs = 8;  // two periods of the play timer
+  const auto melodyOns = [](const std::vector<Line>& lines) {
+    std::vector<Line> ons;
+    for (const Line& l : lines) {
+      if (l.dev == "FM" && isNoteOn(l)) ons.push_back(l);
+    }
+    return ons;
+  };
+  const auto accompaniment = [](const std::vector<Line>& lines) {
+    std::vector<std::tuple<long, int, int, int>> fa;
+    for (const Line& l : lines) {
+      if (l.dev == "FA") fa.emplace_back(l.ms, l.status, l.data1, l.data2);
+    }
+    return fa;
+  };
+  const auto plain = parseJournal(runPlay("--latency 0 " + quoted(kSong)).out);
+  const auto plainOns = melodyOns(plain);
+  ASSERT_GT(plainOns.size(), 10u);
+  for (long latency : {30L, -30L}) {
+    const ToolRun run = runPlay("--latency " + std::to_string(latency) + " " + quoted(kSong));
+    ASSERT_EQ(run.status, 0) << latency;
+    const auto lines = parseJournal(run.out);
+    EXPECT_EQ(accompaniment(lines), accompaniment(plain)) << latency;
+    const auto ons = melodyOns(lines);
+    ASSERT_EQ(ons.size(), plainOns.size()) << latency;
+    for (std::size_t k = 0; k < ons.size(); ++k) {
+      EXPECT_EQ(ons[k].data1, plainOns[k].data1);
+      if (plainOns[k].ms + latency < 0) continue;  // before the start
+      EXPECT_NEAR(ons[k].ms - plainOns[k].ms, latency, kTimerResolutionMs) << "note " << k << ", latency " << latency;
+    }
+  }
+  EXPECT_NE(runPlay("--latency 2000 " + quoted(kSong)).status, 0);
 }
 
 TEST_F(PlayCommand, AccompanimentModeSendsNoMelody) {

@@ -4,8 +4,8 @@
 //   lyravo-tool play [--mode Accpt|Duo|Mélodie] [--layout 22|23|1143|1166]
 //                    [--tempo N] [--press-after MS] [--journal OUT]
 //                    [--mid OUT.mid] [--wav OUT.wav] [--realtime] [--stats]
-//                    [--interpretation LETTER] [--lengthen MS] [--separate MS]
-//                    [--trills] [--organ] FILE
+//                    [--interpretation LETTER] [--latency MS] [--lengthen MS]
+//                    [--separate MS] [--trills] [--organ] FILE
 //
 // The clock is virtual unless --realtime is given: 4 ms ticks with no
 // waiting, so a ten-minute song plays in well under a second. The
@@ -16,6 +16,10 @@
 // --interpretation applies that interpretation of the song as OK in the
 // choice dialogue would; its mode, layout and tempo then hold unless
 // --mode, --layout or --tempo are given.
+//
+// --latency sets the latency between the two synthesizers (positive: the
+// melody is sent that much later, negative: earlier), after the
+// interpretation when both are given.
 //
 // --lengthen, --separate, --trills and --organ adapt the song as the
 // real-piano and organ menus would (the organ plays in layout 23).
@@ -53,6 +57,7 @@
 #include "playback/Scheduler.h"
 #include "control/song/Interpretations.h"
 #include "control/song/MidiOpening.h"
+#include "control/synth/LatencyCompensation.h"
 
 namespace lyravo::tool {
 namespace {
@@ -60,12 +65,15 @@ namespace {
 constexpr const char* kUsage =
     "play [--mode Accpt|Duo|Mélodie] [--layout 22|23|1143|1166] [--tempo N] [--press-after MS] "
     "[--journal OUT] [--mid OUT.mid] [--wav OUT.wav] [--realtime] [--stats] [--interpretation LETTER] "
-    "[--lengthen MS] [--separate MS] [--trills] [--organ] FILE";
+    "[--latency MS] [--lengthen MS] [--separate MS] [--trills] [--organ] FILE";
 
 int usageError(const std::string& why) {
   std::cerr << "lyravo-tool play: " << why << "\nusage: lyravo-tool " << kUsage << '\n';
   return 2;
 }
+
+// The latency list of the synthesizer set-up goes this far either way.
+constexpr long kMaxLatencyMs = 1000;
 
 bool parseWhole(const std::string& text, long min, long max, long& value) {
   if (text.empty() || text.size() > 9) return false;
@@ -90,6 +98,8 @@ struct Options {
   bool layoutGiven = false;
   char interpretation = 0;
   AdaptOptions adapt;
+  bool latencyGiven = false;
+  long latencyMs = 0;
   std::string file;
 };
 
@@ -129,6 +139,15 @@ int parseOptions(const std::vector<std::string>& args, Options& o) {
       o.realtime = true;
     } else if (a == "--stats") {
       o.stats = true;
+    } else if (a == "--latency" && hasValue) {
+      const std::string& t = args[++i];
+      const bool negative = !t.empty() && t[0] == '-';
+      if (!parseWhole(negative ? t.substr(1) : t, 0, kMaxLatencyMs, n)) {
+        return usageError("latency must be a whole number of milliseconds from -" + std::to_string(kMaxLatencyMs) +
+                          " to " + std::to_string(kMaxLatencyMs));
+      }
+      o.latencyMs = negative ? -n : n;
+      o.latencyGiven = true;
     } else if (a == "--interpretation" && hasValue) {
       const std::string& l = args[++i];
       if (l.size() != 1 || l[0] < 'a' || l[0] > 'z') return usageError("the interpretation is one letter, a to z");
@@ -222,6 +241,7 @@ class Player {
     session.screen.screenState = app::screen::kSongLists;
     song::installMidiImport(session.loadHooks);
     applyAdaptOptions(session, o_.adapt);
+    control::synth::installLatencyCompensation(session);
 
     song::ChoiceByLetter choice;
     choice.letter = o_.interpretation;
@@ -264,6 +284,11 @@ class Player {
     if (!fromInterpretation || o_.modeGiven) session.settings.playMode = o_.mode;
     if (!fromInterpretation || o_.layoutGiven) session.settings.channelLayout = o_.layout;
     if (o_.tempo > 0) control::tempo::AppliquerTempoGeneral(session, o_.tempo);
+    if (o_.latencyGiven) {
+      session.app.twoSynthRouting = true;
+      session.settings.synthLatencyMs = o_.latencyMs;
+    }
+    control::synth::AppliquerDifferencelatence(session);
     performance.prepare();
     if (o_.realtime) {
       performance.start();

@@ -5,6 +5,7 @@
 #include "app/Pictures.h"
 #include "control/notebynote/NoteByNote.h"
 #include "control/song/MidiOpening.h"
+#include "control/synth/LatencyCompensation.h"
 #include "playback/Scheduler.h"
 #include "playback/WindowTimers.h"
 #include "ui/KeyboardsPicture.h"
@@ -49,6 +50,9 @@ Program::Program(ProgramPlatform platform)
       adaptations(session),
       keyboards(session),
       tessitura(session),
+      synthDialog(&window),
+      synth(session, synthDialog),
+      preloading(session),
       platform_(platform) {
   control::notebynote::connectNavigation(noteByNote.npn, navigation);
   navigation.hooks.tempoEditor = [this](control::navigation::Button b) { tempoEditor.navigate(b); };
@@ -61,6 +65,15 @@ Program::Program(ProgramPlatform platform)
   // MIDI files open through the loader, from the MIDI list, the song lists and suites.
   song::installMidiImport(session.loadHooks);
   playback::connectWindowTimers(session.scheduler(), windowTimers(platform_));
+  // The synthesizer set-up: its window's clicks, the program-change panel it
+  // opens and that opens its staff table and latency list.
+  synthDialog.onEvent = [this](const std::string& name, ControlEvent event, EventArgs& args) {
+    return synth.events.raise(name, event, args);
+  };
+  synth.openProgramPanel = [this] { modes.openProgramPanel(); };
+  modes.openStaffTable = [this] { synth.openStaffTable(); };
+  modes.programPanelClosed = [this] { synth.afterProgramPanel(); };
+  control::synth::installLatencyCompensation(session);
   // Choosing another song disarms the next song of a suite.
   library.hooks.leavePerformance = [this] { platform_.timerVB6.stop(); };
   // The song lists take the place of the score while a song is chosen.
@@ -71,6 +84,10 @@ Program::Program(ProgramPlatform platform)
 
 Program::~Program() {
   soundPanels.openTessitura = nullptr;
+  control::synth::uninstallLatencyCompensation(session);
+  synthDialog.onEvent = nullptr;
+  modes.openStaffTable = nullptr;
+  modes.programPanelClosed = nullptr;
   library.hooks.leavePerformance = nullptr;
   library.hooks.hideScoreDisplay = nullptr;
   playback::disconnectWindowTimers(session.scheduler(), windowTimers(platform_));

@@ -18,9 +18,12 @@
 #include "control/score/ScoreDisplay.h"
 #include "control/sound/SoundPanels.h"
 #include "control/tempo/TempoEditor.h"
+#include "control/synth/Preloading.h"
+#include "control/synth/SynthWindow.h"
 #include "platform/timer/OneShotTimer.h"
 #include "control/song/SongScreens.h"
 #include "control/song/Library.h"
+#include "ui/SynthDialog.h"
 #include "ui/frmMain.h"
 #include "ui/print/NoteListPrint.h"
 
@@ -76,6 +79,10 @@ class Program {
   // screen of the pitch panel.
   control::keyboard::KeyboardDisplay keyboards;
   control::keyboard::TessituraScreen tessitura;
+  // The synthesizer set-up (its own window), and the sample preloading.
+  ui::SynthDialog synthDialog;
+  control::synth::SynthWindow synth;
+  control::synth::Preloading preloading;
   // The tempo panel, and the closing of the small dialogues; created last,
   // because the closer only takes the screen states nobody else owns.
   std::unique_ptr<song::SongScreens> songScreens;

@@ -648,6 +648,7 @@ void ModesPanels::cmdTriTitre() {
   if (s_.screen.screenState != app::screen::kProgramPanel) return;
   closePanels();
   app::EnableFrame2(s_);
+  if (programPanelClosed) programPanelClosed();
 }
 
 }  // namespace lyravo::control::modes

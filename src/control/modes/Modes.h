@@ -98,6 +98,9 @@ class ModesPanels : public app::ScreenHandler {
   // The staff-table form of the program-change panel, owned by the
   // synthesizer set-up; nothing happens while it is empty.
   std::function<void()> openStaffTable;
+  // Told when the program-change panel has closed with its close button
+  // (the synthesizer set-up then offers its latency list).
+  std::function<void()> programPanelClosed;
 
  private:
   void confirmModePanel();

@@ -51,6 +51,10 @@ class MidiOutDevices {
   virtual int open(int index, MidiHandle& handle) = 0;
   virtual int send(MidiHandle handle, std::uint32_t packed) = 0;
   virtual int close(MidiHandle handle) = 0;
+  // How long device `index` takes from a message to its sound, in
+  // milliseconds, when it says so (the built-in synthesizer's audio buffers);
+  // -1 for a device that does not know (an external instrument).
+  virtual int outputLatencyMs(int index) const { return -1; }
 };
 
 }  // namespace lyravo::midi

@@ -76,4 +76,9 @@ int SystemMidiDevices::close(MidiHandle handle) {
   return r;
 }
 
+int SystemMidiDevices::outputLatencyMs(int index) const {
+  int port = 0;
+  return locate(index, port) == synth_.get() ? FluidSynthBackend::outputLatencyMs() : -1;
+}
+
 }  // namespace lyravo::midi

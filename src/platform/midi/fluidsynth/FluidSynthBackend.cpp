@@ -54,6 +54,8 @@ void FluidSynthBackend::startAudio() {
   if (sound::jackServerRunning()) candidates[n++] = "jack";
   candidates[n++] = "pulseaudio";
   if (sound::alsaCardPresent()) candidates[n++] = "alsa";
+  fluid_settings_setint(settings_, "audio.period-size", kPeriodSize);
+  fluid_settings_setint(settings_, "audio.periods", kPeriods);
   // Under JACK our ports are useless unless they reach the speakers.
   fluid_settings_setint(settings_, "audio.jack.autoconnect", 1);
   {
@@ -102,6 +104,10 @@ void FluidSynthBackend::releaseNotes() {
     fluid_synth_cc(synth_, chan, 64, 0);  // sustain pedal up
     fluid_synth_all_notes_off(synth_, chan);
   }
+}
+
+int FluidSynthBackend::outputLatencyMs() {
+  return static_cast<int>((1000L * kPeriodSize * kPeriods + fluid::kSampleRate / 2) / fluid::kSampleRate);
 }
 
 int FluidSynthBackend::activeVoices() const {

@@ -39,6 +39,14 @@ class FluidSynthBackend : public MidiOutBackend {
   const std::string& audioDriverName() const { return driverName_; }
   const std::string& soundFontLoaded() const { return soundFont_; }
   int activeVoices() const;
+  // The audio output's buffering, from a note to its sound: the small
+  // buffers it asks for (what the audio server grants may be more).
+  static int outputLatencyMs();
+  // Audio buffers: kept small so that the built-in synthesizer answers about
+  // as fast as an external one; two periods are the least an audio driver
+  // plays without gaps.
+  static constexpr int kPeriodSize = 256;
+  static constexpr int kPeriods = 2;
 
  private:
   int start();

@@ -1,0 +1,104 @@
+// The synthesizer set-up as the program shows it: the menu opens its own
+// window, the musician's clicks on its Qt controls reach the set-up, and OK
+// leaves the routing on the in-memory devices and opens the program-change
+// panel (the staff table in per-staff routing).
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+
+#include "ProgramRig.h"
+#include "control/song/LoadPipeline.h"
+
+namespace lyravo::test {
+namespace {
+
+class SynthWindowInProgram : public ::testing::Test, protected ProgramRig {
+ protected:
+  SynthWindowInProgram() {
+    start();
+    const auto loaded = song::loadSongFile(session, std::string(LYRAVO_DATA_DIR) + "/songs/Frere Jacques.q@n");
+    EXPECT_TRUE(loaded.ok()) << loaded.reason;
+    session.screen.screenState = app::screen::kPerformance;
+  }
+  template <class W>
+  W* widget(const char* name) {
+    return qobject_cast<W*>(program.synthDialog.control(name));
+  }
+  void openMenu() { session.events.raise("mnuCarte", app::ControlEvent::Click); }
+  void press(const char* button) {
+    auto* b = widget<QPushButton>(button);
+    ASSERT_NE(b, nullptr) << button;
+    b->click();
+  }
+};
+
+TEST_F(SynthWindowInProgram, TwoSynthesizersChosenInTheWindowAreTheDevicesPlayedOn) {
+  openMenu();
+  EXPECT_TRUE(program.synthDialog.isVisible());
+  auto* fa = widget<QComboBox>("ComboMidiOutFA");
+  auto* fm = widget<QComboBox>("ComboMidiOutFM(0)");
+  ASSERT_NE(fa, nullptr);
+  ASSERT_NE(fm, nullptr);
+  ASSERT_EQ(fa->count(), 2);
+  EXPECT_EQ(fa->itemText(1).toStdString(), "02    -    Synth FM");
+  fa->setCurrentIndex(1);
+  emit fa->activated(1);
+  fm->setCurrentIndex(0);
+  emit fm->activated(0);
+  press("cmdDaccord");
+  EXPECT_FALSE(program.synthDialog.isVisible());
+  EXPECT_EQ(session.app.deviceFA, 1);
+  EXPECT_EQ(session.app.staffDevice[0], 0);
+  EXPECT_EQ(session.screen.screenState, app::screen::kProgramPanel);
+  // Closing the program panel offers the latency list right after.
+  session.events.raise("cmdTriTitre", app::ControlEvent::Click);
+  EXPECT_TRUE(program.synthDialog.isVisible());
+  EXPECT_EQ(session.screen.screenState, app::screen::kLatencyNote);
+  press("cmdCancel");
+  EXPECT_FALSE(program.synthDialog.isVisible());
+}
+
+TEST_F(SynthWindowInProgram, PerStaffRoutingSetInTheWindowPlaysEachStaffOnItsChannel) {
+  ASSERT_GE(session.song.staffCount, 1);
+  openMenu();
+  press("cmdFMFACanal");
+  EXPECT_EQ(session.screen.screenState, app::screen::kSynthSetup);
+  auto* piano = widget<QCheckBox>("chkNpiano(1)");
+  ASSERT_NE(piano, nullptr);
+  piano->click();
+  // Every staff plays the piano program on channel 1 of the first device.
+  for (long row = 1; row <= session.song.staffCount; ++row) {
+    program.synth.instrumentClicked(static_cast<int>(row));
+    session.view().setListIndex("lstListe", 0);
+    session.events.raise("cmdOK", app::ControlEvent::Click);
+  }
+  press("cmdDaccord");
+  EXPECT_FALSE(program.synthDialog.isVisible());
+  EXPECT_FALSE(session.app.twoSynthRouting);
+  EXPECT_EQ(session.settings.playMode, "Portée");
+  EXPECT_EQ(session.app.staffRoutingText[1], "1*1/1=0+" + std::to_string(session.song.staffList[1]) + ";0#1");
+  // The program-change button now shows the staff table.
+  EXPECT_EQ(session.screen.screenState, app::screen::kProgramPanel);
+  EXPECT_GE(session.view().listCount("lstInstrumentSynthe1"), 2);
+  session.events.raise("cmdOK", app::ControlEvent::Click);
+
+  // Played: the notes reach device 0 on channel 1.
+  devices.clearSent();
+  session.screen.screenState = app::screen::kPerformance;
+  session.events.raise("cmdPlay", app::ControlEvent::Click);
+  clock.advance(3000);
+  int notes = 0;
+  for (const auto& m : devices.sent()) {
+    if ((m.status & 0xF0) == 0x90 && m.data2 > 0) {
+      ++notes;
+      EXPECT_EQ(m.status, 0x90);
+      EXPECT_EQ(m.device, 0);
+    }
+  }
+  EXPECT_GT(notes, 0);
+}
+
+}  // namespace
+}  // namespace lyravo::test
