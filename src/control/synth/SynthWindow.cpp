@@ -548,6 +548,10 @@ void SynthWindow::okTwoSynth() {
       s.settings.synthLatencyMs = defaultLatency(s.app.staffDevice[0], s.app.deviceFA);
     }
   }
+  auto& names = s.routing.deviceNames;
+  auto entryOf = [&names](int i) { return i >= 0 && i < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(i)] : std::string(); };
+  s.routing.chosenFAName = entryOf(s.app.deviceFA);
+  if (!meltedMelodyCombo_) s.routing.chosenDeviceName(0) = entryOf(s.app.staffDevice[0]);
   s.app.twoSynthRouting = true;
   if (s.settings.playMode == "Portée") s.settings.playMode = "Duo";
   s.midi().Ouverture();
@@ -589,6 +593,9 @@ void SynthWindow::okPerStaff() {
   for (int j = 1; j <= n; ++j) {
     const StaffRow& r = rows_[static_cast<std::size_t>(j)];
     s.app.staffDevice[j] = r.device;
+    if (r.device >= 0 && r.device < static_cast<int>(routing.deviceNames.size())) {
+      routing.chosenDeviceName(j) = routing.deviceNames[static_cast<std::size_t>(r.device)];
+    }
     lyravo::synth::RoutingRecord rec;
     rec.side = r.program == 0 ? lyravo::synth::kSideNone : (r.right ? lyravo::synth::kSideRight : lyravo::synth::kSideLeft);
     rec.channel = r.channel;
