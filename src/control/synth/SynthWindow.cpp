@@ -277,7 +277,7 @@ void SynthWindow::layOutTwoSynth() {
   const char* buttons[] = {"cmdDaccord", "cmdCancel", "cmdComposition", "cmdAideSynth", "cmdFMFACanal"};
   const double lefts[] = {0.05, 0.2, 0.36, 0.52, 0.7};
   for (int i = 0; i < 5; ++i) {
-    d_.setGeometry(buttons[i], atW(lefts[i]), atH(0.8), atW(0.1 + (i == 4 ? 0.1 : 0)), atH(0.1));
+    d_.setGeometry(buttons[i], atW(lefts[i]), atH(0.8), atW(i == 4 ? 0.2 : 0.13), atH(0.1));
     d_.setVisible(buttons[i], true);
     d_.setEnabled(buttons[i], true);
   }
@@ -396,7 +396,7 @@ void SynthWindow::layOutPerStaff() {
   const char* buttons[] = {"cmdDaccord", "cmdCancel", "cmdComposition", "cmdAideSynth", "cmdFMFACanal"};
   const double lefts[] = {0.05, 0.2, 0.36, 0.52, 0.7};
   for (int i = 0; i < 5; ++i) {
-    d_.setGeometry(buttons[i], atW(lefts[i]), atH(0.8), atW(0.1 + (i == 4 ? 0.1 : 0)), atH(0.08));
+    d_.setGeometry(buttons[i], atW(lefts[i]), atH(0.8), atW(i == 4 ? 0.2 : 0.13), atH(0.08));
     d_.setVisible(buttons[i], true);
     d_.setEnabled(buttons[i], true);
   }
