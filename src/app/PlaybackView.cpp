@@ -50,6 +50,13 @@ void PlaybackView::noDevice() {
   s_.view().messageBox(m(kMessageNoDevice), m(kMessageNoDeviceTitle), Buttons::Ok);
 }
 
+void PlaybackView::deviceGone(const std::string& entry) {
+  constexpr int kMessageDeviceGone = 981, kMessageBuiltInPlays = 982, kMessageProductName = 310;
+  const auto& m = s_.messages;
+  s_.view().messageBox(m(kMessageDeviceGone) + "\r\n" + entry + "\r\n\r\n" + m(kMessageBuiltInPlays),
+                       m(kMessageProductName), Buttons::Ok);
+}
+
 long PlaybackView::referenceToneNote() const { return s_.view().listIndex("lstListe") + kReferenceToneListBase; }
 
 bool PlaybackView::keyboardsShown() const {

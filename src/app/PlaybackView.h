@@ -17,6 +17,7 @@ class PlaybackView final : public playback::MidiDisplay, public playback::Schedu
   // What the MIDI output shows.
   void pedalShown(long controller, bool down) override;
   void noDevice() override;
+  void deviceGone(const std::string& entry) override;
   long referenceToneNote() const override;
   bool keyboardsShown() const override;
   void paintKey(int keyboard, int key, unsigned colour) override;

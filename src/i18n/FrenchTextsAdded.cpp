@@ -119,6 +119,10 @@ constexpr NumberedText kAdded[] = {
     {965, "Le clavier et la souris continuent à fonctionner."},
     {966, "Impossible d'ouvrir l'entrée MIDI :"},
     {967, "Pédale MIDI"},
+    // Start of play: a MIDI device chosen in the synthesizer set-up is gone
+    // (a keyboard unplugged); followed by the device's entry, titled 310.
+    {981, "Ce périphérique MIDI n'est plus disponible :"},
+    {982, "Les notes sont jouées par le synthétiseur intégré. Rebranchez l'appareil ou choisissez-en un autre dans le menu Synthé."},
     // Automatic sustain pedal: prompt for the strokes per measure.
     // Opening a MIDI file that cannot be played (titled 310, followed by
     // the file's name).

@@ -85,6 +85,26 @@ std::string MidiOutput::DeviceEntry(int index) const {
   return std::string(base::trimBlanks(entry));
 }
 
+// The device a slot plays on now: the one chosen, found again by its entry
+// when the list changed since; a device that is gone leaves its notes to the
+// first device (the built-in synthesizer) and is named in `gone`.
+int MidiOutput::AvailableDevice(int index, const std::string& chosen, std::vector<std::string>& gone) const {
+  const int count = devices_.count();
+  const bool inList = index >= 0 && index < count;
+  if (chosen.empty()) {
+    if (inList || count < 1) return inList ? index : 0;
+  } else {
+    if (inList && DeviceEntry(index).substr(4) == chosen.substr(std::min<std::size_t>(4, chosen.size()))) return index;
+    for (int i = 0; i < count; ++i) {
+      if (DeviceEntry(i).substr(4) == chosen.substr(std::min<std::size_t>(4, chosen.size()))) return i;
+    }
+  }
+  const std::string name = chosen.empty() ? DeviceEntry(index) : chosen;
+  const std::string shown = name.empty() ? std::to_string(index + 1) : name;
+  if (std::find(gone.begin(), gone.end(), shown) == gone.end()) gone.push_back(shown);
+  return 0;
+}
+
 void MidiOutput::CloseAll() {
   auto& devices = devices_;
   if (outFAOpen == 1 && outFA != 0) devices.close(outFA);
@@ -110,12 +130,14 @@ void MidiOutput::Ouverture() {
   // Whatever is open is closed, whichever routing opened it.
   CloseAll();
   routing.deviceCount = devices.count();
+  std::vector<std::string> gone;
 
   if (app.twoSynthRouting) {
     if (routing.deviceCount < 1) {
       display_.noDevice();
     } else {
       if (app.deviceFA == -1) app.deviceFA = 0;
+      app.deviceFA = AvailableDevice(app.deviceFA, routing.chosenFAName, gone);
       routing.deviceFAName = DeviceEntry(app.deviceFA);
       midi::MidiHandle h = 0;
       lastResult = devices.open(app.deviceFA, h);
@@ -124,6 +146,7 @@ void MidiOutput::Ouverture() {
         outFAOpen = 1;
       }
       if (app.staffDevice[0] == -1) app.staffDevice[0] = 0;
+      app.staffDevice[0] = AvailableDevice(app.staffDevice[0], routing.chosenDeviceName(0), gone);
       routing.staffDeviceName(0) = DeviceEntry(app.staffDevice[0]);
       if (routing.staffDeviceName(0) == routing.deviceFAName) {
         // One synthesizer plays both parts: there is no latency between them.
@@ -141,7 +164,8 @@ void MidiOutput::Ouverture() {
   } else {
     const long last = std::min<long>(staffCount, synth::kLastSlot);
     for (long i = 1; i <= last; ++i) {
-      const int device = app.staffDevice[static_cast<int>(i)];
+      const int device = AvailableDevice(app.staffDevice[static_cast<int>(i)], routing.chosenDeviceName(i), gone);
+      app.staffDevice[static_cast<int>(i)] = device;
       routing.staffDeviceName(i) = DeviceEntry(device);
       if (staffOut(i) != 0) continue;  // shares a device opened by an earlier slot
       midi::MidiHandle h = 0;
@@ -155,6 +179,8 @@ void MidiOutput::Ouverture() {
     }
   }
 
+  // Said once per opening, whatever the number of staves on the missing device.
+  for (const auto& entry : gone) display_.deviceGone(entry);
   JournalDeviceLines();
   ResetNoteCounts();
 

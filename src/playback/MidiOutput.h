@@ -152,6 +152,7 @@ class MidiOutput {
  private:
   void CloseAll();
   std::string DeviceEntry(int index) const;
+  int AvailableDevice(int index, const std::string& chosen, std::vector<std::string>& gone) const;
   void JournalDeviceLines();
   void ResetNoteCounts();
   int SendWithRetry(midi::MidiHandle handle, std::uint32_t packed);

@@ -14,6 +14,9 @@ class MidiDisplay {
   virtual void pedalShown(long controller, bool down) = 0;
   // No MIDI output device exists: the musician is told so.
   virtual void noDevice() = 0;
+  // A device chosen in the set-up is gone (its list entry given): its notes
+  // go to the first device, the built-in synthesizer.
+  virtual void deviceGone(const std::string& entry) {}
   // The note of the transposition panel's reference tone, as chosen in its
   // list (middle C for the value 0).
   virtual long referenceToneNote() const = 0;

@@ -67,6 +67,11 @@ struct Routing {
   // filled when the devices are opened; equal entries share one device.
   SlotArray<std::string> staffDeviceName;
   std::string deviceFAName;
+  // The entry each slot's device had when the musician chose it in the
+  // set-up (empty: not chosen in this run). A device list that changed
+  // since (a keyboard unplugged or plugged in) is matched by these names.
+  SlotArray<std::string> chosenDeviceName;
+  std::string chosenFAName;
 
   // Per staff number 1..102.
   StaffNumberArray<int> staffChannel;  // 1..16

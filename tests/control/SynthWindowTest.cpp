@@ -84,6 +84,25 @@ TEST_F(SynthWindowTest, TwoSynthesizerOkStoresTheDevicesAndCancelChangesNothing)
   EXPECT_TRUE(session.app.twoSynthRouting);
 }
 
+TEST_F(SynthWindowTest, AMelodyDeviceUnpluggedBeforePlayIsSaidOnceAndTheBuiltInSynthesizerPlays) {
+  window.open();
+  choose("ComboMidiOutFA", 0);
+  choose("ComboMidiOutFM(0)", 1);
+  click("cmdDaccord");
+  session.midi().FermerSynthe();
+  devices.unplug(1);  // "Piano B" is unplugged: "Module C" becomes device 1
+  view.boxes.clear();
+  session.midi().Ouverture();
+  ASSERT_EQ(view.boxes.size(), 1u);
+  EXPECT_NE(view.boxes[0].text.find("Piano B"), std::string::npos);
+  EXPECT_EQ(session.app.staffDevice[0], 0);
+  long status = 145, note = 60, velocity = 80;
+  devices.clearSent();
+  session.midi().EnvoyerMidi(status, note, velocity);
+  ASSERT_EQ(devices.sent().size(), 1u);
+  EXPECT_EQ(devices.sent()[0].device, 0);
+}
+
 TEST_F(SynthWindowTest, SwitchingModeAndCancellingKeepsTheRoutingItHad) {
   window.open();
   click("cmdFMFACanal");

@@ -36,7 +36,7 @@ class SynthWindowInProgram : public ::testing::Test, protected ProgramRig {
 
 TEST_F(SynthWindowInProgram, TwoSynthesizersChosenInTheWindowAreTheDevicesPlayedOn) {
   openMenu();
-  EXPECT_TRUE(program.synthDialog.isVisible());
+  EXPECT_TRUE(program.synthDialog.isVisible("frmSynth"));
   auto* fa = widget<QComboBox>("ComboMidiOutFA");
   auto* fm = widget<QComboBox>("ComboMidiOutFM(0)");
   ASSERT_NE(fa, nullptr);
@@ -48,16 +48,16 @@ TEST_F(SynthWindowInProgram, TwoSynthesizersChosenInTheWindowAreTheDevicesPlayed
   fm->setCurrentIndex(0);
   emit fm->activated(0);
   press("cmdDaccord");
-  EXPECT_FALSE(program.synthDialog.isVisible());
+  EXPECT_FALSE(program.synthDialog.isVisible("frmSynth"));
   EXPECT_EQ(session.app.deviceFA, 1);
   EXPECT_EQ(session.app.staffDevice[0], 0);
   EXPECT_EQ(session.screen.screenState, app::screen::kProgramPanel);
   // Closing the program panel offers the latency list right after.
   session.events.raise("cmdTriTitre", app::ControlEvent::Click);
-  EXPECT_TRUE(program.synthDialog.isVisible());
+  EXPECT_TRUE(program.synthDialog.isVisible("frmSynth"));
   EXPECT_EQ(session.screen.screenState, app::screen::kLatencyNote);
   press("cmdCancel");
-  EXPECT_FALSE(program.synthDialog.isVisible());
+  EXPECT_FALSE(program.synthDialog.isVisible("frmSynth"));
 }
 
 TEST_F(SynthWindowInProgram, PerStaffRoutingSetInTheWindowPlaysEachStaffOnItsChannel) {
@@ -75,7 +75,7 @@ TEST_F(SynthWindowInProgram, PerStaffRoutingSetInTheWindowPlaysEachStaffOnItsCha
     session.events.raise("cmdOK", app::ControlEvent::Click);
   }
   press("cmdDaccord");
-  EXPECT_FALSE(program.synthDialog.isVisible());
+  EXPECT_FALSE(program.synthDialog.isVisible("frmSynth"));
   EXPECT_FALSE(session.app.twoSynthRouting);
   EXPECT_EQ(session.settings.playMode, "Portée");
   EXPECT_EQ(session.app.staffRoutingText[1], "1*1/1=0+" + std::to_string(session.song.staffList[1]) + ";0#1");

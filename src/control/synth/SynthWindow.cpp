@@ -277,7 +277,7 @@ void SynthWindow::layOutTwoSynth() {
   const char* buttons[] = {"cmdDaccord", "cmdCancel", "cmdComposition", "cmdAideSynth", "cmdFMFACanal"};
   const double lefts[] = {0.05, 0.2, 0.36, 0.52, 0.7};
   for (int i = 0; i < 5; ++i) {
-    d_.setGeometry(buttons[i], atW(lefts[i]), atH(0.8), atW(0.1 + (i == 4 ? 0.1 : 0)), atH(0.1));
+    d_.setGeometry(buttons[i], atW(lefts[i]), atH(0.8), atW(i == 4 ? 0.2 : 0.13), atH(0.1));
     d_.setVisible(buttons[i], true);
     d_.setEnabled(buttons[i], true);
   }
@@ -396,7 +396,7 @@ void SynthWindow::layOutPerStaff() {
   const char* buttons[] = {"cmdDaccord", "cmdCancel", "cmdComposition", "cmdAideSynth", "cmdFMFACanal"};
   const double lefts[] = {0.05, 0.2, 0.36, 0.52, 0.7};
   for (int i = 0; i < 5; ++i) {
-    d_.setGeometry(buttons[i], atW(lefts[i]), atH(0.8), atW(0.1 + (i == 4 ? 0.1 : 0)), atH(0.08));
+    d_.setGeometry(buttons[i], atW(lefts[i]), atH(0.8), atW(i == 4 ? 0.2 : 0.13), atH(0.08));
     d_.setVisible(buttons[i], true);
     d_.setEnabled(buttons[i], true);
   }
@@ -548,6 +548,10 @@ void SynthWindow::okTwoSynth() {
       s.settings.synthLatencyMs = defaultLatency(s.app.staffDevice[0], s.app.deviceFA);
     }
   }
+  auto& names = s.routing.deviceNames;
+  auto entryOf = [&names](int i) { return i >= 0 && i < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(i)] : std::string(); };
+  s.routing.chosenFAName = entryOf(s.app.deviceFA);
+  if (!meltedMelodyCombo_) s.routing.chosenDeviceName(0) = entryOf(s.app.staffDevice[0]);
   s.app.twoSynthRouting = true;
   if (s.settings.playMode == "Portée") s.settings.playMode = "Duo";
   s.midi().Ouverture();
@@ -589,6 +593,9 @@ void SynthWindow::okPerStaff() {
   for (int j = 1; j <= n; ++j) {
     const StaffRow& r = rows_[static_cast<std::size_t>(j)];
     s.app.staffDevice[j] = r.device;
+    if (r.device >= 0 && r.device < static_cast<int>(routing.deviceNames.size())) {
+      routing.chosenDeviceName(j) = routing.deviceNames[static_cast<std::size_t>(r.device)];
+    }
     lyravo::synth::RoutingRecord rec;
     rec.side = r.program == 0 ? lyravo::synth::kSideNone : (r.right ? lyravo::synth::kSideRight : lyravo::synth::kSideLeft);
     rec.channel = r.channel;

@@ -12,6 +12,11 @@ MemoryMidiDevices::MemoryMidiDevices(std::vector<std::string> names) {
   for (auto& n : names) devices_.push_back(Device{std::move(n)});
 }
 
+void MemoryMidiDevices::unplug(int device) {
+  if (device < 0 || device >= count() || devices_[static_cast<std::size_t>(device)].openCount > 0) return;
+  devices_.erase(devices_.begin() + device);
+}
+
 int MemoryMidiDevices::count() const { return static_cast<int>(devices_.size()); }
 
 std::string MemoryMidiDevices::name(int index) const {

@@ -35,6 +35,9 @@ class MemoryMidiDevices : public MidiOutDevices {
   void failNextSends(int device, int times);
   // Opening `device` fails from now on.
   void failOpen(int device, bool fail);
+  // `device` leaves the list, as an instrument unplugged does; the devices
+  // after it move one place up. Only while it is closed.
+  void unplug(int device);
 
   const std::vector<SentMessage>& sent() const { return sent_; }
   void clearSent() { sent_.clear(); }
