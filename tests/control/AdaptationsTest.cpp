@@ -64,6 +64,7 @@ TEST_F(AdaptationsRig, TheRepeatedNotesTestStrikesA4WithTheSilenceOfTheSlider) {
       // 160 ms of silence: 60 ms of sound (the first strike 20 ms).
       {160, {{0, true}, {20, false}, {180, true}, {240, false}, {400, true}}},
   };
+  load("Greensleeves.q@n");
   for (const RepeatCase& c : cases) {
     devices.clearSent();
     click("mnuNotesRepet");
@@ -89,6 +90,18 @@ TEST_F(AdaptationsRig, TheRepeatedNotesTestStrikesA4WithTheSilenceOfTheSlider) {
     EXPECT_EQ(session.screen.screenState, screen::kPerformance);
     EXPECT_FALSE(adaptations.repeatTestRunning());
   }
+}
+
+TEST_F(AdaptationsRig, WithoutASongTheRepeatedNotesTestClosesToTheWindowWaitingForASong) {
+  session.screen.screenState = screen::kNothing;
+  click("mnuNotesRepet");
+  session.screens.find(screen::kRepeatTest)->cmdOK();
+  advance(300);
+  EXPECT_FALSE(strikes().empty()) << "the test sounds without a song";
+  session.screens.find(screen::kRepeatTest)->cmdOK1();
+  EXPECT_EQ(session.screen.screenState, screen::kNothing);
+  EXPECT_FALSE(clock.enabled());
+  EXPECT_FALSE(strikes().back().second);
 }
 
 TEST_F(AdaptationsRig, TheTrillAccentAndTheConstantSoftPedalExcludeEachOther) {

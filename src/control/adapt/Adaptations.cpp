@@ -239,6 +239,17 @@ void Adaptations::stopRepeatTest() {
 
 void Adaptations::closeRepeatPanel() {
   stopRepeatTest();
+  if (!songLoaded()) {
+    // The test needs no song; without one the window goes back to waiting
+    // for a song rather than offering Play.
+    app::Cacher(s_);
+    app::Photo(s_);
+    app::EnableMenu(s_);
+    app::DisableFrame2(s_);
+    app::DisableFrame4(s_);
+    s_.screen.screenState = screen::kNothing;
+    return;
+  }
   app::restorePerformanceScreen(s_);
   s_.screen.screenState = screen::kPerformance;
 }
