@@ -4,15 +4,20 @@
 // its overflow notes, and a demo song played on the organ.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/Session.h"
+#include "adapt/trills/TrillAccent.h"
 #include "control/adapt/Adaptations.h"
+#include "control/adapt/SongAdaptations.h"
 #include "control/render/Performance.h"
 #include "control/song/LoadPipeline.h"
+#include "app/AppSettings.h"
 #include "i18n/Language.h"
 #include "playback/Scheduler.h"
 #include "song/SongSettings.h"
@@ -252,6 +257,61 @@ TEST_F(AdaptationsRig, TheOverflowNotesGoOffAgainAndTheHelpStopsAtCancel) {
   view.answers = {Answer::Ok, Answer::Ok};
   click("mnuAideOrgue");
   EXPECT_EQ(view.boxes.size(), before + 3);
+}
+
+// Every transformation, run as the program runs it on each demo song,
+// leaves the table consistent (see support/SongInvariants.h).
+TEST_F(AdaptationsRig, EveryAdaptationOfEveryDemoSongKeepsTheTableConsistent) {
+  struct Transformation {
+    const char* name;
+    std::function<void(app::Session&)> run;
+  };
+  const std::vector<Transformation> transformations = {
+      {"lengthen 50", [](app::Session& x) { x.app.lengthenNotesValue = 50; control::adapt::AllongerNotesCourtes(x); }},
+      {"lengthen 400", [](app::Session& x) { x.app.lengthenNotesValue = 400; control::adapt::AllongerNotesCourtes(x); }},
+      {"separate on a real piano", [](app::Session& x) { x.app.electronicPiano = false; control::adapt::SeparerNotesProches(x); }},
+      {"separate on the organ", [](app::Session& x) { x.settings.organMode = true; control::adapt::SeparerNotesProches(x); }},
+      {"trill accent", [](app::Session& x) {
+         x.app.accentTrillsOn = true;
+         x.settings.channelLayout = song::kLayoutAllOn1;
+         control::adapt::CalculerAccentTrille(x);
+       }},
+      {"organ directives", [](app::Session& x) { control::adapt::AppliquerDecap(x); }},
+  };
+  std::vector<std::string> songs;
+  for (const auto& e : std::filesystem::directory_iterator(std::string(LYRAVO_DATA_DIR) + "/songs")) {
+    if (e.path().extension() == ".q@n") songs.push_back(e.path().filename().string());
+  }
+  ASSERT_FALSE(songs.empty());
+  for (const std::string& name : songs) {
+    for (const Transformation& t : transformations) {
+      session.app = app::AppSettings{};
+      session.settings = song::SongSettings{};
+      load(name);
+      song::Song& s = session.song;
+      // Sub-event lists naming a few lines further on.
+      for (long i = s.sectionStartOr0(2) + 1; i + 3 <= s.eventCount; i += 17) {
+        s.at(i).subEventLines = std::to_string(i + 1) + ";" + std::to_string(i + 3) + ";";
+      }
+      tagLines(s);
+      const std::string where = name + ", " + t.name;
+      ASSERT_EQ(notePairFault(s), "") << where;
+      const auto ons = noteOnTimes(s, false);
+      const long total = totalTime(s, false);
+      const auto named = namedLines(s);
+      const long count = s.eventCount;
+
+      t.run(session);
+
+      const long added = s.eventCount > count ? lyravo::adapt::trills::kLeadInMs : 0;
+      EXPECT_EQ(notePairFault(s), "") << where;
+      EXPECT_EQ(totalTime(s, false), total + added) << where;
+      auto shifted = ons;
+      for (auto& [tag, time] : shifted) time += added;
+      EXPECT_EQ(noteOnTimes(s, false), shifted) << where;
+      EXPECT_EQ(namedLines(s), named) << where;
+    }
+  }
 }
 
 }  // namespace
