@@ -152,6 +152,24 @@ TEST_F(AdaptationsRig, TheSeparationDialogTakesAGapFrom20To100AndElse60) {
   EXPECT_EQ(session.app.separateNotesValue, 60);
 }
 
+TEST_F(AdaptationsRig, OnAnElectronicPianoNothingIsSeparatedUntilTheMusicianSaysItIsAHammerPiano) {
+  ASSERT_TRUE(session.app.electronicPiano);
+  load("Greensleeves.q@n");
+  EXPECT_TRUE(adaptations.separationPending());
+  click("mnuSeparerNotes");
+  EXPECT_TRUE(view.prompts.empty()) << "nothing to ask while the separation has not run";
+  EXPECT_FALSE(adaptations.separationPending());
+
+  view.answers = {Answer::Yes};
+  click("mnuPianoElectro");
+  EXPECT_FALSE(session.app.electronicPiano);
+  EXPECT_FALSE(adaptations.separationPending()) << "the song was reloaded and separated";
+  view.answers = {Answer::No};
+  click("mnuPianoElectro");
+  EXPECT_TRUE(session.app.electronicPiano);
+  EXPECT_TRUE(adaptations.separationPending());
+}
+
 TEST_F(AdaptationsRig, TheLengtheningDialogLengthensShortNotesAndZeroGivesTheFileBack) {
   load("Greensleeves.q@n");
   const long total = totalTime(session.song, false);

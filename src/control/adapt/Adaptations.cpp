@@ -300,15 +300,18 @@ void Adaptations::mnuAideAccentTrilles() {
   v.messageBox(s_.messages(kMsgTrillHelpShift), title, Buttons::Ok);
 }
 
-void Adaptations::mnuPianoElectro() {
-  auto& s = s_;
+bool askPianoKind(app::Session& s) {
   const Answer a = s.view().messageBox(s.messages(kMsgHammerText) + kTwoBreaks + s.messages(kMsgHammerMore),
                                        s.messages(kMsgHammerTitle), Buttons::YesNo);
   const bool electronic = a != Answer::Yes;
-  if (electronic == s.app.electronicPiano) return;
+  if (electronic == s.app.electronicPiano) return false;
   s.app.electronicPiano = electronic;
+  return true;
+}
+
+void Adaptations::mnuPianoElectro() {
   // The separation of repeated notes depends on it.
-  reloadSong();
+  if (askPianoKind(s_)) reloadSong();
 }
 
 void Adaptations::mnuPianoBuffet() {
