@@ -110,7 +110,13 @@ TEST_F(AdaptationsRig, WithoutASongTheRepeatedNotesTestClosesToTheWindowWaitingF
 }
 
 TEST_F(AdaptationsRig, TheTrillAccentAndTheConstantSoftPedalExcludeEachOther) {
+  // The accent kept from the previous run shows on the menu with the song.
+  session.app.accentTrillsOn = true;
   load("Greensleeves.q@n");
+  EXPECT_TRUE(view.isChecked("mnuAccentTrilles"));
+  view.answers = {Answer::Yes};
+  click("mnuAccentTrilles");
+  ASSERT_FALSE(session.app.accentTrillsOn);
   click("mnuAccentTrilles");
   EXPECT_TRUE(session.app.accentTrillsOn);
   EXPECT_TRUE(view.isChecked("mnuAccentTrilles"));

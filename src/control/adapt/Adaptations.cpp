@@ -110,6 +110,14 @@ Adaptations::Adaptations(app::Session& session) : s_(session) {
     if (SeparerNotesProches(x)) separationPending_ = false;
   };
   s.loadHooks.trillAccentConfirmed = [this](app::Session&) { trillAccentConfirmed(); };
+  // Each song opened shows the menu ticks of the settings in force, which
+  // the settings file of the previous run may have brought back.
+  s.loadHooks.CalculerAccentTrille = [](app::Session& x) {
+    CalculerAccentTrille(x);
+    x.view().setChecked("mnuAccentTrilles", x.app.accentTrillsOn);
+    x.view().setChecked("mnuDebordantes", x.app.overflowNotesOn);
+    x.view().setChecked("mnuPianoBuffet", x.app.uprightPiano);
+  };
 
   auto& ev = s.events;
   const auto click = [&ev](const char* name, auto action) {
