@@ -4,15 +4,20 @@
 // its overflow notes, and a demo song played on the organ.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/Session.h"
+#include "adapt/trills/TrillAccent.h"
 #include "control/adapt/Adaptations.h"
+#include "control/adapt/SongAdaptations.h"
 #include "control/render/Performance.h"
 #include "control/song/LoadPipeline.h"
+#include "app/AppSettings.h"
 #include "i18n/Language.h"
 #include "playback/Scheduler.h"
 #include "song/SongSettings.h"
@@ -64,6 +69,7 @@ TEST_F(AdaptationsRig, TheRepeatedNotesTestStrikesA4WithTheSilenceOfTheSlider) {
       // 160 ms of silence: 60 ms of sound (the first strike 20 ms).
       {160, {{0, true}, {20, false}, {180, true}, {240, false}, {400, true}}},
   };
+  load("Greensleeves.q@n");
   for (const RepeatCase& c : cases) {
     devices.clearSent();
     click("mnuNotesRepet");
@@ -91,8 +97,26 @@ TEST_F(AdaptationsRig, TheRepeatedNotesTestStrikesA4WithTheSilenceOfTheSlider) {
   }
 }
 
+TEST_F(AdaptationsRig, WithoutASongTheRepeatedNotesTestClosesToTheWindowWaitingForASong) {
+  session.screen.screenState = screen::kNothing;
+  click("mnuNotesRepet");
+  session.screens.find(screen::kRepeatTest)->cmdOK();
+  advance(300);
+  EXPECT_FALSE(strikes().empty()) << "the test sounds without a song";
+  session.screens.find(screen::kRepeatTest)->cmdOK1();
+  EXPECT_EQ(session.screen.screenState, screen::kNothing);
+  EXPECT_FALSE(clock.enabled());
+  EXPECT_FALSE(strikes().back().second);
+}
+
 TEST_F(AdaptationsRig, TheTrillAccentAndTheConstantSoftPedalExcludeEachOther) {
+  // The accent kept from the previous run shows on the menu with the song.
+  session.app.accentTrillsOn = true;
   load("Greensleeves.q@n");
+  EXPECT_TRUE(view.isChecked("mnuAccentTrilles"));
+  view.answers = {Answer::Yes};
+  click("mnuAccentTrilles");
+  ASSERT_FALSE(session.app.accentTrillsOn);
   click("mnuAccentTrilles");
   EXPECT_TRUE(session.app.accentTrillsOn);
   EXPECT_TRUE(view.isChecked("mnuAccentTrilles"));
@@ -132,6 +156,24 @@ TEST_F(AdaptationsRig, TheSeparationDialogTakesAGapFrom20To100AndElse60) {
   view.inputs = {""};
   click("mnuSeparerNotes");
   EXPECT_EQ(session.app.separateNotesValue, 60);
+}
+
+TEST_F(AdaptationsRig, OnAnElectronicPianoNothingIsSeparatedUntilTheMusicianSaysItIsAHammerPiano) {
+  ASSERT_TRUE(session.app.electronicPiano);
+  load("Greensleeves.q@n");
+  EXPECT_TRUE(adaptations.separationPending());
+  click("mnuSeparerNotes");
+  EXPECT_TRUE(view.prompts.empty()) << "nothing to ask while the separation has not run";
+  EXPECT_FALSE(adaptations.separationPending());
+
+  view.answers = {Answer::Yes};
+  click("mnuPianoElectro");
+  EXPECT_FALSE(session.app.electronicPiano);
+  EXPECT_FALSE(adaptations.separationPending()) << "the song was reloaded and separated";
+  view.answers = {Answer::No};
+  click("mnuPianoElectro");
+  EXPECT_TRUE(session.app.electronicPiano);
+  EXPECT_TRUE(adaptations.separationPending());
 }
 
 TEST_F(AdaptationsRig, TheLengtheningDialogLengthensShortNotesAndZeroGivesTheFileBack) {
@@ -239,6 +281,61 @@ TEST_F(AdaptationsRig, TheOverflowNotesGoOffAgainAndTheHelpStopsAtCancel) {
   view.answers = {Answer::Ok, Answer::Ok};
   click("mnuAideOrgue");
   EXPECT_EQ(view.boxes.size(), before + 3);
+}
+
+// Every transformation, run as the program runs it on each demo song,
+// leaves the table consistent (see support/SongInvariants.h).
+TEST_F(AdaptationsRig, EveryAdaptationOfEveryDemoSongKeepsTheTableConsistent) {
+  struct Transformation {
+    const char* name;
+    std::function<void(app::Session&)> run;
+  };
+  const std::vector<Transformation> transformations = {
+      {"lengthen 50", [](app::Session& x) { x.app.lengthenNotesValue = 50; control::adapt::AllongerNotesCourtes(x); }},
+      {"lengthen 400", [](app::Session& x) { x.app.lengthenNotesValue = 400; control::adapt::AllongerNotesCourtes(x); }},
+      {"separate on a real piano", [](app::Session& x) { x.app.electronicPiano = false; control::adapt::SeparerNotesProches(x); }},
+      {"separate on the organ", [](app::Session& x) { x.settings.organMode = true; control::adapt::SeparerNotesProches(x); }},
+      {"trill accent", [](app::Session& x) {
+         x.app.accentTrillsOn = true;
+         x.settings.channelLayout = song::kLayoutAllOn1;
+         control::adapt::CalculerAccentTrille(x);
+       }},
+      {"organ directives", [](app::Session& x) { control::adapt::AppliquerDecap(x); }},
+  };
+  std::vector<std::string> songs;
+  for (const auto& e : std::filesystem::directory_iterator(std::string(LYRAVO_DATA_DIR) + "/songs")) {
+    if (e.path().extension() == ".q@n") songs.push_back(e.path().filename().string());
+  }
+  ASSERT_FALSE(songs.empty());
+  for (const std::string& name : songs) {
+    for (const Transformation& t : transformations) {
+      session.app = app::AppSettings{};
+      session.settings = song::SongSettings{};
+      load(name);
+      song::Song& s = session.song;
+      // Sub-event lists naming a few lines further on.
+      for (long i = s.sectionStartOr0(2) + 1; i + 3 <= s.eventCount; i += 17) {
+        s.at(i).subEventLines = std::to_string(i + 1) + ";" + std::to_string(i + 3) + ";";
+      }
+      tagLines(s);
+      const std::string where = name + ", " + t.name;
+      ASSERT_EQ(notePairFault(s), "") << where;
+      const auto ons = noteOnTimes(s, false);
+      const long total = totalTime(s, false);
+      const auto named = namedLines(s);
+      const long count = s.eventCount;
+
+      t.run(session);
+
+      const long added = s.eventCount > count ? lyravo::adapt::trills::kLeadInMs : 0;
+      EXPECT_EQ(notePairFault(s), "") << where;
+      EXPECT_EQ(totalTime(s, false), total + added) << where;
+      auto shifted = ons;
+      for (auto& [tag, time] : shifted) time += added;
+      EXPECT_EQ(noteOnTimes(s, false), shifted) << where;
+      EXPECT_EQ(namedLines(s), named) << where;
+    }
+  }
 }
 
 }  // namespace

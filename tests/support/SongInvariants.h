@@ -81,11 +81,11 @@ inline std::map<std::string, std::vector<std::string>> namedLines(const song::So
   return out;
 }
 
-// Where each note-on starts, by tag.
+// Where each note-on of the body starts, by tag.
 inline std::map<std::string, long> noteOnTimes(const song::Song& song, bool actual) {
   const auto t = lineTimes(song, actual);
   std::map<std::string, long> out;
-  for (long i = 1; i <= song.eventCount; ++i) {
+  for (long i = std::max(song.sectionStartOr0(2), 1L); i <= song.eventCount; ++i) {
     if (isNoteOnKind(song.at(i).kind)) out[tagOf(song, i)] = t[static_cast<std::size_t>(i)];
   }
   return out;

@@ -110,6 +110,14 @@ Adaptations::Adaptations(app::Session& session) : s_(session) {
     if (SeparerNotesProches(x)) separationPending_ = false;
   };
   s.loadHooks.trillAccentConfirmed = [this](app::Session&) { trillAccentConfirmed(); };
+  // Each song opened shows the menu ticks of the settings in force, which
+  // the settings file of the previous run may have brought back.
+  s.loadHooks.CalculerAccentTrille = [](app::Session& x) {
+    CalculerAccentTrille(x);
+    x.view().setChecked("mnuAccentTrilles", x.app.accentTrillsOn);
+    x.view().setChecked("mnuDebordantes", x.app.overflowNotesOn);
+    x.view().setChecked("mnuPianoBuffet", x.app.uprightPiano);
+  };
 
   auto& ev = s.events;
   const auto click = [&ev](const char* name, auto action) {
@@ -239,6 +247,17 @@ void Adaptations::stopRepeatTest() {
 
 void Adaptations::closeRepeatPanel() {
   stopRepeatTest();
+  if (!songLoaded()) {
+    // The test needs no song; without one the window goes back to waiting
+    // for a song rather than offering Play.
+    app::Cacher(s_);
+    app::Photo(s_);
+    app::EnableMenu(s_);
+    app::DisableFrame2(s_);
+    app::DisableFrame4(s_);
+    s_.screen.screenState = screen::kNothing;
+    return;
+  }
   app::restorePerformanceScreen(s_);
   s_.screen.screenState = screen::kPerformance;
 }
@@ -289,15 +308,18 @@ void Adaptations::mnuAideAccentTrilles() {
   v.messageBox(s_.messages(kMsgTrillHelpShift), title, Buttons::Ok);
 }
 
-void Adaptations::mnuPianoElectro() {
-  auto& s = s_;
+bool askPianoKind(app::Session& s) {
   const Answer a = s.view().messageBox(s.messages(kMsgHammerText) + kTwoBreaks + s.messages(kMsgHammerMore),
                                        s.messages(kMsgHammerTitle), Buttons::YesNo);
   const bool electronic = a != Answer::Yes;
-  if (electronic == s.app.electronicPiano) return;
+  if (electronic == s.app.electronicPiano) return false;
   s.app.electronicPiano = electronic;
+  return true;
+}
+
+void Adaptations::mnuPianoElectro() {
   // The separation of repeated notes depends on it.
-  reloadSong();
+  if (askPianoKind(s_)) reloadSong();
 }
 
 void Adaptations::mnuPianoBuffet() {

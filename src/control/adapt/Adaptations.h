@@ -19,6 +19,12 @@ class Session;
 
 namespace lyravo::control::adapt {
 
+// The piano-type question (hammer piano or electronic one): sets
+// electronicPiano from the answer and says whether it changed. The menu
+// item reloads the song after a change; the settings reader asks the same
+// question when no settings file exists yet, without a reload.
+bool askPianoKind(app::Session& session);
+
 class Adaptations : public app::ScreenHandler {
  public:
   explicit Adaptations(app::Session& session);
