@@ -46,7 +46,7 @@ const std::vector<Slot> kLoadSlots = {
     LOAD_SLOT(DecalerNoffPseudoPed), LOAD_SLOT(JouerSteinberg), LOAD_SLOT(loadStaffRouting),
     LOAD_SLOT(interpretationChosen),
     LOAD_SLOT(stopReferenceTone), LOAD_SLOT(trillAccentConfirmed), LOAD_SLOT(openTempoEditor),
-    LOAD_SLOT(closeNoteByNote), LOAD_SLOT(suiteStart),
+    LOAD_SLOT(closeNoteByNote), LOAD_SLOT(suiteStart), LOAD_SLOT(pianoTypeQuestion), LOAD_SLOT(ListeInstruments),
 };
 
 const std::vector<Slot> kKeySlots = {
@@ -74,8 +74,6 @@ const std::vector<Slot> kSchedulerSlots = {
 
 // The features not built yet, and the slots each will fill. A feature that
 // is built fills its slots in the program's assembly and leaves this table.
-const char* const kSuites = "song suites (#16)";
-const char* const kAudioPlay = "audio play mode (#16)";
 const char* const kSynthWindow = "synthesizer window: per-staff routing, latency choice and measure (#17)";
 const char* const kLatencyCompensation = "synthesizer latency compensation (#17)";
 const char* const kPreloading = "sample preloading (#17)";
@@ -87,8 +85,6 @@ const char* const kKeyboards = "keyboard display (#22)";
 const char* const kTempoEditor = "tempo editor (#23)";
 
 const std::map<std::string, const char*> kNotYetBuilt = {
-    {"LoadHooks::beforeOpening", kSuites},
-    {"LoadHooks::resetSongSettings", kAudioPlay},
     {"LoadHooks::resetStaffRouting", kSynthWindow},
     {"LoadHooks::fillRouting", kSynthWindow},
     {"LoadHooks::SeparerNotesProches", kAdaptations},
@@ -109,10 +105,10 @@ const std::map<std::string, const char*> kNotYetBuilt = {
     {"LoadHooks::DecalerNoffPseudoPed", kAdaptations},
     {"LoadHooks::JouerSteinberg", kPreloading},
     {"LoadHooks::loadStaffRouting", kSynthWindow},
-    {"LoadHooks::interpretationChosen", kAudioPlay},
+    {"LoadHooks::pianoTypeQuestion", kAdaptations},
+    {"LoadHooks::ListeInstruments", kSynthWindow},
     {"LoadHooks::trillAccentConfirmed", kAdaptations},
     {"LoadHooks::openTempoEditor", kTempoEditor},
-    {"LoadHooks::suiteStart", kSuites},
 
     {"KeyHooks::preloadRunning", kPreloading},
     {"KeyHooks::stopPreload", kPreloading},
@@ -128,20 +124,15 @@ const std::map<std::string, const char*> kNotYetBuilt = {
     {"KeyHooks::liveCaptureKeyDown", kLiveCapture},
     {"KeyHooks::liveCaptureKeyUp", kLiveCapture},
     {"KeyHooks::liveCaptureHappened", kLiveCapture},
-    {"KeyHooks::alignAudioStart", kAudioPlay},
     {"KeyHooks::latencyStartShift", kLatencyCompensation},
     {"KeyHooks::scoreBandReference", kScore},
     {"KeyHooks::resetKeyboardStates", kKeyboards},
-    {"KeyHooks::suiteTimerArmed", kSuites},
-    {"KeyHooks::stopSuiteTimer", kSuites},
     {"KeyHooks::scoreLearningStep", kScore},
 
     {"SchedulerHooks::bandSwitch", kScore},
     {"SchedulerHooks::avancerCurseurRit", kTempoEditor},
     {"SchedulerHooks::curseurTempo", kTempoEditor},
     {"SchedulerHooks::redrawTempoCursor", kTempoEditor},
-    {"SchedulerHooks::playAudio", kAudioPlay},
-    {"SchedulerHooks::suiteNextSong", kSuites},
     {"SchedulerHooks::openPendingScore", kScore},
     {"SchedulerHooks::runPendingHiddenScore", kScore},
     {"SchedulerHooks::latencyMeasureStep", kSynthWindow},

@@ -1,5 +1,6 @@
 #include "app/gui/Program.h"
 
+#include "app/AppSettingsReader.h"
 #include "app/Captions.h"
 #include "app/Panels.h"
 #include "app/Pictures.h"
@@ -43,6 +44,9 @@ Program::Program(ProgramPlatform platform)
       noteByNote(session, &window),
       interpretations(session),
       soundPanels(session),
+      suites(session, platform.timerVB6),
+      audio(session),
+      violin(session),
       platform_(platform) {
   control::notebynote::connectNavigation(noteByNote.npn, navigation);
   songScreens = song::installSongScreens(session);
@@ -51,12 +55,15 @@ Program::Program(ProgramPlatform platform)
   // MIDI files open through the loader, from the MIDI list, the song lists and suites.
   song::installMidiImport(session.loadHooks);
   playback::connectWindowTimers(session.scheduler(), windowTimers(platform_));
+  // The settings of the previous run, read at the first opening of the song lists.
+  library.hooks.readAppSettings = [this] { OuvrirLRV(session); };
   // Choosing another song disarms the next song of a suite.
   library.hooks.leavePerformance = [this] { platform_.timerVB6.stop(); };
 }
 
 Program::~Program() {
   library.hooks.leavePerformance = nullptr;
+  library.hooks.readAppSettings = nullptr;
   playback::disconnectWindowTimers(session.scheduler(), windowTimers(platform_));
 }
 

@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "app/Session.h"
+#include "control/audio/AudioPlay.h"
+#include "control/audio/Violin.h"
 #include "control/interpretation/InterpretationDialogs.h"
 #include "control/modes/Modes.h"
 #include "control/navigation/Navigation.h"
@@ -16,6 +18,7 @@
 #include "platform/timer/OneShotTimer.h"
 #include "control/song/SongScreens.h"
 #include "control/song/Library.h"
+#include "control/song/Suites.h"
 #include "ui/frmMain.h"
 #include "ui/print/NoteListPrint.h"
 
@@ -59,6 +62,11 @@ class Program {
   // volume, transposition and pitch panels.
   control::interpretation::InterpretationDialogs interpretations;
   control::sound::SoundPanels soundPanels;
+  // Song suites, the "Audio" play mode and the violin set-up that attaches
+  // its recording.
+  song::SongSuites suites;
+  control::audio::AudioPlay audio;
+  control::audio::ViolinSetup violin;
   // The tempo panel, and the closing of the small dialogues; created last,
   // because the closer only takes the screen states nobody else owns.
   std::unique_ptr<song::SongScreens> songScreens;
