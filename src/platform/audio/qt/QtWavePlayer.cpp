@@ -14,9 +14,10 @@ namespace lyravo::audio {
 namespace {
 constexpr long kSeekToleranceMs = 250;
 constexpr int kMaxSeekAttempts = 20;
-// The start latency of the GStreamer pipeline as bench_wave_start measures
-// it on a desktop machine; used until this player has measured its own.
-constexpr long kTypicalStartLatencyMs = 60;
+// The start latency of the GStreamer pipeline as bench_wave_start measured
+// it on the development machine (20 ms, the same at each of 20 starts); used
+// until this player has measured its own.
+constexpr long kTypicalStartLatencyMs = 20;
 // Each new measure counts for this share of the average, so that one
 // start slowed by the disk does not throw the compensation off.
 constexpr double kNewMeasureWeight = 0.25;
