@@ -112,7 +112,9 @@ void frmOpenSaveLRV::placeControls(int windowHeightPx) {
   drvOpenSave_->setGeometry(px(labelLeft, false), px(driveTop, true), px(labelWidth, false), px(driveHeight, true));
   const double fileTop = driveTop + driveHeight + 100;
   const double fileLeft = labelWidth / 2 + 200;
-  const double fileHeight = 0.7 * windowHeight;
+  // Seven tenths of the window, as long as the buttons below still fit in it.
+  const double below = 220 + 100 + 700 + 100;
+  const double fileHeight = std::max(300.0, std::min(0.7 * windowHeight, windowHeight - fileTop - below));
   const double fileWidth = labelWidth / 2 - 100;
   filOpenSave_->setGeometry(px(fileLeft, false), px(fileTop, true), px(fileWidth, false), px(fileHeight, true));
   const double folderHeight = fileHeight + 220;
