@@ -11,6 +11,8 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -82,6 +84,20 @@ TEST_F(ViolinWindow, TheFileWindowListsTheWaveFilesAndThePanelTakesTheChosenOne)
   EXPECT_EQ(program.window.text("cmdOK"), "Play violin");
   EXPECT_FALSE(program.window.control("cmdTriAuteur")->isEnabled()) << "nothing plays yet";
   if (!screenshot().empty()) program.window.grab().save(QString::fromStdString(screenshot()));
+
+  // Play violin, then a letter typed on the stop button stops the recording.
+  program.window.activateWindow();
+  QApplication::processEvents();
+  qobject_cast<QPushButton*>(program.window.control("cmdOK"))->click();
+  QApplication::processEvents();
+  ASSERT_NE(std::find(wave.commands.begin(), wave.commands.end(), "Play"), wave.commands.end());
+  QWidget* stop = program.window.control("cmdTriAuteur");
+  ASSERT_TRUE(stop->isEnabled());
+  ASSERT_EQ(QApplication::focusWidget(), stop) << "the stop button takes the focus";
+  QTest::keyClick(stop, Qt::Key_X);
+  QApplication::processEvents();
+  EXPECT_EQ(wave.commands.back(), "stop");
+  EXPECT_TRUE(program.window.control("cmdOK")->isEnabled());
 
   app::GeneralButton_Click(session, app::kCmdTriTitre);  // OK
   EXPECT_EQ(session.screen.screenState, app::screen::kPerformance);
