@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,23 @@ struct SuiteHome {
   }
   ~SuiteHome() { ::setenv("HOME", previousHome_.c_str(), 1); }
   fs::path folder() const { return home.path() / "suite"; }
+  fs::path fiveSongs() const { return home.path() / "five"; }
+
+  // Five one-note songs "Song 1" .. "Song 5".
+  void writeFiveSongs() const {
+    fs::create_directories(fiveSongs());
+    for (int n = 1; n <= 5; ++n) {
+      std::ofstream out(fiveSongs() / ("song" + std::to_string(n) + ".q@n"), std::ios::binary);
+      for (const std::string& line :
+           {"\"Song " + std::to_string(n) + "\"", std::string("\"Lyravo tests\""), std::string("5"), std::string("20"),
+            std::string("\"\""), std::string("\"\""), std::string("1"), std::string("FinDePRM"),
+            std::string("\" 1FR     0  0      0\""), std::string("\" 1FR     0  0      0\""),
+            std::string("\" 1F1E    0  0      0\""), std::string("\" 1FM    60 64    800\""),
+            std::string("\" 1nFM   60  0      0\""), std::string("FinDesNotes")}) {
+        out << line << "\r\n";
+      }
+    }
+  }
 
   TempFolder home{"lyravo-suite"};
 
@@ -120,6 +138,27 @@ TEST_F(SongSuite, PlaysEverySongOfTheFolderRoundAndRoundSpaceHoldsTheNext) {
   pause(6000);
   EXPECT_EQ(songShown(), "chrono_1500");
   EXPECT_FALSE(session.screen.isPlaying);
+}
+
+TEST_F(SongSuite, FiveSongsFromTheThirdPlayThirdToFifthThenFromTheFirstOnlyTheFirstWaits) {
+  writeFiveSongs();
+  session.app.songFolder = fiveSongs().string() + "/";
+  session.events.raise("mnuSuiteSongs", app::ControlEvent::Click);
+  app::GeneralButton_Click(session, app::kCmdOK);
+  ASSERT_EQ(program.window.listCount("lstTitre"), 5);
+  program.window.setListIndex("lstTitre", 2);
+  app::GeneralButton_Click(session, app::kCmdOK1);
+  clock.advance(6000);
+  ASSERT_FALSE(session.screen.isPlaying);
+  space();
+  std::vector<std::string> played;
+  for (int n = 0; n < 6; ++n) {
+    ASSERT_TRUE(session.screen.isPlaying) << "after " << songShown();
+    played.push_back(songShown());
+    playToTheEnd();
+    pause(5100);
+  }
+  EXPECT_EQ(played, (std::vector<std::string>{"song3", "song4", "song5", "song1", "song2", "song3"}));
 }
 
 TEST_F(SongSuite, OpenEndsTheSuite) {
