@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace lyravo::app {
 
@@ -46,6 +47,15 @@ struct AppSettings {
   std::string publicFolder;
   std::string currentDrive = "C";
   bool settingsLoaded = false;  // the settings file was read in this run
+  // The settings file was missing at its last reading: the piano-type
+  // question that the reader asked then must not reload the song.
+  bool settingsFileMissing = false;
+  // Device per staff as the previous run left it ("Multipiste" lines); the
+  // loader copies it for per-staff routing.
+  StaffArray<int> storedStaffDevice;
+  // The latency between the two synthesizers read from the settings file,
+  // written back at shutdown.
+  long savedSynthLatencyMs = 0;
 
   // Routing of per-staff play (synthesizer set-up).
   StaffArray<int> staffDevice;
@@ -91,6 +101,10 @@ struct AppSettings {
   bool suiteStarting = false;  // the suite's first song is being opened
   int suiteIndex = 0;          // position of the song in the suite list
   bool suiteKeepOnOpen = false;  // one-shot: the Open run by the suite command keeps the suite
+  // The songs of the suite, in the order of the list it was started from,
+  // taken when its first song opens: the lists may show another folder
+  // (a MIDI list) while the suite plays on.
+  std::vector<std::string> suiteSongs;
 
   MidiPedalChoice midiPedal;
 };

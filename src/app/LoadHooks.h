@@ -113,6 +113,12 @@ struct LoadHooks {
   Hook closeNoteByNote;
   // A synthetic pedal press that starts the next song of a suite.
   Hook suiteStart;
+
+  // What the settings reader asks of the adaptations and the synthesizer
+  // set-up: the piano-type question (hammers or electronic) when there is
+  // no settings file, and the instrument names list rebuilt after a reading.
+  // ListeInstruments: French "list of instruments".
+  Hook pianoTypeQuestion, ListeInstruments;
 };
 
 }  // namespace lyravo::song

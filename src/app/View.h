@@ -9,6 +9,10 @@
 
 #include "base/Colours.h"
 
+namespace lyravo::song::library {
+class OpenSaveChoice;
+}
+
 namespace lyravo::app {
 
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
@@ -104,6 +108,9 @@ class View {
                                std::string_view initial) {
     return std::string(initial);
   }
+  // The file choice window, modal: the musician's choice (or cancel) is
+  // left in `choice`. Without a window nothing is chosen.
+  virtual void showFileChoice(song::library::OpenSaveChoice& choice);
   virtual void beep() {}
   virtual void setClipboardText(std::string_view text) {}
   // Lets the window handle its pending events (keys, mouse) inside a long loop.

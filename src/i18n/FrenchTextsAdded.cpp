@@ -134,6 +134,12 @@ constexpr NumberedText kAdded[] = {
     {644,
      "Ce fichier MIDI est endommagé : Lyravo jouera ce qu'il a pu en lire, "
      "mais il se peut que des notes manquent."},
+    // Play in the "Audio" mode: the song's recording cannot be played (shown
+    // titled 1084, followed by the file's path).
+    {1146,
+     "L'enregistrement audio de cette chanson est introuvable ou n'est pas un "
+     "fichier *.wav. La chanson est jouée sans lui, la mélodie sur le "
+     "synthétiseur :"},
     {1192,
      "Combien de coups de pédale forte par mesure ?\r\n"
      "(La pédale reste toujours enfoncée au moins une seconde environ.)"},

@@ -93,9 +93,6 @@ constexpr std::string_view kImportedSource = "Mid";
 constexpr const char* kTimerVB6 = "TimerVB6";
 constexpr const char* kTimerVB7 = "TimerVB7";
 constexpr std::string_view kCueRole = "CompterDuree";
-// The pause between two songs of a suite.
-constexpr int kSuitePauseMs = 5000;
-
 }  // namespace
 
 Scheduler::Scheduler(SchedulerParts parts)
@@ -622,14 +619,17 @@ void Scheduler::pedalTestStep() {
 
 // --- The step ----------------------------------------------------------------
 
+void Scheduler::startRequestedAudio() {
+  if (!audioStartRequested_) return;
+  if (hooks.playAudio) hooks.playAudio();
+  audioStarted_ = true;
+  audioStartRequested_ = false;
+}
+
 void Scheduler::JouerEtape() {
   const long late = stepLateMs_;
   stepLateMs_ = 0;
-  if (audioStartRequested_) {
-    if (hooks.playAudio) hooks.playAudio();
-    audioStarted_ = true;
-    audioStartRequested_ = false;
-  }
+  startRequestedAudio();
   // Pedals that must be down at the start position go first, and the song
   // waits a little for them.
   bool pressed = false;
@@ -650,6 +650,9 @@ void Scheduler::JouerEtape() {
   // next line. The bound only guards against a table that never ends a turn.
   const long bound = 4 * song_.eventCount + 64;
   for (long turn = 0; turn < bound; ++turn) {
+    // The recording starts with the line that asked for it, also when that
+    // line follows others of the same moment (a chord before the melody).
+    startRequestedAudio();
     Flow flow = runAction();
     if (flow == Flow::Return) return;
     if (flow == Flow::Common) flow = commonPart();

@@ -42,6 +42,9 @@ namespace lyravo::playback {
 
 class MidiOutput;
 
+// The pause between two songs of a suite.
+inline constexpr int kSuitePauseMs = 5000;
+
 // What the scheduler asks of parts of the program that are not its own:
 // score bands, tempo editor, audio, one-shot timers, set-up dialogs. Each hook
 // may stay empty; the scheduler then does without it.
@@ -222,6 +225,7 @@ class Scheduler {
   // The line at which the attached recording starts (an interpretation
   // of an "Audio" song gives it).
   void setAudioStartLine(long line) { audioStartLine_ = line; }
+  long audioStartLine() const { return audioStartLine_; }
   // The reference tone ends (the transposition panel closes or changes option).
   void endReferenceTone() {
     if (step_ == Step::ReferenceTone) setStep(Step::Silent);
@@ -311,6 +315,8 @@ class Scheduler {
   bool inTempoEditor() const;
   bool accompanimentOnly() const;
   void startOneShot(const std::string& timer, int ms);
+  // The recorded audio asked for by the line just reached starts now.
+  void startRequestedAudio();
   long elapsedMs(long ticks, long carry) const { return ticks * kPeriodMs + carry; }
   void clearCounters(long lateMs);
   void clearTimings();

@@ -62,6 +62,8 @@ struct SongSettings {
   std::string scoreName;
   long audioStartMs = 0;
   std::string audioFileName;
+  // Full path of the recording attached to the song; empty when none.
+  std::string audioFilePath;
 };
 
 }  // namespace lyravo::song

@@ -12,6 +12,7 @@
 #include "app/Session.h"
 #include "ui/DrawingArea.h"
 #include "ui/frmLangue.h"
+#include "ui/frmOpenSaveLRV.h"
 #include "ui/keys/KeyGlue.h"
 
 namespace lyravo::ui {
@@ -98,6 +99,21 @@ void frmMain::showLanguageWindow() {
   } else {
     window.exec();
   }
+}
+
+void frmMain::showFileChoice(song::library::OpenSaveChoice& choice) {
+  constexpr int kMsgCancel = 6;  // "&Annuler"
+  const QString cancel = session_ ? QString::fromStdString(session_->messages(kMsgCancel)) : QString("Cancel");
+  const double unitX = grid_ ? grid_->width() / 12000.0 : 0.1;
+  const double unitY = grid_ ? grid_->height() / 8295.0 : 0.1;
+  frmOpenSaveLRV window(this, choice, unitX, unitY, cancel);
+  if (modalHook) {
+    modalHook(window);
+  } else {
+    window.exec();
+  }
+  // A window closed in any other way chose nothing.
+  if (!choice.closed()) choice.cancel();
 }
 
 // The synthesizer window belongs to its own module; it loads itself when

@@ -113,6 +113,7 @@ class frmMain : public QMainWindow, public app::View, public app::ShellHost {
   int listTopIndex(std::string_view list) const override;
   app::Answer messageBox(std::string_view text, std::string_view title, app::Buttons buttons) override;
   std::string inputBox(std::string_view prompt, std::string_view title, std::string_view initial) override;
+  void showFileChoice(song::library::OpenSaveChoice& choice) override;
   void beep() override;
   void setClipboardText(std::string_view text) override;
   void processEvents() override;

@@ -47,7 +47,7 @@ const std::vector<Slot> kLoadSlots = {
     LOAD_SLOT(DecalerNoffPseudoPed), LOAD_SLOT(JouerSteinberg), LOAD_SLOT(loadStaffRouting),
     LOAD_SLOT(interpretationChosen),
     LOAD_SLOT(stopReferenceTone), LOAD_SLOT(trillAccentConfirmed), LOAD_SLOT(openTempoEditor),
-    LOAD_SLOT(closeNoteByNote), LOAD_SLOT(suiteStart),
+    LOAD_SLOT(closeNoteByNote), LOAD_SLOT(suiteStart), LOAD_SLOT(pianoTypeQuestion), LOAD_SLOT(ListeInstruments),
 };
 
 const std::vector<Slot> kKeySlots = {
@@ -75,15 +75,11 @@ const std::vector<Slot> kSchedulerSlots = {
 
 // The features not built yet, and the slots each will fill. A feature that
 // is built fills its slots in the program's assembly and leaves this table.
-const char* const kSuites = "song suites (#16)";
-const char* const kAudioPlay = "audio play mode (#16)";
 const char* const kAutoPedal = "automatic sustain pedal and pedal durations (#19)";
 const char* const kLiveCapture = "live sustain-pedal capture and pedal-mark keys (#19)";
 const char* const kPseudoPedal = "pseudo-pedal note-off shift (#19)";
 
 const std::map<std::string, const char*> kNotYetBuilt = {
-    {"LoadHooks::beforeOpening", kSuites},
-    {"LoadHooks::resetSongSettings", kAudioPlay},
     {"LoadHooks::StockerDureePedFix", kAutoPedal},
     {"LoadHooks::DureePedPourCentDepuisPPP", kAutoPedal},
     {"LoadHooks::RemettreDansDureePedFix", kAutoPedal},
@@ -93,20 +89,12 @@ const std::map<std::string, const char*> kNotYetBuilt = {
     {"LoadHooks::pedalAfterLoad", kAutoPedal},
     {"LoadHooks::autoPedalAllSongs", kAutoPedal},
     {"LoadHooks::DecalerNoffPseudoPed", kPseudoPedal},
-    {"LoadHooks::interpretationChosen", kAudioPlay},
-    {"LoadHooks::suiteStart", kSuites},
 
     {"KeyHooks::pedalMarkSearch", kLiveCapture},
     {"KeyHooks::pedalMarkMove", kLiveCapture},
     {"KeyHooks::liveCaptureKeyDown", kLiveCapture},
     {"KeyHooks::liveCaptureKeyUp", kLiveCapture},
     {"KeyHooks::liveCaptureHappened", kLiveCapture},
-    {"KeyHooks::alignAudioStart", kAudioPlay},
-    {"KeyHooks::suiteTimerArmed", kSuites},
-    {"KeyHooks::stopSuiteTimer", kSuites},
-
-    {"SchedulerHooks::playAudio", kAudioPlay},
-    {"SchedulerHooks::suiteNextSong", kSuites},
     {"SchedulerHooks::handPedalHeld", kLiveCapture},
     {"SchedulerHooks::clearLiveCapture", kLiveCapture},
 };

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/View.h"
+#include "song/library/OpenSave.h"
 
 namespace lyravo::test {
 
@@ -103,6 +104,14 @@ class RecordingView : public app::View {
     return a;
   }
   void beep() override { ++beeps; }
+  // The file choice window: the script chooses in it; none: cancelled.
+  void showFileChoice(song::library::OpenSaveChoice& choice) override {
+    ++fileChoices;
+    if (fileChoice) fileChoice(choice);
+    if (!choice.closed()) choice.cancel();
+  }
+  std::function<void(song::library::OpenSaveChoice&)> fileChoice;
+  int fileChoices = 0;
   void setClipboardText(std::string_view t) override {
     clipboard = std::string(t);
     ++clipboardWrites;

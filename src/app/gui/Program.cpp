@@ -1,8 +1,12 @@
 #include "app/gui/Program.h"
 
+#include "control/modes/Instruments.h"
+
+#include "app/AppSettingsReader.h"
 #include "app/Captions.h"
 #include "app/Panels.h"
 #include "app/Pictures.h"
+#include "control/modes/Instruments.h"
 #include "control/notebynote/NoteByNote.h"
 #include "control/song/MidiOpening.h"
 #include "control/synth/LatencyCompensation.h"
@@ -53,6 +57,9 @@ Program::Program(ProgramPlatform platform)
       synthDialog(&window),
       synth(session, synthDialog),
       preloading(session),
+      suites(session, platform.timerVB6),
+      audio(session),
+      violin(session),
       platform_(platform) {
   control::notebynote::connectNavigation(noteByNote.npn, navigation);
   navigation.hooks.tempoEditor = [this](control::navigation::Button b) { tempoEditor.navigate(b); };
@@ -74,6 +81,13 @@ Program::Program(ProgramPlatform platform)
   modes.openStaffTable = [this] { synth.openStaffTable(); };
   modes.programPanelClosed = [this] { synth.afterProgramPanel(); };
   control::synth::installLatencyCompensation(session);
+  // The settings of the previous run, read at the first opening of the song lists.
+  library.hooks.readAppSettings = [this] { OuvrirLRV(session); };
+  // What that reading asks of the adaptations and of the instruments: the
+  // piano-type question when there is no settings file (no reload follows
+  // it then), and the instrument names of the routing just read.
+  session.loadHooks.pianoTypeQuestion = [](Session& s) { control::adapt::askPianoKind(s); };
+  session.loadHooks.ListeInstruments = [](Session& s) { control::modes::ListeInstruments(s); };
   // Choosing another song disarms the next song of a suite.
   library.hooks.leavePerformance = [this] { platform_.timerVB6.stop(); };
   // The song lists take the place of the score while a song is chosen.
@@ -90,6 +104,7 @@ Program::~Program() {
   modes.programPanelClosed = nullptr;
   library.hooks.leavePerformance = nullptr;
   library.hooks.hideScoreDisplay = nullptr;
+  library.hooks.readAppSettings = nullptr;
   playback::disconnectWindowTimers(session.scheduler(), windowTimers(platform_));
 }
 

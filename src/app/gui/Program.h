@@ -10,6 +10,8 @@
 
 #include "app/Session.h"
 #include "control/adapt/Adaptations.h"
+#include "control/audio/AudioPlay.h"
+#include "control/audio/Violin.h"
 #include "control/interpretation/InterpretationDialogs.h"
 #include "control/keyboard/Keyboards.h"
 #include "control/keyboard/Tessitura.h"
@@ -24,6 +26,7 @@
 #include "control/song/SongScreens.h"
 #include "control/song/Library.h"
 #include "ui/SynthDialog.h"
+#include "control/song/Suites.h"
 #include "ui/frmMain.h"
 #include "ui/print/NoteListPrint.h"
 
@@ -83,6 +86,11 @@ class Program {
   ui::SynthDialog synthDialog;
   control::synth::SynthWindow synth;
   control::synth::Preloading preloading;
+  // Song suites, the "Audio" play mode and the violin set-up that attaches
+  // its recording.
+  song::SongSuites suites;
+  control::audio::AudioPlay audio;
+  control::audio::ViolinSetup violin;
   // The tempo panel, and the closing of the small dialogues; created last,
   // because the closer only takes the screen states nobody else owns.
   std::unique_ptr<song::SongScreens> songScreens;

@@ -6,6 +6,7 @@
 #include "app/Panels.h"
 #include "app/Session.h"
 #include "base/Colours.h"
+#include "control/audio/AudioPlay.h"
 #include "control/keys/Keys.h"
 #include "control/tempo/Tempo.h"
 #include "playback/MidiOutput.h"
@@ -46,7 +47,7 @@ void clearLabelsForStart(app::Session& s) {
 void openOutputs(app::Session& s) {
   s.view().setEnabled("mnuLangue", false);
   s.midi().Ouverture();
-  if (s.settings.playMode == "Audio") s.platform.wave.command("open");
+  if (s.settings.playMode == "Audio") audio::openRecording(s);
 }
 
 // While playing only Play, the movement hint and the position stay usable.

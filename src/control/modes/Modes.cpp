@@ -192,7 +192,9 @@ void rememberLastLayout(app::Session& s) {
 void restoreLastLayout(app::Session& s) {
   if (!isLayout(s.app.songFileLayout)) return;
   s.settings.channelLayout = s.app.songFileLayout;
-  if (!s.app.songFilePlayMode.empty()) s.settings.playMode = s.app.songFilePlayMode;
+  // A song whose interpretation attached a recording keeps its "Audio" mode.
+  const bool recording = s.settings.playMode == "Audio" && !s.settings.audioFilePath.empty();
+  if (!s.app.songFilePlayMode.empty() && !recording) s.settings.playMode = s.app.songFilePlayMode;
   s.view().setText("lblMode", s.settings.audioFlowOn ? std::string("Audio") : s.settings.playMode);
 }
 

@@ -131,7 +131,8 @@ void applyAudio(app::Session& s, const InterpretationFile& f) {
   if (name.empty()) return;
   s.settings.audioFileName = name;
   const std::string folder = s.song.songName.substr(0, s.song.songName.find_last_of('/') + 1);
-  s.platform.wave.setFileName(folder + name + ".wav");
+  s.settings.audioFilePath = folder + name + ".wav";
+  s.platform.wave.setFileName(s.settings.audioFilePath);
   s.settings.playMode = "Audio";
   s.settings.audioMode = 2;
 }

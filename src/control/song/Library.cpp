@@ -724,6 +724,12 @@ void Library::lightSortButton() {
 std::string Library::selectedSongPath() {
   Catalogue& c = s_.catalogue;
   int line = -1;
+  const auto& suite = s_.app.suiteSongs;
+  if (s_.app.suiteMode && !s_.app.suiteStarting && !suite.empty()) {
+    // The suite plays on from its own list, whatever the lists show now.
+    const int at = s_.app.suiteIndex - 1;
+    return at >= 0 && at < static_cast<int>(suite.size()) ? suite[static_cast<std::size_t>(at)] : std::string();
+  }
   if (s_.app.suiteMode && !c.midiList && !s_.app.suiteStarting) {
     line = s_.app.suiteIndex - 1;
   } else {

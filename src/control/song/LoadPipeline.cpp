@@ -128,6 +128,7 @@ void resetSongSettings(app::Session& s) {
   s.settings.volumesSet = false;
   s.settings.scoreName.clear();
   s.settings.audioFileName.clear();
+  s.settings.audioFilePath.clear();
   s.settings.audioStartMs = 0;
   call(s.loadHooks.resetSongSettings, s);
 }
@@ -471,7 +472,8 @@ LoadResult OuvrirSongChoisi(app::Session& s) {
       app.suiteIndex = s.view().listIndex("lstTitre") + 1;
     } else {
       ++app.suiteIndex;
-      const int count = s.view().listCount("lstTitre");
+      const int count =
+          app.suiteSongs.empty() ? s.view().listCount("lstTitre") : static_cast<int>(app.suiteSongs.size());
       if (count > 0 && app.suiteIndex > count) app.suiteIndex = 1;
     }
   }

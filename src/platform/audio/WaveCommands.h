@@ -36,4 +36,13 @@ inline bool readableFile(const std::string& path) {
   return f.good() && f.read(&c, 1).gcount() == 1;
 }
 
+// A wave file begins "RIFF" (or "RF64" when large), its size, then "WAVE".
+inline bool isWaveFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  char head[12] = {};
+  if (!f.read(head, sizeof head)) return false;
+  const std::string riff(head, 4), wave(head + 8, 4);
+  return (riff == "RIFF" || riff == "RF64") && wave == "WAVE";
+}
+
 }  // namespace lyravo::audio

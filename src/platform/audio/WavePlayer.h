@@ -20,6 +20,9 @@ class WavePlayer {
   virtual bool command(const std::string& cmd) = 0;
   virtual int mode() const = 0;
   virtual long positionMs() const = 0;
+  // How long after "Play" the first sound of the recording leaves the
+  // player, as measured on this machine; 0 for a player that starts at once.
+  virtual long startLatencyMs() const { return 0; }
 };
 
 }  // namespace lyravo::audio

@@ -4,6 +4,7 @@
 #include <QMediaPlayer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/audio/WaveCommands.h"
@@ -13,6 +14,13 @@ namespace lyravo::audio {
 namespace {
 constexpr long kSeekToleranceMs = 250;
 constexpr int kMaxSeekAttempts = 20;
+// The start latency of the GStreamer pipeline as bench_wave_start measured
+// it on the development machine (20 ms, the same at each of 20 starts); used
+// until this player has measured its own.
+constexpr long kTypicalStartLatencyMs = 20;
+// Each new measure counts for this share of the average, so that one
+// start slowed by the disk does not throw the compensation off.
+constexpr double kNewMeasureWeight = 0.25;
 }  // namespace
 
 QtWavePlayer::QtWavePlayer(QObject* parent) : QObject(parent) {}
@@ -45,7 +53,10 @@ void QtWavePlayer::ensurePlayer() {
     if (state == QMediaPlayer::PlayingState) applyPendingSeek();
   });
   connect(player_, &QMediaPlayer::positionChanged, this, [this](qint64 pos) {
-    if (pendingSeekMs_ < 0) return;
+    if (pendingSeekMs_ < 0) {
+      noteFirstSound(static_cast<long>(pos));
+      return;
+    }
     if (std::llabs(pos - pendingSeekMs_) <= kSeekToleranceMs)
       pendingSeekMs_ = -1;  // the seek has taken
     else
@@ -103,9 +114,28 @@ bool QtWavePlayer::play() {
     const auto status = player_->mediaStatus();
     if (status != QMediaPlayer::NoMedia && status != QMediaPlayer::LoadingMedia) applyPendingSeek();
   }
+  measuredFromMs_ = hasFromPending() ? pendingSeekMs_ : static_cast<long>(player_->position());
+  startClock_.start();
+  measuring_ = true;
   player_->play();
   playing_ = true;
   return true;
+}
+
+// The position moves once sound leaves the player: the time since "Play",
+// less what has already been played, is when the first sound went out.
+void QtWavePlayer::noteFirstSound(long positionMs) {
+  if (!measuring_ || !playing_ || positionMs <= measuredFromMs_) return;
+  measuring_ = false;
+  const long played = positionMs - measuredFromMs_;
+  lastStartLatencyMs_ = std::max(0L, static_cast<long>(startClock_.elapsed()) - played);
+  averageLatencyMs_ = averageLatencyMs_ < 0 ? static_cast<double>(lastStartLatencyMs_)
+                                            : averageLatencyMs_ * (1 - kNewMeasureWeight) +
+                                                  static_cast<double>(lastStartLatencyMs_) * kNewMeasureWeight;
+}
+
+long QtWavePlayer::startLatencyMs() const {
+  return averageLatencyMs_ < 0 ? kTypicalStartLatencyMs : static_cast<long>(averageLatencyMs_ + 0.5);
 }
 
 void QtWavePlayer::applyPendingSeek() {

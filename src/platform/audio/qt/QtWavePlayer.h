@@ -4,6 +4,7 @@
 // missing or unreadable file; "stop" pauses, so that the position stays
 // where it was (QMediaPlayer::stop would rewind to 0); a recording that ends
 // by itself leaves mode "stopped" at its end.
+#include <QElapsedTimer>
 #include <QObject>
 
 #include <memory>
@@ -32,6 +33,12 @@ class QtWavePlayer : public QObject, public WavePlayer {
   // The media framework's last error, empty when none.
   const std::string& lastError() const { return lastError_; }
 
+  // From "Play" to the first sound out, averaged over the starts measured
+  // so far; a typical figure of this machine until one is measured.
+  long startLatencyMs() const override;
+  // The latency of the last start, -1 until it is known.
+  long lastStartLatencyMs() const { return lastStartLatencyMs_; }
+
  private:
   bool open();
   bool play();
@@ -40,6 +47,8 @@ class QtWavePlayer : public QObject, public WavePlayer {
   void ensurePlayer();
   void applyPendingSeek();
   long livePositionMs() const;
+  void noteFirstSound(long positionMs);
+  bool hasFromPending() const { return pendingSeekMs_ >= 0; }
 
   QMediaPlayer* player_ = nullptr;
   QAudioOutput* output_ = nullptr;
@@ -53,6 +62,12 @@ class QtWavePlayer : public QObject, public WavePlayer {
   long stoppedPositionMs_ = 0;
   bool open_ = false;
   bool playing_ = false;
+  // The start being measured: when "Play" was given and from where.
+  QElapsedTimer startClock_;
+  bool measuring_ = false;
+  long measuredFromMs_ = 0;
+  long lastStartLatencyMs_ = -1;
+  double averageLatencyMs_ = -1;
 };
 
 }  // namespace lyravo::audio
