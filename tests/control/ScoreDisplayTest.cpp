@@ -382,7 +382,10 @@ TEST_F(ScoreDisplayTest, TheLearningViewPagesThroughTheBands) {
   rig.view.answers.push_back(app::Answer::Yes);
   rig.session.events.raise("mnuApprendre", app::ControlEvent::Click);
   ASSERT_EQ(rig.session.screen.screenState, app::screen::kLearning);
-  rig.navigation.learningBand = 2;  // band 2 is below, painted ahead
+  // As the position display leaves the view: bands 1 and 2, the upper
+  // bar red, the upper half the next to paint, band 2 the current index.
+  rig.session.scheduler().paintFromTop();
+  rig.navigation.learningBand = 2;
   score.learningStep(true);         // forward: band 2 is read, band 3 painted above
   EXPECT_EQ(rig.navigation.learningBand, 3);
   EXPECT_TRUE(isRed(true));

@@ -612,6 +612,7 @@ void ScoreDisplay::setBarText(bool lower, const std::string& label) {
 }
 
 void ScoreDisplay::setBars(bool lowerRed) {
+  lowerRed_ = lowerRed;
   auto& v = s_.view();
   v.setBackColor(lowerRed ? "lblMontreBas" : "lblMontreHaut", kRed);
   v.setForeColor(lowerRed ? "lblMontreBas" : "lblMontreHaut", kWhite);
@@ -729,11 +730,13 @@ void ScoreDisplay::learningStep(bool forward) {
       i = count;
       return;
     }
-    const bool enteringLower = paintLower();
-    setBars(enteringLower);
-    setPaintLower(!enteringLower);
+    // The band below the one being read becomes the one read; the half
+    // left behind takes the band after it.
+    setBars(!lowerRed_);
+    const bool into = paintLower();
     repaintRequested_ = true;
     AfficherPartitionEnNMes(labelOf(i));
+    setPaintLower(!into);
     return;
   }
   if (i < 2) return;

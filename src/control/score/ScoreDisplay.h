@@ -128,6 +128,7 @@ class ScoreDisplay {
   bool repaintRequested_ = false;
   bool pendingOpening_ = false;
   bool pendingHide_ = false;
+  bool lowerRed_ = false;  // the lower bar is the red one
   int currentPage_ = 0;
   int loadedPage_ = 0;
   long currentBand_ = 0;
