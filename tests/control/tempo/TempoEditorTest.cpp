@@ -478,6 +478,23 @@ TEST_F(TempoEditorTest, ClosingKeepsMarksAndPassagesAndDropsRitardandoMarks) {
   }
 }
 
+TEST_F(TempoEditorTest, TheModeButtonCyclesThePlayModes) {
+  open();
+  const struct {
+    const char *from, *to, *caption;
+  } cases[] = {{"Accpt", "Duo", "Mode = Duo"},
+               {"Duo", "Mélodie", "Mode = Mélodie"},
+               {"Mélodie", "Accpt", "Mode = Accpt"},
+               {"Portée", "Mélodie", "Mode = Mélodie"}};
+  for (const auto& c : cases) {
+    session.settings.playMode = c.from;
+    session.screens.find(app::screen::kTempoEditor)->cmdOK();
+    EXPECT_EQ(session.settings.playMode, c.to) << c.from;
+    EXPECT_EQ(view.text("cmdOK"), c.caption) << c.from;
+    EXPECT_EQ(session.screen.screenState, app::screen::kTempoEditor) << c.from;
+  }
+}
+
 TEST_F(TempoEditorTest, TheNavigationKeysMoveByPhrasesInTheEditor) {
   open();
   key(kF1 + 4);  // F5: the next phrase
