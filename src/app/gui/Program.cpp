@@ -50,7 +50,10 @@ Program::Program(ProgramPlatform platform)
   control::notebynote::connectNavigation(noteByNote.npn, navigation);
   songScreens = song::installSongScreens(session);
 
-  window.adoptPicture(std::string(control::keyboard::kPicture), new ui::KeyboardsPicture(keyboards.lights(), window.grid()));
+  // The keyboards are drawn by a picture of their own, painted from the
+  // key colours the MIDI output leaves.
+  window.adoptPicture(std::string(control::keyboard::kPicture),
+                      new ui::KeyboardsPicture(keyboards.lights(), window.grid()));
   soundPanels.openTessitura = [this] { tessitura.open(); };
   tessitura.flatNames = [this] { return noteByNote.npn.flatNames; };
   connectPanels(session.loadHooks);
