@@ -65,7 +65,10 @@ Program::Program(ProgramPlatform platform)
   navigation.hooks.tempoEditor = [this](control::navigation::Button b) { tempoEditor.navigate(b); };
   songScreens = song::installSongScreens(session);
 
-  window.adoptPicture(std::string(control::keyboard::kPicture), new ui::KeyboardsPicture(keyboards.lights(), window.grid()));
+  // The keyboards are drawn by a picture of their own, painted from the
+  // key colours the MIDI output leaves.
+  window.adoptPicture(std::string(control::keyboard::kPicture),
+                      new ui::KeyboardsPicture(keyboards.lights(), window.grid()));
   soundPanels.openTessitura = [this] { tessitura.open(); };
   tessitura.flatNames = [this] { return noteByNote.npn.flatNames; };
   connectPanels(session.loadHooks);

@@ -40,7 +40,7 @@ inline constexpr int kCaptionHeight[2] = {300, 260};
 // The picture holds the captions and both keyboards.
 inline constexpr int kPictureLeft = kCaptionLeft;
 inline constexpr int kPictureTop = kBlackTop[0];
-inline constexpr int kPictureWidth = kWhiteLeft + 52 * kKeyPitch + kKeyWidth - kPictureLeft;
+inline constexpr int kPictureWidth = kWhiteLeft + song::kWhiteKeys * kKeyPitch + kKeyWidth - kPictureLeft;
 inline constexpr int kPictureHeight = kWhiteTop[1] + kKeyHeight - kPictureTop;
 
 struct Rect {

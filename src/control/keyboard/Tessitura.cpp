@@ -51,8 +51,6 @@ constexpr int kMsgAccpt = 9;                  // "Accpt"
 constexpr int kFontPoints = 8;
 // The part of a note name the summary shows.
 constexpr std::size_t kNoteNameWidth = 20;
-// The transposition panel's list starts at -7.
-constexpr int kKeyListBase = -7;
 
 // Notes counted by the sounding pitch: how often, and the range.
 struct Count {
@@ -157,7 +155,7 @@ Tessitura AfficherTessiture(const song::Song& song, const song::SongSettings& st
 
 std::string IndiquerTon(app::Session& s) {
   const int index = s.view().listIndex("lstListe");
-  return s.messages(index < 0 ? song::keyNameMessage(0) : song::keyNameMessage(index + kKeyListBase));
+  return s.messages(index < 0 ? song::keyNameMessage(0) : song::keyNameMessage(index + static_cast<int>(kLowestTransposition)));
 }
 
 // ---------------------------------------------------------------------------

@@ -30,7 +30,8 @@ inline constexpr long kOrganHighest = 96;
 // Shifted notes outside this range are not counted.
 inline constexpr long kLowestCounted = 2;
 inline constexpr long kHighestCounted = 126;
-// The transposition buttons stop at +7 and -7 semitones.
+// A transposition goes from -7 to +7 semitones (the buttons stop there, and
+// the transposition panel lists these values from index 0).
 inline constexpr long kHighestTransposition = 7;
 inline constexpr long kLowestTransposition = -7;
 
@@ -44,7 +45,8 @@ Tessitura AfficherTessiture(const song::Song& song, const song::SongSettings& se
                             const i18n::MessageTable& messages, bool flatNames);
 
 // IndiquerTon ("indicate the key"): the name of the key chosen in lstListe
-// (the transposition panel's -7..7); message 232 when nothing is chosen.
+// (the transposition panel's list of -7..7); message 232 when nothing is
+// chosen.
 std::string IndiquerTon(app::Session& session);
 
 class TessituraScreen : public app::ScreenHandler {

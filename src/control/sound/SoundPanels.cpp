@@ -56,7 +56,8 @@ constexpr int kSliderLargeStep = 10;
 constexpr int kGapZero = 50;  // the gap slider shows gap + 50
 constexpr int kLowestGap = -50, kHighestGap = 77;
 constexpr int kLabelIndent = 71;  // blanks before the top value's label
-constexpr int kLowestTranspose = -7, kHighestTranspose = 7;
+constexpr int kLowestTranspose = static_cast<int>(keyboard::kLowestTransposition);
+constexpr int kHighestTranspose = static_cast<int>(keyboard::kHighestTransposition);
 constexpr int kChannels = 16;
 constexpr int kLoudest = 127;
 constexpr int kNoteOff = 128;
