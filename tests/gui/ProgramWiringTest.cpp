@@ -79,8 +79,6 @@ const char* const kAudioPlay = "audio play mode (#16)";
 const char* const kSynthWindow = "synthesizer window: per-staff routing, latency choice and measure (#17)";
 const char* const kLatencyCompensation = "synthesizer latency compensation (#17)";
 const char* const kPreloading = "sample preloading (#17)";
-const char* const kAutoPedal = "automatic sustain pedal and pedal durations (#19)";
-const char* const kLiveCapture = "live sustain-pedal capture and pedal-mark keys (#19)";
 const char* const kAdaptations = "piano and organ adaptations: lengthening, separating, trill accent, organ (#20)";
 const char* const kScore = "score pages and the score learning view (#21)";
 const char* const kKeyboards = "keyboard display (#22)";
@@ -94,19 +92,10 @@ const std::map<std::string, const char*> kNotYetBuilt = {
     {"LoadHooks::SeparerNotesProches", kAdaptations},
     {"LoadHooks::AllongerNotesCourtes", kAdaptations},
     {"LoadHooks::AppliquerDifferencelatence", kLatencyCompensation},
-    {"LoadHooks::StockerDureePedFix", kAutoPedal},
-    {"LoadHooks::DureePedPourCentDepuisPPP", kAutoPedal},
-    {"LoadHooks::RemettreDansDureePedFix", kAutoPedal},
-    {"LoadHooks::AjusterDureePed", kAutoPedal},
-    {"LoadHooks::AppliquerPedAuto", kAutoPedal},
-    {"LoadHooks::PedSustainMid", kAutoPedal},
-    {"LoadHooks::pedalAfterLoad", kAutoPedal},
-    {"LoadHooks::autoPedalAllSongs", kAutoPedal},
     {"LoadHooks::CalculerAccentTrille", kAdaptations},
     {"LoadHooks::AppliquerDecap", kAdaptations},
     {"LoadHooks::cmdJpeg", kScore},
     {"LoadHooks::AfficherClaviers", kKeyboards},
-    {"LoadHooks::DecalerNoffPseudoPed", kAdaptations},
     {"LoadHooks::JouerSteinberg", kPreloading},
     {"LoadHooks::loadStaffRouting", kSynthWindow},
     {"LoadHooks::interpretationChosen", kAudioPlay},
@@ -123,11 +112,6 @@ const std::map<std::string, const char*> kNotYetBuilt = {
     {"KeyHooks::ritardandoOnStart", kTempoEditor},
     {"KeyHooks::ritardandoOnStop", kTempoEditor},
     {"KeyHooks::FixerFrF1e", kTempoEditor},
-    {"KeyHooks::pedalMarkSearch", kLiveCapture},
-    {"KeyHooks::pedalMarkMove", kLiveCapture},
-    {"KeyHooks::liveCaptureKeyDown", kLiveCapture},
-    {"KeyHooks::liveCaptureKeyUp", kLiveCapture},
-    {"KeyHooks::liveCaptureHappened", kLiveCapture},
     {"KeyHooks::alignAudioStart", kAudioPlay},
     {"KeyHooks::latencyStartShift", kLatencyCompensation},
     {"KeyHooks::scoreBandReference", kScore},
@@ -147,7 +131,6 @@ const std::map<std::string, const char*> kNotYetBuilt = {
     {"SchedulerHooks::latencyMeasureStep", kSynthWindow},
     {"SchedulerHooks::preloadScaleEnded", kPreloading},
     {"SchedulerHooks::preloadRunning", kPreloading},
-    {"SchedulerHooks::handPedalHeld", kLiveCapture},
     {"SchedulerHooks::scoreShown", kScore},
     {"SchedulerHooks::scoreUsesRunningCount", kScore},
     {"SchedulerHooks::porteeEtPorteeSuivante", kScore},
@@ -155,7 +138,6 @@ const std::map<std::string, const char*> kNotYetBuilt = {
     {"SchedulerHooks::learningBandMeasure", kScore},
     {"SchedulerHooks::learningBandAdvance", kScore},
     {"SchedulerHooks::resetKeyboards", kKeyboards},
-    {"SchedulerHooks::clearLiveCapture", kLiveCapture},
 };
 
 // Every slot is a std::function, and std::function has one size whatever it

@@ -4,7 +4,8 @@
 //   lyravo-tool play [--mode Accpt|Duo|Mélodie] [--layout 22|23|1143|1166]
 //                    [--tempo N] [--press-after MS] [--journal OUT]
 //                    [--mid OUT.mid] [--wav OUT.wav] [--realtime] [--stats]
-//                    [--interpretation LETTER] FILE
+//                    [--interpretation LETTER] [--pedal bars:N|held|song]
+//                    [--pedal-latency MS] FILE
 //
 // The clock is virtual unless --realtime is given: 4 ms ticks with no
 // waiting, so a ten-minute song plays in well under a second. The
@@ -15,6 +16,10 @@
 // --interpretation applies that interpretation of the song as OK in the
 // choice dialogue would; its mode, layout and tempo then hold unless
 // --mode, --layout or --tempo are given.
+//
+// --pedal places the automatic sustain pedal as the real-piano menu would
+// (bars:N strokes per measure, held, or the song's own), each press and
+// release sent --pedal-latency milliseconds ahead of its mark.
 //
 // --stats prints the lateness of every note-on against the written schedule
 // (p50, p99, max and the drift of the last note); with --realtime it also
@@ -35,6 +40,7 @@
 
 #include "Command.h"
 #include "app/Session.h"
+#include "control/pedal/SustainPedal.h"
 #include "control/tempo/Tempo.h"
 #include "i18n/Language.h"
 #include "platform/audio/NullWavePlayer.h"
@@ -54,7 +60,8 @@ namespace {
 
 constexpr const char* kUsage =
     "play [--mode Accpt|Duo|Mélodie] [--layout 22|23|1143|1166] [--tempo N] [--press-after MS] "
-    "[--journal OUT] [--mid OUT.mid] [--wav OUT.wav] [--realtime] [--stats] [--interpretation LETTER] FILE";
+    "[--journal OUT] [--mid OUT.mid] [--wav OUT.wav] [--realtime] [--stats] [--interpretation LETTER] "
+    "[--pedal bars:N|held|song] [--pedal-latency MS] FILE";
 
 int usageError(const std::string& why) {
   std::cerr << "lyravo-tool play: " << why << "\nusage: lyravo-tool " << kUsage << '\n';
@@ -83,6 +90,9 @@ struct Options {
   bool modeGiven = false;
   bool layoutGiven = false;
   char interpretation = 0;
+  control::pedal::PedalRequest pedal;
+  bool pedalGiven = false;
+  long pedalLatency = -1;  // -1: the program's own
   std::string file;
 };
 
@@ -123,6 +133,17 @@ int parseOptions(const std::vector<std::string>& args, Options& o) {
       const std::string& l = args[++i];
       if (l.size() != 1 || l[0] < 'a' || l[0] > 'z') return usageError("the interpretation is one letter, a to z");
       o.interpretation = l[0];
+    } else if (a == "--pedal" && hasValue) {
+      if (!control::pedal::parsePedalRequest(args[++i], o.pedal)) {
+        return usageError("--pedal takes bars:N (N from 1 to " + std::to_string(control::pedal::kMostStrokesPerMeasure) +
+                          "), held or song");
+      }
+      o.pedalGiven = true;
+    } else if (a == "--pedal-latency" && hasValue) {
+      if (!control::pedal::parsePedalTime(args[++i], o.pedalLatency)) {
+        return usageError("--pedal-latency takes milliseconds from 0 to " +
+                          std::to_string(control::pedal::kLongestPedalTimeMs));
+      }
     } else if (!a.empty() && a[0] == '-' && a != "-") {
       return usageError("unknown option or missing value '" + a + "'");
     } else if (o.file.empty()) {
@@ -209,6 +230,7 @@ class Player {
     i18n::ChargerTaal(session.messages);
     session.screen.screenState = app::screen::kSongLists;
     song::installMidiImport(session.loadHooks);
+    control::pedal::SustainPedal sustainPedal(session);
 
     song::ChoiceByLetter choice;
     choice.letter = o_.interpretation;
@@ -251,6 +273,8 @@ class Player {
     if (!fromInterpretation || o_.modeGiven) session.settings.playMode = o_.mode;
     if (!fromInterpretation || o_.layoutGiven) session.settings.channelLayout = o_.layout;
     if (o_.tempo > 0) control::tempo::AppliquerTempoGeneral(session, o_.tempo);
+    if (o_.pedalLatency >= 0) session.app.pedalLatencyMs = o_.pedalLatency;
+    if (o_.pedalGiven || o_.pedalLatency >= 0) sustainPedal.apply(o_.pedal);
     performance.prepare();
     if (o_.realtime) {
       performance.start();

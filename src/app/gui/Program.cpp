@@ -43,6 +43,7 @@ Program::Program(ProgramPlatform platform)
       noteByNote(session, &window),
       interpretations(session),
       soundPanels(session),
+      sustainPedal(session),
       platform_(platform) {
   control::notebynote::connectNavigation(noteByNote.npn, navigation);
   songScreens = song::installSongScreens(session);

@@ -12,6 +12,7 @@
 #include "control/interpretation/InterpretationDialogs.h"
 #include "control/modes/Modes.h"
 #include "control/navigation/Navigation.h"
+#include "control/pedal/SustainPedal.h"
 #include "control/sound/SoundPanels.h"
 #include "platform/timer/OneShotTimer.h"
 #include "control/song/SongScreens.h"
@@ -59,6 +60,10 @@ class Program {
   // volume, transposition and pitch panels.
   control::interpretation::InterpretationDialogs interpretations;
   control::sound::SoundPanels soundPanels;
+  // The sustain pedal of a real piano: its menu, its two panels (screen
+  // states 38 and 39), the live capture and the mark keys, and its steps
+  // in opening a song.
+  control::pedal::SustainPedal sustainPedal;
   // The tempo panel, and the closing of the small dialogues; created last,
   // because the closer only takes the screen states nobody else owns.
   std::unique_ptr<song::SongScreens> songScreens;

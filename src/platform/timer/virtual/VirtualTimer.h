@@ -13,7 +13,12 @@ class VirtualOneShotTimer;
 
 class VirtualTimer : public HiTimer {
  public:
-  void setPeriodMs(int ms) override { periodMs_ = ms > 0 ? ms : 1; }
+  // A new period while running counts from now, as the real timer's does:
+  // a test pattern that sets the length of its next phase gets that length.
+  void setPeriodMs(int ms) override {
+    periodMs_ = ms > 0 ? ms : 1;
+    if (enabled_) nextDueMs_ = nowMs_ + periodMs_;
+  }
   int periodMs() const override { return periodMs_; }
   void setEnabled(bool enabled) override;
   bool enabled() const override { return enabled_; }
