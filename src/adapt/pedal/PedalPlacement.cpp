@@ -504,6 +504,10 @@ struct StoreEntry {
 };
 
 std::vector<StoreEntry> takeStore(Song& song) {
+  // An empty store (the usual case after a placement) has nothing to keep.
+  bool any = false;
+  for (long i = 1; i <= song.eventCount && !any; ++i) any = !song.at(i).pedalPercentKind.empty();
+  if (!any) return {};
   std::vector<StoreEntry> store(static_cast<std::size_t>(song.eventCount + 1));
   for (long i = 1; i <= song.eventCount; ++i) {
     store[static_cast<std::size_t>(i)] = {song.at(i).pedalPercent, std::move(song.at(i).pedalPercentKind)};
@@ -512,6 +516,7 @@ std::vector<StoreEntry> takeStore(Song& song) {
 }
 
 void putStore(Song& song, std::vector<StoreEntry>& store) {
+  if (store.empty()) return;  // nothing was kept, and every entry is still empty
   for (long i = 1; i <= song.eventCount; ++i) {
     Event& e = song.at(i);
     const bool have = i < static_cast<long>(store.size());
