@@ -64,7 +64,7 @@ int main() {
   const lyravo::song::Song original = longSong();
   std::printf("song: %ld lines\n", original.eventCount);
   for (long strokes : {1L, 2L}) {
-    std::vector<double> place, adjust, both, store;
+    std::vector<double> place, adjust, both, store, again;
     for (int run = 0; run < kRuns; ++run) {
       lyravo::song::Song s = original;
       pedal::BarStrokes asked;
@@ -79,6 +79,9 @@ int main() {
       pedal::StockerDureePedFix(s);
       pedal::RemettreDansDureePedFix(s, 200);
       const auto t3 = Clock::now();
+      pedal::AjusterDureePed(s, 200);
+      const auto t4 = Clock::now();
+      again.push_back(ms(t4 - t3));
       place.push_back(ms(t1 - t0));
       adjust.push_back(ms(t2 - t1));
       both.push_back(ms(t2 - t0));
@@ -89,6 +92,7 @@ int main() {
     report("  actions from marks (AjusterDureePed)", adjust);
     report("  both together (goal < 50 ms)", both);
     report("  store and put back (re-timing)", store);
+    report("  actions rebuilt again (a tempo change)", again);
   }
   return 0;
 }

@@ -391,11 +391,15 @@ bool ToutPedale(Song& song) {
 
 void AjusterDureePed(Song& song, long advanceMs) {
   const long advance = std::labs(advanceMs);
-  // The empty line of the previous rebuild goes first.
-  for (long i = song.eventCount; i >= 1; --i) {
-    if (song.at(i).pedalLeadIn) deleteLineKeepingStore(song, i);
-  }
   const long from = bodyStart(song);
+  // The empty start line of the previous rebuild is used again (moving
+  // every line of a long song in and out at each tempo change would cost
+  // more than the rebuild itself); any other one goes.
+  for (long i = song.eventCount; i >= 1; --i) {
+    if (song.at(i).pedalLeadIn && i != from + 1) deleteLineKeepingStore(song, i);
+  }
+  const bool leadIn = from + 1 <= song.eventCount && song.at(from + 1).pedalLeadIn;
+  if (leadIn) song.at(from + 1).delay = song.at(from + 1).delayMs = advance;
   const long n = song.eventCount;
   for (long i = from; i <= n; ++i) song.at(i).pedalAction.clear();
   std::vector<PedalItem> beforeStart;
@@ -444,6 +448,12 @@ void AjusterDureePed(Song& song, long advanceMs) {
         beforeStart.push_back(item);
       }
     }
+  }
+  if (leadIn) {
+    // With the start line there, every movement landed on it or later;
+    // a start line that carries nothing goes.
+    if (song.at(from + 1).pedalAction.empty()) deleteLineKeepingStore(song, from + 1);
+    return;
   }
   if (beforeStart.empty()) return;
   // Before the song's first event: an empty line of the advance's length
