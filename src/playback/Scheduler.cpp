@@ -85,7 +85,6 @@ constexpr int kRepeatTestCycleMs = 220;
 constexpr int kRepeatTestFirstMs = 180;  // the first strike is shorter than the others
 constexpr long kRepeatTestNote = 69;     // A4
 constexpr long kRepeatTestVelocity = 64;
-constexpr int kPedalTestCycleMs = 5000;
 // Songs whose format is our own; "Mid" marks an imported MIDI file.
 constexpr std::string_view kImportedSource = "Mid";
 // The one-shot window timers, and the role of TimerVB6 while a conductor
@@ -354,6 +353,8 @@ void Scheduler::tickBody() {
 }
 
 void Scheduler::pedalActionsOfLineJustPlayed() {
+  // The descent test works the pedal on its own: the song's actions wait.
+  if (screen_.screenState == app::screen::kPedalDescent) return;
   if (pressState_ == Timed::Waiting || releaseState_ == Timed::Waiting) return;
   auto& song = song_;
   const song::Event& just = lineOf(song, song.currentLine - 1);
@@ -611,10 +612,20 @@ void Scheduler::stopRepeatTest() {
 }
 
 void Scheduler::pedalTestStep() {
+  // The phase follows the pedal as last sent: a pedal that is down comes up
+  // for the slider's time, one that is up goes down for the rest of the
+  // cycle (at least one period each).
   const int slider = display_.testSlider();
-  pedalTestOn_ = !pedalTestOn_;
-  sendPedalController(midi::kSustainPedal, pedalTestOn_ ? midi::kPedalDown : midi::kPedalUp);
-  timer_.setPeriodMs(pedalTestOn_ ? std::max(1, kPedalTestCycleMs - slider) : std::max(1, slider));
+  const bool press = !midi_.sustainDown;
+  sendPedalController(midi::kSustainPedal, press ? midi::kPedalDown : midi::kPedalUp);
+  if (!press) display_.sustainIndicatorOff();
+  timer_.setPeriodMs(press ? std::max(1, kPedalTestCycleMs - slider) : std::max(1, slider));
+}
+
+void Scheduler::startTestCycle() {
+  nextDelayMs_ = 0;
+  clearTimings();
+  clearCounters(0);
 }
 
 // --- The step ----------------------------------------------------------------

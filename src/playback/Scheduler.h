@@ -154,6 +154,9 @@ class Scheduler {
  public:
   static constexpr int kPeriodMs = 4;
   static constexpr int kMaxSubEntries = 1000;
+  // The pedal-descent test: the pedal is down for this less the slider's
+  // time, then up for the slider's time.
+  static constexpr int kPedalTestCycleMs = 5000;
 
   explicit Scheduler(SchedulerParts parts);
   ~Scheduler();
@@ -196,6 +199,9 @@ class Scheduler {
   void requestStartPedals(const std::array<long, 3>& lines);
   // The start of play pressed the sustain pedal itself.
   void sustainPressedAtStart() { pedalTestDown_ = true; }
+  // The pedal-descent panel's test cycle starts: its first tick lifts the
+  // pedal the panel has just pressed.
+  void startTestCycle();
   // The scheduler's part of the stop of play: no sub-event list in hand, no
   // Long pause, no conductor cue line awaited.
   void stopPlay();
@@ -408,7 +414,6 @@ class Scheduler {
   bool latencyTestAlternate_ = false;
   int preloadScaleIndex_ = 0;
   bool repeatTestOn_ = false;
-  bool pedalTestOn_ = false;
 
   // --- One-shot timers ----------------------------------------------------
   std::string timerVB6Role_;

@@ -60,6 +60,10 @@ struct Event {
   long latencyLink = 0;
   long trillValue = 0;
   float pedalPercent = 0.0F;
+  // An empty line put in before the song's first event so that a pedal can
+  // go down ahead of it; the next rebuild of the pedal actions takes it out
+  // again, so that rebuilds never pile such lines up.
+  bool pedalLeadIn = false;
   std::string measureLabel;
   std::string pedalAction;
   std::string pedalMarks;

@@ -53,12 +53,16 @@ void frmMain::createMenus() {
   addItem(piano, "mnuPianoElectro", "Piano à marteaux/électronique");
   addItem(piano, "mnuPianoBuffet", "Piano_droit")->setCheckable(true);
   piano->addSeparator();
-  addItem(piano, "mnuPedSustain", "Pédale_forte");
-  addItem(piano, "mnuPedAuto", "Pédale automatique ");
-  addItem(piano, "mnuPedMainAide", "Aide_Pédale");
-  addItem(piano, "mnuRetablirPed", "Rétablir_Pédales");
-  addItem(piano, "mnuPedDelete", "Supprimer_Pédales");
-  addItem(piano, "mnuLatencePed", "Temps de descente");
+  // The sustain pedal's own submenu.
+  QMenu* sustain = piano->addMenu("Pédale_forte");
+  sustain->setObjectName("mnuPedSustain");
+  sustain->menuAction()->setObjectName("mnuPedSustain");
+  menus_["mnuPedSustain"] = sustain->menuAction();
+  addItem(sustain, "mnuPedAuto", "Pédale automatique ");
+  addItem(sustain, "mnuPedMainAide", "Aide_Pédale");
+  addItem(sustain, "mnuRetablirPed", "Rétablir_Pédales");
+  addItem(sustain, "mnuPedDelete", "Supprimer_Pédales");
+  addItem(sustain, "mnuLatencePed", "Temps de descente");
   addItem(piano, "mnuPedSoft", "Pédale_Soft")->setCheckable(true);
   piano->addSeparator();
   addItem(piano, "mnuNotesRepet", "Notes_répétées");

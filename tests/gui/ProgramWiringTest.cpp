@@ -75,28 +75,7 @@ const std::vector<Slot> kSchedulerSlots = {
 
 // The features not built yet, and the slots each will fill. A feature that
 // is built fills its slots in the program's assembly and leaves this table.
-const char* const kAutoPedal = "automatic sustain pedal and pedal durations (#19)";
-const char* const kLiveCapture = "live sustain-pedal capture and pedal-mark keys (#19)";
-const char* const kPseudoPedal = "pseudo-pedal note-off shift (#19)";
-
 const std::map<std::string, const char*> kNotYetBuilt = {
-    {"LoadHooks::StockerDureePedFix", kAutoPedal},
-    {"LoadHooks::DureePedPourCentDepuisPPP", kAutoPedal},
-    {"LoadHooks::RemettreDansDureePedFix", kAutoPedal},
-    {"LoadHooks::AjusterDureePed", kAutoPedal},
-    {"LoadHooks::AppliquerPedAuto", kAutoPedal},
-    {"LoadHooks::PedSustainMid", kAutoPedal},
-    {"LoadHooks::pedalAfterLoad", kAutoPedal},
-    {"LoadHooks::autoPedalAllSongs", kAutoPedal},
-    {"LoadHooks::DecalerNoffPseudoPed", kPseudoPedal},
-
-    {"KeyHooks::pedalMarkSearch", kLiveCapture},
-    {"KeyHooks::pedalMarkMove", kLiveCapture},
-    {"KeyHooks::liveCaptureKeyDown", kLiveCapture},
-    {"KeyHooks::liveCaptureKeyUp", kLiveCapture},
-    {"KeyHooks::liveCaptureHappened", kLiveCapture},
-    {"SchedulerHooks::handPedalHeld", kLiveCapture},
-    {"SchedulerHooks::clearLiveCapture", kLiveCapture},
 };
 
 // Every slot is a std::function, and std::function has one size whatever it

@@ -1,10 +1,15 @@
 // lyravo-tool dump [--stage raw|expanded|loaded] [--tempo N]
-// [--interpretation LETTER] FILE: prints a song as the loader leaves it, as
+// [--interpretation LETTER] [--pedal bars:N|held|song] [--pedal-latency MS]
+// FILE: prints a song as the loader leaves it, as
 // tab-separated text, so that a song file (or a change to the loader) can be
 // checked line by line. With an interpretation the load answers the choice
 // dialogue with that letter (the whole load, as --stage loaded).
 // A MIDI file (".mid", ".midi") shows at --stage expanded the table as the
-// import leaves it, and has no raw stage.
+// import leaves it, and has no raw stage. --pedal places the automatic
+// sustain pedal as the real-piano menu would (N strokes per measure, or one
+// pedal held throughout; "song" keeps the song's own), --pedal-latency sets
+// the pedal time first; both apply to the whole load (--stage loaded), and
+// the last column shows the pedal actions.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -12,6 +17,7 @@
 #include "AdaptOptions.h"
 #include "Command.h"
 #include "app/Session.h"
+#include "control/pedal/SustainPedal.h"
 #include "control/tempo/Tempo.h"
 #include "i18n/Language.h"
 #include "platform/audio/NullWavePlayer.h"
@@ -27,7 +33,7 @@ namespace {
 
 constexpr const char* kUsage =
     "dump [--stage raw|expanded|loaded] [--tempo N] [--interpretation LETTER] [--lengthen MS] [--separate MS] "
-    "[--trills] [--organ] FILE";
+    "[--trills] [--organ] [--pedal bars:N|held|song] [--pedal-latency MS] FILE";
 
 int usageError(const std::string& why) {
   std::cerr << "lyravo-tool dump: " << why << "\nusage: lyravo-tool " << kUsage << '\n';
@@ -97,6 +103,9 @@ int run(const std::vector<std::string>& args) {
   char letter = 0;
   std::string file;
   AdaptOptions adapt;
+  control::pedal::PedalRequest pedal;
+  bool pedalGiven = false;
+  long pedalLatency = -1;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     std::string adaptError;
@@ -114,6 +123,17 @@ int run(const std::vector<std::string>& args) {
       const std::string& l = args[++i];
       if (l.size() != 1 || l[0] < 'a' || l[0] > 'z') return usageError("the interpretation is one letter, a to z");
       letter = l[0];
+    } else if (a == "--pedal" && i + 1 < args.size()) {
+      if (!control::pedal::parsePedalRequest(args[++i], pedal)) {
+        return usageError("--pedal takes bars:N (N from 1 to " + std::to_string(control::pedal::kMostStrokesPerMeasure) +
+                          "), held or song");
+      }
+      pedalGiven = true;
+    } else if (a == "--pedal-latency" && i + 1 < args.size()) {
+      if (!control::pedal::parsePedalTime(args[++i], pedalLatency)) {
+        return usageError("--pedal-latency takes milliseconds from 0 to " +
+                          std::to_string(control::pedal::kLongestPedalTimeMs));
+      }
     } else if (!a.empty() && a[0] == '-' && a != "-") {
       return usageError("unknown option '" + a + "'");
     } else if (file.empty()) {
@@ -123,8 +143,8 @@ int run(const std::vector<std::string>& args) {
     }
   }
   if (file.empty()) return usageError("no song file given");
-  if (letter != 0) {
-    if (stageGiven && stage != "loaded") return usageError("an interpretation applies to the whole load");
+  if (letter != 0 || pedalGiven || pedalLatency >= 0) {
+    if (stageGiven && stage != "loaded") return usageError("an interpretation or a pedal applies to the whole load");
     stage = "loaded";
   }
   if (adapt.any()) {
@@ -148,6 +168,7 @@ int run(const std::vector<std::string>& args) {
   session.screen.screenState = app::screen::kSongLists;
   song::installMidiImport(session.loadHooks);
   applyAdaptOptions(session, adapt);
+  control::pedal::SustainPedal sustainPedal(session);
 
   const song::LoadStage loadStage = stage == "raw"        ? song::LoadStage::Raw
                                     : stage == "expanded" ? song::LoadStage::Expanded
@@ -174,6 +195,8 @@ int run(const std::vector<std::string>& args) {
   } else if (loadStage == song::LoadStage::Loaded && tempoGiven) {
     control::tempo::AppliquerTempoGeneral(session, tempo);
   }
+  if (pedalLatency >= 0) session.app.pedalLatencyMs = pedalLatency;
+  if (pedalGiven || pedalLatency >= 0) sustainPedal.apply(pedal);
 
   std::ostream& out = std::cout;
   out << "lyravo-dump\t1\t" << stage << '\n';

@@ -5,7 +5,8 @@
 //                    [--tempo N] [--press-after MS] [--journal OUT]
 //                    [--mid OUT.mid] [--wav OUT.wav] [--realtime] [--stats]
 //                    [--interpretation LETTER] [--latency MS] [--lengthen MS]
-//                    [--separate MS] [--trills] [--organ] FILE
+//                    [--separate MS] [--trills] [--organ] [--pedal bars:N|held|song]
+//                    [--pedal-latency MS] FILE
 //
 // The clock is virtual unless --realtime is given: 4 ms ticks with no
 // waiting, so a ten-minute song plays in well under a second. The
@@ -23,6 +24,10 @@
 //
 // --lengthen, --separate, --trills and --organ adapt the song as the
 // real-piano and organ menus would (the organ plays in layout 23).
+//
+// --pedal places the automatic sustain pedal as the real-piano menu would
+// (bars:N strokes per measure, held, or the song's own), each press and
+// release sent --pedal-latency milliseconds ahead of its mark.
 //
 // --stats prints the lateness of every note-on against the written schedule
 // (p50, p99, max and the drift of the last note); with --realtime it also
@@ -44,6 +49,7 @@
 #include "AdaptOptions.h"
 #include "Command.h"
 #include "app/Session.h"
+#include "control/pedal/SustainPedal.h"
 #include "control/tempo/Tempo.h"
 #include "i18n/Language.h"
 #include "platform/audio/NullWavePlayer.h"
@@ -65,7 +71,8 @@ namespace {
 constexpr const char* kUsage =
     "play [--mode Accpt|Duo|Mélodie] [--layout 22|23|1143|1166] [--tempo N] [--press-after MS] "
     "[--journal OUT] [--mid OUT.mid] [--wav OUT.wav] [--realtime] [--stats] [--interpretation LETTER] "
-    "[--latency MS] [--lengthen MS] [--separate MS] [--trills] [--organ] FILE";
+    "[--latency MS] [--lengthen MS] [--separate MS] [--trills] [--organ] [--pedal bars:N|held|song] "
+    "[--pedal-latency MS] FILE";
 
 int usageError(const std::string& why) {
   std::cerr << "lyravo-tool play: " << why << "\nusage: lyravo-tool " << kUsage << '\n';
@@ -100,6 +107,9 @@ struct Options {
   AdaptOptions adapt;
   bool latencyGiven = false;
   long latencyMs = 0;
+  control::pedal::PedalRequest pedal;
+  bool pedalGiven = false;
+  long pedalLatency = -1;  // -1: the program's own
   std::string file;
 };
 
@@ -152,6 +162,17 @@ int parseOptions(const std::vector<std::string>& args, Options& o) {
       const std::string& l = args[++i];
       if (l.size() != 1 || l[0] < 'a' || l[0] > 'z') return usageError("the interpretation is one letter, a to z");
       o.interpretation = l[0];
+    } else if (a == "--pedal" && hasValue) {
+      if (!control::pedal::parsePedalRequest(args[++i], o.pedal)) {
+        return usageError("--pedal takes bars:N (N from 1 to " + std::to_string(control::pedal::kMostStrokesPerMeasure) +
+                          "), held or song");
+      }
+      o.pedalGiven = true;
+    } else if (a == "--pedal-latency" && hasValue) {
+      if (!control::pedal::parsePedalTime(args[++i], o.pedalLatency)) {
+        return usageError("--pedal-latency takes milliseconds from 0 to " +
+                          std::to_string(control::pedal::kLongestPedalTimeMs));
+      }
     } else if (!a.empty() && a[0] == '-' && a != "-") {
       return usageError("unknown option or missing value '" + a + "'");
     } else if (o.file.empty()) {
@@ -242,6 +263,7 @@ class Player {
     song::installMidiImport(session.loadHooks);
     applyAdaptOptions(session, o_.adapt);
     control::synth::installLatencyCompensation(session);
+    control::pedal::SustainPedal sustainPedal(session);
 
     song::ChoiceByLetter choice;
     choice.letter = o_.interpretation;
@@ -289,6 +311,8 @@ class Player {
       session.settings.synthLatencyMs = o_.latencyMs;
     }
     control::synth::AppliquerDifferencelatence(session);
+    if (o_.pedalLatency >= 0) session.app.pedalLatencyMs = o_.pedalLatency;
+    if (o_.pedalGiven || o_.pedalLatency >= 0) sustainPedal.apply(o_.pedal);
     performance.prepare();
     if (o_.realtime) {
       performance.start();

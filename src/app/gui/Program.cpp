@@ -60,6 +60,7 @@ Program::Program(ProgramPlatform platform)
       suites(session, platform.timerVB6),
       audio(session),
       violin(session),
+      sustainPedal(session),
       platform_(platform) {
   control::notebynote::connectNavigation(noteByNote.npn, navigation);
   navigation.hooks.tempoEditor = [this](control::navigation::Button b) { tempoEditor.navigate(b); };

@@ -18,6 +18,7 @@
 #include "control/modes/Modes.h"
 #include "control/navigation/Navigation.h"
 #include "control/score/ScoreDisplay.h"
+#include "control/pedal/SustainPedal.h"
 #include "control/sound/SoundPanels.h"
 #include "control/tempo/TempoEditor.h"
 #include "control/synth/Preloading.h"
@@ -91,6 +92,10 @@ class Program {
   song::SongSuites suites;
   control::audio::AudioPlay audio;
   control::audio::ViolinSetup violin;
+  // The sustain pedal of a real piano: its menu, its two panels (screen
+  // states 38 and 39), the live capture and the mark keys, and its steps
+  // in opening a song.
+  control::pedal::SustainPedal sustainPedal;
   // The tempo panel, and the closing of the small dialogues; created last,
   // because the closer only takes the screen states nobody else owns.
   std::unique_ptr<song::SongScreens> songScreens;

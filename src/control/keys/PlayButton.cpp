@@ -125,7 +125,13 @@ void cmdPlay_KeyUp(app::Session& s, int& key, int shift) {
     screen.ctrlDown = false;
     s.midi().FermerSynthe();
   }
-  if (!(key == kKeyF12 && ctrl) && s.keyHooks.liveCaptureKeyUp) s.keyHooks.liveCaptureKeyUp(key, shift);
+  if (key == kKeyF12 && ctrl) {
+    // The next rebuild of the pedal actions after a live capture sends
+    // them earlier by the two synthesizers' latency, counted both ways.
+    if (s.settings.synthLatencyMs > 0) s.app.handPedalExtraMs = 2 * s.settings.synthLatencyMs;
+  } else if (s.keyHooks.liveCaptureKeyUp) {
+    s.keyHooks.liveCaptureKeyUp(key, shift);
+  }
   if (screen.screenState == app::screen::kPerformance && key == kKeyHome && ctrl) askDump(s);
 }
 

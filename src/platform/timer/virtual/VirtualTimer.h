@@ -13,8 +13,8 @@ class VirtualOneShotTimer;
 
 class VirtualTimer : public HiTimer {
  public:
-  // A new period while running starts counting afresh from now, as the
-  // real timer does.
+  // A new period while running counts from now, as the real timer's does:
+  // a test pattern that sets the length of its next phase gets that length.
   void setPeriodMs(int ms) override {
     periodMs_ = ms > 0 ? ms : 1;
     if (enabled_) nextDueMs_ = nowMs_ + periodMs_;

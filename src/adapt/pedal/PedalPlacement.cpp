@@ -1,0 +1,589 @@
+#include "adapt/pedal/PedalPlacement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "adapt/pedal/PedalItems.h"
+#include "base/Text.h"
+#include "song/SongTable.h"
+
+namespace lyravo::adapt::pedal {
+
+using song::Event;
+using song::EventKind;
+using song::Song;
+
+namespace {
+
+// Transient marks of the bar-line placement: a lift and a press around a
+// silence of the accompaniment, and the prefix that protects the marks
+// that were there before.
+constexpr const char* kSilenceLift = "t/0";
+constexpr const char* kSilencePress = "t;0";
+constexpr char kProtected = 'M';
+
+bool isMeasureStart(const Event& e) { return song::isMeasureStart(e.kind.code()); }
+bool isProtected(const std::string& marks) { return !marks.empty() && marks[0] == kProtected; }
+// A stroke the automatic placement made (unprotected sustain press).
+bool isAutoPress(const std::string& marks) { return marks.size() >= 2 && marks[0] == kSustain && marks[1] == kPress; }
+
+// Time of each line's event from the body start, in nominal milliseconds.
+std::vector<long long> nominalTimes(const Song& song, long from) {
+  std::vector<long long> t(static_cast<std::size_t>(song.eventCount + 2), 0);
+  long long now = 0;
+  for (long i = from; i <= song.eventCount; ++i) {
+    t[static_cast<std::size_t>(i)] = now;
+    now += nominalDelay(song.at(i));
+  }
+  t[static_cast<std::size_t>(song.eventCount + 1)] = now;
+  return t;
+}
+
+// Items sorted by offset, releases before presses at the same offset.
+void sortItems(std::vector<PedalItem>& items) {
+  std::stable_sort(items.begin(), items.end(), [](const PedalItem& a, const PedalItem& b) {
+    if (a.offset != b.offset) return a.offset < b.offset;
+    return a.direction == kRelease && b.direction != kRelease;
+  });
+}
+
+void addMark(std::string& marks, char letter, char direction, long offset) {
+  std::vector<PedalItem> items = parseItems(marks);
+  for (const PedalItem& it : items) {
+    if (it.letter == letter && it.direction == direction && it.offset == offset) return;
+  }
+  PedalItem item;
+  item.letter = letter;
+  item.direction = direction;
+  item.offset = offset;
+  items.push_back(item);
+  sortItems(items);
+  marks = itemsText(items);
+}
+
+// The line of the lift before a stroke pressed at (line z, offset o):
+// walking back until the lift time is covered. 0 when that falls before the
+// previous press (the piano could not lift in time) or before the body.
+long liftLine(const Song& song, long z, long o, long liftMs, long bodyFrom, long prevLine, long prevOffset) {
+  long total = o;
+  long line = z;
+  // A stroke inside its line's wait lifts on that line when there is room;
+  // otherwise (and always for a stroke with its line's event) the lift goes
+  // on an earlier line, so that it falls within that line's own wait.
+  if (o <= liftMs) {
+    do {
+      --line;
+      if (line <= bodyFrom) return 0;
+      total += nominalDelay(song.at(line));
+    } while (total < liftMs);
+  }
+  const long offset = total - liftMs;
+  if (line < prevLine || (line == prevLine && offset < prevOffset)) return 0;
+  return line;
+}
+
+// The lift's offset on the line liftLine found.
+long lastLiftOffset(const Song& song, long z, long o, long liftMs, long line) {
+  long total = o;
+  for (long q = z - 1; q >= line; --q) total += nominalDelay(song.at(q));
+  return total - liftMs;
+}
+
+void removeMark(std::string& marks, char letter, char direction, long offset) {
+  std::vector<PedalItem> kept;
+  bool removed = false;
+  for (const PedalItem& it : parseItems(marks)) {
+    if (!removed && it.letter == letter && it.direction == direction && it.offset == offset) {
+      removed = true;
+      continue;
+    }
+    kept.push_back(it);
+  }
+  marks = itemsText(kept);
+}
+
+// Note counting of the silence search: +1 a note-on that keeps the piano
+// sounding, -1 its note-off, 0 anything else.
+int noteEffect(const Event& e, const PedalVoices& voices) {
+  const EventKind k = e.kind.code();
+  if (voices.twoSynthRouting) {
+    if (song::isAccompOn(k)) return 1;
+    if (song::isAccompOff(k)) return -1;
+    return 0;
+  }
+  if (voices.sharesPedal && !voices.sharesPedal(e.staff)) return 0;
+  if (k == EventKind::MeasureMarker) return 0;
+  const std::string& text = e.kind.text();
+  if (text.starts_with("FA") || text.starts_with("FM")) return 1;
+  if (text.starts_with("nFA") || text.starts_with("nFM")) return -1;
+  return 0;
+}
+
+bool isAccompEvent(EventKind k) { return song::isAccompOn(k) || song::isAccompOff(k); }
+
+}  // namespace
+
+long bodyStart(const Song& song) { return std::max(song.sectionStartOr0(2), 1L); }
+
+long nominalDelay(const Event& e) { return e.kind.code() == EventKind::MeasureMarker ? 0 : std::max(e.delay, 0L); }
+long actualDelay(const Event& e) { return e.kind.code() == EventKind::MeasureMarker ? 0 : std::max(e.delayMs, 0L); }
+
+long strokesInMeasure(long lengthMs, long asked, long pedalTimeMs) {
+  const long n = std::max(std::labs(asked), 1L);
+  const long shortest = std::labs(pedalTimeMs) + kShortestStrokeMs;
+  if (shortest * n <= lengthMs) return n;
+  return shortest < lengthMs ? lengthMs / shortest : 1;
+}
+
+bool AppliquerPedAuto(Song& song, const BarStrokes& asked) {
+  const long n = song.eventCount;
+  const long strokes = std::labs(asked.strokesPerMeasure);
+  const long lift = std::labs(asked.pedalTimeMs);
+  const long from = bodyStart(song);
+  if (strokes == 0 || n <= from) return false;
+  long firstBar = 0;
+  for (long i = from + 1; i <= n && firstBar == 0; ++i) {
+    if (isMeasureStart(song.at(i))) firstBar = i;
+  }
+  // Without a bar line there is nothing to place; the song keeps its pedal.
+  if (firstBar == 0) return false;
+
+  // Marks already there (the song's own, the musician's) are protected
+  // while the strokes are placed; the store is refreshed from the new marks
+  // at the next re-timing.
+  for (long i = 1; i <= n; ++i) {
+    Event& e = song.at(i);
+    e.pedalPercent = 0.0F;
+    e.pedalPercentKind.clear();
+  }
+  for (long i = from; i <= n; ++i) {
+    Event& e = song.at(i);
+    if (!e.pedalMarks.empty()) e.pedalMarks.insert(e.pedalMarks.begin(), kProtected);
+    e.pedalAction.clear();
+  }
+  const std::vector<long long> t = nominalTimes(song, from);
+  auto time = [&](long i) { return t[static_cast<std::size_t>(i)]; };
+
+  // A stroke on every bar line; the first one presses without lifting.
+  std::vector<long> bars;
+  for (long i = from; i <= n; ++i) {
+    if (!isMeasureStart(song.at(i))) continue;
+    song.at(i).pedalMarks = bars.empty() ? itemText(kSustain, kPress, 1) : itemText(kSustain, kPress, 0);
+    bars.push_back(i);
+  }
+
+  // The further strokes of each measure, evenly spaced, where the pedal can
+  // stay down long enough between them.
+  if (strokes > 1) {
+    for (std::size_t b = 0; b < bars.size(); ++b) {
+      const long m = bars[b];
+      const long next = b + 1 < bars.size() ? bars[b + 1] : n + 1;
+      const long long length = time(next) - time(m);
+      const long count = strokesInMeasure(static_cast<long>(length), strokes, lift);
+      if (count <= 1) continue;
+      const long long spacing = length / count;
+      long w = m;
+      for (long k = 1; k < count; ++k) {
+        const long long p = time(m) + k * spacing;
+        while (w + 1 < next && time(w + 1) <= p) ++w;
+        if (isMeasureStart(song.at(w)) || w >= n) continue;
+        song.at(w).pedalMarks = itemText(kSustain, kPress, static_cast<long>(p - time(w)));
+      }
+    }
+  }
+
+  // Silences of what the pedal sustains: the pedal is lifted at the start
+  // of a silence longer than kLiftingSilenceMs and pressed again with the
+  // note that ends it; no bar stroke comes right after that press.
+  std::vector<long> nextAccompOn(static_cast<std::size_t>(n + 2), 0);
+  std::vector<long> nextAccompEvent(static_cast<std::size_t>(n + 2), 0);
+  for (long i = n; i >= 1; --i) {
+    const EventKind k = song.at(i).kind.code();
+    nextAccompOn[static_cast<std::size_t>(i)] = song::isAccompOn(k) ? i : nextAccompOn[static_cast<std::size_t>(i + 1)];
+    nextAccompEvent[static_cast<std::size_t>(i)] = isAccompEvent(k) ? i : nextAccompEvent[static_cast<std::size_t>(i + 1)];
+  }
+  {
+    std::vector<int> held(128, 0);
+    long soundingNotes = 0;
+    bool sounding = false;
+    for (long i = from + 1; i <= n; ++i) {
+      const Event& e = song.at(i);
+      const int effect = noteEffect(e, asked.voices);
+      const bool inRange = e.note >= 1 && e.note <= 127;
+      if (effect > 0) {
+        if (inRange && held[static_cast<std::size_t>(e.note)]++ == 0) ++soundingNotes;
+        sounding = true;
+      } else if (effect < 0) {
+        if (inRange && held[static_cast<std::size_t>(e.note)] > 0 && --held[static_cast<std::size_t>(e.note)] == 0) {
+          --soundingNotes;
+        }
+        sounding = false;
+      }
+      if (sounding || soundingNotes > 0) {
+        sounding = true;
+        continue;
+      }
+      const long r = i + 1 <= n ? nextAccompOn[static_cast<std::size_t>(i + 1)] : 0;
+      if (r == 0) break;
+      if (time(r) - time(i) <= kLiftingSilenceMs || r == n) continue;
+      song.at(r).pedalMarks = kSilencePress;
+      song.at(i).pedalMarks = kSilenceLift;
+      for (long q = i + 1; q < r; ++q) {
+        if (!isProtected(song.at(q).pedalMarks)) song.at(q).pedalMarks.clear();
+      }
+      for (long q = r + 1; q <= n && time(q) - time(r) < kStrokeClearanceMs; ++q) {
+        if (isAutoPress(song.at(q).pedalMarks)) song.at(q).pedalMarks.clear();
+      }
+      // Go on with the note that ends the silence, counted as any other.
+      i = r - 1;
+    }
+  }
+
+  // A long held chord of the accompaniment is not cut by a stroke: the
+  // strokes inside it move to the next accompaniment event.
+  for (long j = nextAccompEvent[static_cast<std::size_t>(from)]; j != 0 && j < n;
+       j = nextAccompEvent[static_cast<std::size_t>(j + 1)]) {
+    const long next = nextAccompEvent[static_cast<std::size_t>(j + 1)];
+    if (next == 0 || next == n) break;
+    if (time(next) - time(j) <= kLiftingSilenceMs) continue;
+    bool silenceMark = false;
+    for (long q = j; q < next && !silenceMark; ++q) silenceMark = song.at(q).pedalMarks.starts_with("t");
+    if (silenceMark) continue;
+    bool moved = false;
+    for (long q = j + 1; q < next; ++q) {
+      if (isAutoPress(song.at(q).pedalMarks)) {
+        song.at(q).pedalMarks.clear();
+        moved = true;
+      }
+    }
+    if (moved) song.at(next).pedalMarks = itemText(kSustain, kPress, 0);
+  }
+
+  // No stroke just before a silence lifts the pedal anyway.
+  for (long i = from + 1; i <= n; ++i) {
+    if (song.at(i).pedalMarks != kSilenceLift) continue;
+    for (long q = i - 1; q > from && time(i) - time(q) < kStrokeClearanceMs; --q) {
+      const std::string& marks = song.at(q).pedalMarks;
+      if (isAutoPress(marks) || marks.starts_with("a/")) {
+        song.at(q).pedalMarks.clear();
+        break;
+      }
+    }
+  }
+
+  // A protected release that ends exactly where a silence press comes is
+  // that silence's own stroke.
+  for (long f = from; f <= n; ++f) {
+    const std::string& marks = song.at(f).pedalMarks;
+    if (!marks.starts_with("Ma/")) continue;
+    const long offset = base::leadingNumber(std::string_view(marks).substr(3));
+    for (long q = f + 1; q <= n; ++q) {
+      if (song.at(q).pedalMarks == kSilencePress && offset == nominalDelay(song.at(f))) {
+        song.at(f).pedalMarks.clear();
+        song.at(q).pedalMarks = itemText(kSustain, kPress, 0);
+        break;
+      }
+      if (nominalDelay(song.at(q)) > 0) break;
+    }
+  }
+
+  for (long i = from; i <= n; ++i) {
+    std::string& marks = song.at(i).pedalMarks;
+    if (isProtected(marks)) marks.erase(0, 1);
+    if (marks == kSilencePress) marks = itemText(kSustain, kPress, 0);
+    if (marks == kSilenceLift) marks = itemText(kSustain, kRelease, 0);
+  }
+
+  // Every stroke while the pedal is down is a lift and a press: the lift
+  // lift-time earlier. A stroke too close to the previous one for the
+  // piano to lift in between is dropped.
+  {
+    struct Lift {
+      long line, offset;
+    };
+    std::vector<Lift> lifts;
+    std::vector<std::pair<long, long>> dropped;  // (line, offset) of presses
+    bool down = false;
+    long prevLine = 0, prevOffset = 0;
+    for (long i = from; i <= n; ++i) {
+      if (song.at(i).pedalMarks.empty()) continue;
+      for (const PedalItem& item : parseItems(song.at(i).pedalMarks)) {
+        if (item.letter != kSustain) continue;
+        if (item.direction == kRelease) {
+          down = false;
+          continue;
+        }
+        if (down) {
+          const long at = liftLine(song, i, item.offset, lift, from, prevLine, prevOffset);
+          if (at == 0) {
+            dropped.emplace_back(i, item.offset);
+            continue;
+          }
+          lifts.push_back({at, lastLiftOffset(song, i, item.offset, lift, at)});
+        }
+        down = true;
+        prevLine = i;
+        prevOffset = item.offset;
+      }
+    }
+    for (const auto& [line, offset] : dropped) removeMark(song.at(line).pedalMarks, kSustain, kPress, offset);
+    for (const Lift& l : lifts) addMark(song.at(l.line).pedalMarks, kSustain, kRelease, l.offset);
+  }
+
+  // Presses and releases alternate, and the pedal is up at the end.
+  {
+    bool down = false;
+    for (long i = from; i <= n; ++i) {
+      std::string& marks = song.at(i).pedalMarks;
+      if (marks.empty()) continue;
+      std::vector<PedalItem> kept;
+      for (const PedalItem& item : parseItems(marks)) {
+        if (item.letter == kSustain) {
+          const bool press = item.direction != kRelease;
+          if (press == down) continue;
+          down = press;
+        }
+        kept.push_back(item);
+      }
+      marks = itemsText(kept);
+    }
+    if (down) {
+      for (long i = n; i >= from; --i) {
+        const long d = nominalDelay(song.at(i));
+        if (d < 1) continue;
+        addMark(song.at(i).pedalMarks, kSustain, kRelease, d);
+        break;
+      }
+    }
+  }
+  song.songHasPedalMarks = anyPedalMark(song);
+  return true;
+}
+
+bool ToutPedale(Song& song) {
+  const long from = bodyStart(song);
+  const long n = song.eventCount;
+  for (long i = from; i <= n; ++i) {
+    Event& e = song.at(i);
+    e.pedalAction.clear();
+    e.pedalMarks.clear();
+  }
+  for (long i = 1; i <= n; ++i) {
+    song.at(i).pedalPercent = 0.0F;
+    song.at(i).pedalPercentKind.clear();
+  }
+  long first = 0, last = 0;
+  for (long i = from + 1; i <= n && first == 0; ++i) {
+    if (actualDelay(song.at(i)) >= 1) first = i;
+  }
+  for (long i = n; i >= from && last == 0; --i) {
+    if (actualDelay(song.at(i)) >= 1) last = i;
+  }
+  if (first == 0 || last == 0 || last < first) return false;
+  song.at(first).pedalMarks = itemText(kSustain, kPress, 1);
+  addMark(song.at(last).pedalMarks, kSustain, kRelease, nominalDelay(song.at(last)));
+  song.songHasPedalMarks = true;
+  return true;
+}
+
+void AjusterDureePed(Song& song, long advanceMs) {
+  const long advance = std::labs(advanceMs);
+  const long from = bodyStart(song);
+  // The empty start line of the previous rebuild is used again (moving
+  // every line of a long song in and out at each tempo change would cost
+  // more than the rebuild itself); any other one goes.
+  for (long i = song.eventCount; i >= 1; --i) {
+    if (song.at(i).pedalLeadIn && i != from + 1) deleteLineKeepingStore(song, i);
+  }
+  const bool leadIn = from + 1 <= song.eventCount && song.at(from + 1).pedalLeadIn;
+  if (leadIn) song.at(from + 1).delay = song.at(from + 1).delayMs = advance;
+  const long n = song.eventCount;
+  for (long i = from; i <= n; ++i) song.at(i).pedalAction.clear();
+  std::vector<PedalItem> beforeStart;
+  for (long k = from; k <= n; ++k) {
+    const Event& line = song.at(k);
+    if (line.pedalMarks.empty()) continue;
+    for (PedalItem item : parseItems(line.pedalMarks)) {
+      // A key still held at the stop counts as its movement.
+      if (item.direction == kHeldPress) item.direction = kPress;
+      if (item.direction == kHeldLift) item.direction = kRelease;
+      if (item.direction != kPress && item.direction != kRelease) continue;
+      // Marks are musical places, in nominal time; the advance is the
+      // piano's own time, in actual milliseconds.
+      long m = item.offset;
+      if (line.delay > 0 && line.delayMs != line.delay) {
+        m = static_cast<long>(std::llround(static_cast<double>(m) * static_cast<double>(line.delayMs) /
+                                           static_cast<double>(line.delay)));
+      }
+      if (m >= advance) {
+        // The scheduler times the actions of the line whose wait runs (the
+        // last line of a chord), and only until the next line: an action
+        // goes on the line whose wait it falls in.
+        long at = k;
+        long offset = m - advance;
+        while (at < n && (offset > actualDelay(song.at(at)) || actualDelay(song.at(at)) == 0)) {
+          offset -= actualDelay(song.at(at));
+          ++at;
+        }
+        mergeAction(song.at(at).pedalAction, item.letter, item.direction, offset);
+        continue;
+      }
+      long total = m;
+      long d = k;
+      bool placed = false;
+      while (d - 1 > from) {
+        --d;
+        total += actualDelay(song.at(d));
+        if (total >= advance) {
+          mergeAction(song.at(d).pedalAction, item.letter, item.direction, total - advance);
+          placed = true;
+          break;
+        }
+      }
+      if (!placed) {
+        item.offset = total;  // from the first event after the body start
+        beforeStart.push_back(item);
+      }
+    }
+  }
+  if (leadIn) {
+    // With the start line there, every movement landed on it or later;
+    // a start line that carries nothing goes.
+    if (song.at(from + 1).pedalAction.empty()) deleteLineKeepingStore(song, from + 1);
+    return;
+  }
+  if (beforeStart.empty()) return;
+  // Before the song's first event: an empty line of the advance's length
+  // in front of it carries these movements at their exact times.
+  insertLineKeepingStore(song, from + 1);
+  Event& lead = song.at(from + 1);
+  lead.pedalLeadIn = true;
+  lead.delay = lead.delayMs = advance;
+  for (const PedalItem& item : beforeStart) mergeAction(lead.pedalAction, item.letter, item.direction, item.offset);
+}
+
+void PedSustainMid(Song& song) {
+  if (song.songSource != "Mid") return;
+  static constexpr char kLetters[] = {kSustain, kSostenuto, kSoft};
+  for (long i = bodyStart(song); i <= song.eventCount; ++i) {
+    Event& e = song.at(i);
+    const EventKind k = e.kind.code();
+    if (!song::isPedal(k) || e.note < 1 || e.note > 3) continue;
+    e.pedalAction = itemText(kLetters[e.note - 1], k == EventKind::Pedal ? kPress : kRelease, 0);
+  }
+}
+
+void removeSustain(Song& song) {
+  const bool imported = song.songSource == "Mid";
+  for (long i = bodyStart(song); i <= song.eventCount; ++i) {
+    std::string& text = imported ? song.at(i).pedalAction : song.at(i).pedalMarks;
+    if (text.empty()) continue;
+    std::vector<PedalItem> kept;
+    for (const PedalItem& item : parseItems(text)) {
+      if (item.letter != kSustain) kept.push_back(item);
+    }
+    text = itemsText(kept);
+  }
+}
+
+void clearAllPedals(Song& song) {
+  for (long i = 1; i <= song.eventCount; ++i) {
+    Event& e = song.at(i);
+    e.pedalMarks.clear();
+    e.pedalAction.clear();
+    e.pedalPercent = 0.0F;
+    e.pedalPercentKind.clear();
+  }
+}
+
+bool anyPedalMark(const Song& song) {
+  for (long i = 1; i <= song.eventCount; ++i) {
+    if (!song.at(i).pedalMarks.empty()) return true;
+  }
+  return false;
+}
+
+namespace {
+
+struct StoreEntry {
+  float value = 0.0F;
+  std::string kind;
+};
+
+std::vector<StoreEntry> takeStore(Song& song) {
+  // An empty store (the usual case after a placement) has nothing to keep.
+  bool any = false;
+  for (long i = 1; i <= song.eventCount && !any; ++i) any = !song.at(i).pedalPercentKind.empty();
+  if (!any) return {};
+  std::vector<StoreEntry> store(static_cast<std::size_t>(song.eventCount + 1));
+  for (long i = 1; i <= song.eventCount; ++i) {
+    store[static_cast<std::size_t>(i)] = {song.at(i).pedalPercent, std::move(song.at(i).pedalPercentKind)};
+  }
+  return store;
+}
+
+void putStore(Song& song, std::vector<StoreEntry>& store) {
+  if (store.empty()) return;  // nothing was kept, and every entry is still empty
+  for (long i = 1; i <= song.eventCount; ++i) {
+    Event& e = song.at(i);
+    const bool have = i < static_cast<long>(store.size());
+    e.pedalPercent = have ? store[static_cast<std::size_t>(i)].value : 0.0F;
+    e.pedalPercentKind = have ? std::move(store[static_cast<std::size_t>(i)].kind) : std::string();
+  }
+}
+
+// Every line number of a sub-event list at or after `from` moved by `by`.
+void renumberSubEvents(Song& song, long from, long by) {
+  for (long i = 1; i <= song.eventCount; ++i) {
+    std::string& list = song.at(i).subEventLines;
+    if (list.empty()) continue;
+    std::string out;
+    std::size_t at = 0;
+    while (at < list.size()) {
+      const std::size_t end = list.find(';', at);
+      const std::string_view entry(list.data() + at, (end == std::string::npos ? list.size() : end) - at);
+      long line = base::leadingNumber(entry);
+      if (line >= from) line += by;
+      out += std::to_string(line);
+      out += ';';
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+    list = out;
+  }
+}
+
+}  // namespace
+
+void insertLineKeepingStore(Song& song, long p) {
+  if (p < 1 || p > song.eventCount + 1) return;
+  std::vector<StoreEntry> store = takeStore(song);
+  song::insertEvent(song, p);
+  putStore(song, store);
+  renumberSubEvents(song, p, 1);
+  // The play position stays on the line it was on; a position on the
+  // insertion point now starts with the new line.
+  if (song.currentLine > p) ++song.currentLine;
+}
+
+void deleteLineKeepingStore(Song& song, long p) {
+  const long old = song.eventCount;
+  if (p < 1 || p > old) return;
+  std::vector<StoreEntry> store = takeStore(song);
+  auto& ev = song.events;
+  // The redirect column stays with its places, as for an insertion.
+  for (long j = old; j > p; --j) song.at(j).redirect = song.at(j - 1).redirect;
+  ev.erase(ev.begin() + p);
+  song.eventCount = old - 1;
+  for (long j = 1; j <= song.eventCount; ++j) {
+    if (song.at(j).latencyLink > p) --song.at(j).latencyLink;
+  }
+  putStore(song, store);
+  renumberSubEvents(song, p + 1, -1);
+  if (song.currentLine > p) --song.currentLine;
+}
+
+}  // namespace lyravo::adapt::pedal

@@ -1,0 +1,272 @@
+#include "adapt/pedal/PedalStore.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "adapt/pedal/PedalItems.h"
+#include "adapt/pedal/PedalPlacement.h"
+#include "base/Text.h"
+#include "song/SongTable.h"
+
+namespace lyravo::adapt::pedal {
+
+using song::Event;
+using song::EventKind;
+using song::Song;
+
+namespace {
+
+// A measure of the store: a measure-start line that carries a measure
+// number (the running count before "/" of its label). Measure starts
+// without a number belong to the numbered measure before them.
+long measureNumber(const Event& e) {
+  if (!song::isMeasureStart(e.kind.code()) || !song::hasMeasureLabel(e)) return 0;
+  return base::leadingNumber(e.measureLabel);
+}
+
+struct Measure {
+  long line = 0;
+  long number = 0;
+  long long start = 0;  // nominal time of its event
+  long long length = 0;
+};
+
+struct Timeline {
+  std::vector<long long> time;  // nominal time of each line's event
+  std::vector<Measure> measures;
+};
+
+Timeline timeline(const Song& song) {
+  Timeline t;
+  const long from = bodyStart(song);
+  t.time.assign(static_cast<std::size_t>(song.eventCount + 2), 0);
+  long long now = 0;
+  for (long i = from; i <= song.eventCount; ++i) {
+    t.time[static_cast<std::size_t>(i)] = now;
+    now += nominalDelay(song.at(i));
+    const long number = i > from ? measureNumber(song.at(i)) : 0;
+    if (number > 0) t.measures.push_back({i, number, t.time[static_cast<std::size_t>(i)], 0});
+  }
+  t.time[static_cast<std::size_t>(song.eventCount + 1)] = now;
+  for (std::size_t m = 0; m < t.measures.size(); ++m) {
+    const long long end = m + 1 < t.measures.size() ? t.measures[m + 1].start : now;
+    t.measures[m].length = end - t.measures[m].start;
+  }
+  return t;
+}
+
+class StoreWriter {
+ public:
+  explicit StoreWriter(Song& song) : song_(song) {
+    for (long i = 1; i <= song.eventCount; ++i) {
+      song.at(i).pedalPercent = 0.0F;
+      song.at(i).pedalPercentKind.clear();
+    }
+  }
+  void measure(long number) {
+    if (number == current_) return;
+    current_ = number;
+    put(number == 1 ? kMeasureOne : static_cast<float>(number), kMeasureEntry);
+  }
+  void item(char letter, float fraction) { put(fraction, std::string(1, letter)); }
+
+ private:
+  void put(float value, std::string kind) {
+    // The store has one entry per line of the song; what does not fit is
+    // dropped rather than written over.
+    if (next_ > song_.eventCount) return;
+    song_.at(next_).pedalPercent = value;
+    song_.at(next_).pedalPercentKind = std::move(kind);
+    ++next_;
+  }
+  Song& song_;
+  long next_ = 1;
+  long current_ = 0;
+};
+
+// Merges an item into a line's marks: in offset order; at the same offset
+// a release goes before a press, and the same movement twice is kept once.
+void mergeMark(std::string& marks, char letter, char direction, long offset) {
+  std::vector<PedalItem> items = parseItems(marks);
+  std::size_t at = items.size();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const PedalItem& it = items[i];
+    if (it.offset == offset && it.letter == letter) {
+      if (it.direction == direction) return;
+      if (direction == kPress) continue;  // after the release already there
+      at = i;
+      break;
+    }
+    if (it.offset > offset) {
+      at = i;
+      break;
+    }
+  }
+  PedalItem item;
+  item.letter = letter;
+  item.direction = direction;
+  item.offset = offset;
+  items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), item);
+  marks = itemsText(items);
+}
+
+}  // namespace
+
+void StockerDureePedFix(Song& song) {
+  const Timeline t = timeline(song);
+  StoreWriter store(song);
+  for (std::size_t m = 0; m < t.measures.size(); ++m) {
+    const Measure& measure = t.measures[m];
+    // A measure without length has no fractions: its marks are not stored.
+    if (measure.length <= 0) continue;
+    const long end = m + 1 < t.measures.size() ? t.measures[m + 1].line : song.eventCount + 1;
+    for (long k = measure.line; k < end; ++k) {
+      const std::string& marks = song.at(k).pedalMarks;
+      if (marks.empty()) continue;
+      for (const PedalItem& item : parseItems(marks)) {
+        if (item.letter != kSustain) continue;
+        const long long p = t.time[static_cast<std::size_t>(k)] - measure.start + item.offset;
+        const float fraction = static_cast<float>(static_cast<double>(p) / static_cast<double>(measure.length));
+        store.measure(measure.number);
+        store.item(item.letter, item.direction == kRelease || item.direction == kHeldLift ? -fraction : fraction);
+      }
+    }
+  }
+}
+
+void RemettreDansDureePedFix(Song& song, long pedalTimeMs) {
+  const Timeline t = timeline(song);
+  const long from = bodyStart(song);
+  const long n = song.eventCount;
+  const long firstMeasure = t.measures.empty() ? n + 1 : t.measures.front().line;
+  for (long i = firstMeasure; i <= n; ++i) song.at(i).pedalMarks.clear();
+  if (t.measures.empty()) return;
+  std::unordered_map<long, std::size_t> byNumber;
+  for (std::size_t m = 0; m < t.measures.size(); ++m) byNumber.emplace(t.measures[m].number, m);
+
+  std::size_t measure = 0;
+  bool found = false;
+  for (long e = 1; e <= n; ++e) {
+    const Event& entry = song.at(e);
+    const std::string& kind = entry.pedalPercentKind;
+    if (kind.empty()) continue;
+    const bool pedalEntry = kind.size() == 1 && isPedalLetter(kind[0]) && entry.pedalPercent <= 1.0F;
+    if (!pedalEntry) {
+      // A measure that no line carries keeps the one found before.
+      const long number = std::labs(static_cast<long>(entry.pedalPercent));
+      if (auto it = byNumber.find(number == static_cast<long>(kMeasureOne) ? 1 : number); it != byNumber.end()) {
+        measure = it->second;
+        found = true;
+      }
+      continue;
+    }
+    if (!found) continue;
+    const Measure& m = t.measures[measure];
+    const double fraction = static_cast<double>(entry.pedalPercent);
+    const long long p = m.start + static_cast<long long>(std::nearbyint(std::fabs(fraction) * static_cast<double>(m.length)));
+    // The line that holds that moment: the first line of the instant when
+    // it falls on an event, else the line whose wait it falls in.
+    long l = m.line;
+    while (l < n) {
+      const long long at = t.time[static_cast<std::size_t>(l)];
+      if (at == p) break;
+      if (at < p && p < at + nominalDelay(song.at(l))) break;
+      ++l;
+    }
+    const long offset = static_cast<long>(std::max(0LL, p - t.time[static_cast<std::size_t>(l)]));
+    const bool release = std::signbit(fraction);
+    mergeMark(song.at(l).pedalMarks, kind[0], release ? kRelease : kPress, offset);
+  }
+
+  // A release and a press of the sustain pedal at the same moment: the
+  // piano needs its lift time, so the release moves that much earlier.
+  const long lift = std::labs(pedalTimeMs);
+  for (long i = firstMeasure; i <= n; ++i) {
+    std::string& marks = song.at(i).pedalMarks;
+    if (marks.empty()) continue;
+    std::vector<PedalItem> items = parseItems(marks);
+    const PedalItem* release = nullptr;
+    const PedalItem* press = nullptr;
+    for (const PedalItem& it : items) {
+      if (it.letter != kSustain) continue;
+      if (it.direction == kRelease && release == nullptr) release = &it;
+      if (it.direction == kPress && press == nullptr) press = &it;
+    }
+    if (release == nullptr || press == nullptr || release->offset != press->offset || release > press) continue;
+    if (lift == 0) continue;  // an electronic piano lifts and presses at once
+    long total = press->offset;
+    long line = i;
+    while (total < lift && line - 1 > from) {
+      --line;
+      total += nominalDelay(song.at(line));
+    }
+    marks = marks.substr(press->begin);
+    mergeMark(song.at(line).pedalMarks, kSustain, kRelease, std::max(0L, total - lift));
+  }
+}
+
+void DureePedPourCentDepuisPPP(Song& song) {
+  const long n = song.eventCount;
+  bool anyPedal = false;
+  for (long i = 1; i <= n && !anyPedal; ++i) anyPedal = song.at(i).kind.code() == EventKind::Pedal;
+  if (!anyPedal) return;
+  const long from = bodyStart(song);
+  for (long i = from; i <= n; ++i) song.at(i).pedalMarks.clear();
+
+  // One press and one release per pedal and instant: the others are
+  // emptied (their delay stays, so that nothing moves in time).
+  long groupStart = from + 1;
+  while (groupStart <= n) {
+    long groupEnd = groupStart;
+    while (groupEnd < n && song.at(groupEnd).delay <= 0) ++groupEnd;
+    bool seen[2][4] = {};
+    for (long k = groupStart; k <= groupEnd; ++k) {
+      Event& e = song.at(k);
+      const EventKind kind = e.kind.code();
+      if (!song::isPedal(kind) || e.note < 1 || e.note > 3) continue;
+      bool& first = seen[kind == EventKind::Pedal ? 0 : 1][e.note];
+      if (!first) {
+        first = true;
+        continue;
+      }
+      e.kind = "";
+      e.note = 0;
+      e.velocity = 0;
+    }
+    groupStart = groupEnd + 1;
+  }
+
+  const Timeline t = timeline(song);
+  StoreWriter store(song);
+  static constexpr char kLetters[] = {kSustain, kSostenuto, kSoft};
+  for (std::size_t m = 0; m < t.measures.size(); ++m) {
+    const Measure& measure = t.measures[m];
+    const long end = m + 1 < t.measures.size() ? t.measures[m + 1].line : n + 1;
+    for (long b = measure.line; b < end; ++b) {
+      const Event& e = song.at(b);
+      const EventKind kind = e.kind.code();
+      if (!song::isPedal(kind) || e.note < 1 || e.note > 3) continue;
+      const char letter = kLetters[e.note - 1];
+      const bool release = kind == EventKind::PedalStar;
+      const long long p = t.time[static_cast<std::size_t>(b)] - measure.start;
+      if (p == 0 && release) {
+        // A release on the bar line ends the previous measure, which keeps
+        // its sign; at the song's first bar there is nothing to release.
+        if (m == 0 || t.measures[m - 1].length <= 0) continue;
+        store.measure(t.measures[m - 1].number);
+        store.item(letter, -1.0F);
+        continue;
+      }
+      if (measure.length <= 0) continue;
+      const float fraction = static_cast<float>(static_cast<double>(p) / static_cast<double>(measure.length));
+      store.measure(measure.number);
+      store.item(letter, release ? -fraction : fraction);
+    }
+  }
+}
+
+}  // namespace lyravo::adapt::pedal
