@@ -51,12 +51,14 @@ Program::Program(ProgramPlatform platform)
   // MIDI files open through the loader, from the MIDI list, the song lists and suites.
   song::installMidiImport(session.loadHooks);
   playback::connectWindowTimers(session.scheduler(), windowTimers(platform_));
+  playback::connectSlowNoteOffTimer(session.midi(), platform_.slowNoteOffs);
   // Choosing another song disarms the next song of a suite.
   library.hooks.leavePerformance = [this] { platform_.timerVB6.stop(); };
 }
 
 Program::~Program() {
   library.hooks.leavePerformance = nullptr;
+  playback::disconnectSlowNoteOffTimer(session.midi(), platform_.slowNoteOffs);
   playback::disconnectWindowTimers(session.scheduler(), windowTimers(platform_));
 }
 

@@ -76,4 +76,9 @@ int SystemMidiDevices::close(MidiHandle handle) {
   return r;
 }
 
+void SystemMidiDevices::preloadInstruments(int index, const std::vector<Instrument>& instruments) {
+  int port = 0;
+  if (locate(index, port) == synth_.get()) synth_->preloadInstruments(instruments);
+}
+
 }  // namespace lyravo::midi

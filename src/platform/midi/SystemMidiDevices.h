@@ -27,6 +27,7 @@ class SystemMidiDevices : public MidiOutDevices {
   int open(int index, MidiHandle& handle) override;
   int send(MidiHandle handle, std::uint32_t packed) override;
   int close(MidiHandle handle) override;
+  void preloadInstruments(int index, const std::vector<Instrument>& instruments) override;
 
   FluidSynthBackend& synthesizer() { return *synth_; }
   MidiRecorderBackend& recorder() { return *recorder_; }
