@@ -636,12 +636,16 @@ void Scheduler::JouerEtape() {
   stepRunning_ = true;
   midi_.holdPositionDisplay = true;
   playStep();
-  midi_.holdPositionDisplay = false;
-  stepRunning_ = false;
   // A step run by the start or a resume may leave a wait shorter than one
   // period; inside a tick or a wake-up this is asked again at their end.
   if (!inTick_) wakeForNextDeadline();
+  showHeldDisplays();
+  stepRunning_ = false;
+}
+
+void Scheduler::showHeldDisplays() {
   // The notes are out: the displays of the step follow, in their order.
+  midi_.holdPositionDisplay = false;
   if (midi_.positionDisplayPending) {
     midi_.positionDisplayPending = false;
     if (midi_.PointAJour) midi_.PointAJour();
@@ -966,7 +970,7 @@ Scheduler::Flow Scheduler::commonPart() {
 
 void Scheduler::showMeasure(long line) {
   midi_.Journal(lineOf(song_, line).measureLabel);
-  if (stepRunning_) {
+  if (midi_.holdPositionDisplay) {
     measureToShow_ = line;
   } else {
     showMeasureDisplay(line);
@@ -988,6 +992,8 @@ void Scheduler::showMeasureDisplay(long line) {
 // --- End of the song, one-shot timers ------------------------------------------
 
 void Scheduler::PourLeModule() {
+  // What the last step shows comes before the end of the song and its stop.
+  showHeldDisplays();
   // The play timer stops here, so that the end is reached only once even
   // when nobody answers the pedal press below.
   timer_.setEnabled(false);

@@ -288,6 +288,7 @@ class Scheduler {
   void blinkPosition();
   void showMeasure(long line);
   void showMeasureDisplay(long line);
+  void showHeldDisplays();
   // The step itself; JouerEtape runs it with the displays held back.
   void playStep();
   void sendPedalController(long controller, long value);
