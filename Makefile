@@ -29,7 +29,7 @@ test: build
 # Sanitizer in their own tree; SANITIZE_TESTS=all adds the window tests.
 SANITIZE_BUILD ?= build-sanitize
 SANITIZE_TESTS ?= engine
-ENGINE_TESTS = $(filter-out test_gui test_support test_data,$(patsubst tests/%/,test_%,$(wildcard tests/*/)))
+ENGINE_TESTS = $(filter-out test_gui test_support test_data test_install,$(patsubst tests/%/,test_%,$(wildcard tests/*/)))
 SANITIZE_RUN = $(ENGINE_TESTS) $(if $(filter all,$(SANITIZE_TESTS)),test_gui)
 test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLYRAVO_SANITIZE=ON

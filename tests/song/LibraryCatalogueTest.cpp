@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <optional>
 
 #include "LibraryTestSupport.h"
 #include "song/library/Catalogue.h"
@@ -45,6 +46,44 @@ TEST(LibrarySongHeader, TitleStopsAtStaffCompositionAndAccentsAreDecoded) {
   writeBytes(dir / "short.q@n", "\"only a title\"");
   EXPECT_FALSE(readSongHeader(dir / "short.q@n"));
   EXPECT_FALSE(readSongHeader(dir / "missing.q@n"));
+}
+
+// The header is read in chunks: lines that end exactly at, or run past, a
+// chunk's end, and files that end without a line break, read as whole lines.
+TEST(LibrarySongHeader, LinesAcrossReadsAndWithoutFinalLineBreak) {
+  const std::string longTitle(5000, 'x');
+  const std::string edgeTitle(4094, 'y');  // with its quotes 4096 bytes: the line break opens the next read
+  struct Case {
+    std::string bytes;
+    std::optional<std::pair<std::string, std::string>> expected;
+  };
+  const Case cases[] = {
+      {"\"" + longTitle + "\"\r\n\"Bach\"\r\n\"2\"\r\n", std::pair{longTitle, std::string("Bach")}},
+      {"\"" + edgeTitle + "\"\n\"Bach\"\n", std::pair{edgeTitle, std::string("Bach")}},
+      {"\"T\"\r\n\"A\"", std::pair{std::string("T"), std::string("A")}},
+      {"\"T\"\n\n", std::pair{std::string("T"), std::string("")}},
+      {"\"T\"\n", std::nullopt},
+      {"", std::nullopt},
+  };
+  TempFolder dir;
+  for (const auto& c : cases) {
+    writeBytes(dir / "s.q@n", c.bytes);
+    const auto header = readSongHeader(dir / "s.q@n");
+    ASSERT_EQ(header.has_value(), c.expected.has_value()) << c.bytes.size() << " bytes";
+    if (!header) continue;
+    EXPECT_EQ(header->title, c.expected->first);
+    EXPECT_EQ(header->author, c.expected->second);
+  }
+}
+
+// Songs and MIDI files come in name order ignoring case; names that differ
+// only by case keep byte order, so the order never depends on the listing.
+TEST(LibraryFolderFiles, NameOrderIgnoresCaseAndBreaksTiesByBytes) {
+  TempFolder dir;
+  for (const char* name : {"b.q@n", "A.q@n", "a.q@n", "B.Q@N", "c.mid", "C.MID", "notes.txt"}) writeBytes(dir / name, "x");
+  const auto files = listFolderFiles(dir.path());
+  EXPECT_EQ(files.songs, (std::vector<std::string>{"A.q@n", "a.q@n", "B.Q@N", "b.q@n"}));
+  EXPECT_EQ(files.midis, (std::vector<std::string>{"C.MID", "c.mid"}));
 }
 
 // One folder state before the catalogue is built, and what the lists hold

@@ -1,9 +1,8 @@
 #include "song/library/Catalogue.h"
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
-#include <set>
+#include <unordered_set>
 #include <system_error>
 
 #include "base/Text.h"
@@ -18,23 +17,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool lessNoCase(const std::string& a, const std::string& b) {
-  auto lower = [](unsigned char c) { return std::tolower(c); };
-  bool less = std::lexicographical_compare(
-      a.begin(), a.end(), b.begin(), b.end(),
-      [&](char x, char y) { return lower(static_cast<unsigned char>(x)) < lower(static_cast<unsigned char>(y)); });
-  bool greater = std::lexicographical_compare(
-      b.begin(), b.end(), a.begin(), a.end(),
-      [&](char x, char y) { return lower(static_cast<unsigned char>(x)) < lower(static_cast<unsigned char>(y)); });
-  return less || (!greater && a < b);
+// Sorts file names ignoring case, and names that differ only by case in
+// byte order. Each name is lowered once, not at every comparison: a folder
+// of many songs is listed at each opening.
+void sortNoCase(std::vector<std::string>& names) {
+  std::vector<std::pair<std::string, std::string>> keyed;
+  keyed.reserve(names.size());
+  for (auto& name : names) keyed.emplace_back(base::lowerAscii(name), std::move(name));
+  std::sort(keyed.begin(), keyed.end());
+  for (std::size_t i = 0; i < names.size(); ++i) names[i] = std::move(keyed[i].second);
 }
 
 bool isListedKind(const std::string& name) { return isSongFileName(name) || isMidiFileName(name); }
-
-bool fileExists(const fs::path& path) {
-  std::error_code ec;
-  return fs::is_regular_file(path, ec);
-}
 
 CatalogueEntry midiEntry(const std::string& file) { return {file, "-", file}; }
 
@@ -105,8 +99,8 @@ FolderFiles listFolderFiles(const fs::path& folder) {
       files.midis.push_back(name);
     }
   }
-  std::sort(files.songs.begin(), files.songs.end(), lessNoCase);
-  std::sort(files.midis.begin(), files.midis.end(), lessNoCase);
+  sortNoCase(files.songs);
+  sortNoCase(files.midis);
   return files;
 }
 
@@ -117,7 +111,11 @@ BuildResult buildCatalogue(const fs::path& folder, std::vector<CatalogueEntry>& 
   std::error_code ec;
   const bool haveCatalogue = fs::is_regular_file(catalogueFile, ec) && fs::file_size(catalogueFile, ec) > 0 && !ec;
   bool changed = false;
-  std::set<std::string> listed;
+  // The folder was listed once above; checking each catalogue entry against
+  // that list spares a file-system query per song.
+  std::unordered_set<std::string> present(files.songs.begin(), files.songs.end());
+  present.insert(files.midis.begin(), files.midis.end());
+  std::unordered_set<std::string> listed;
 
   if (haveCatalogue) {
     for (auto& entry : readCatalogueFile(catalogueFile)) {
@@ -125,7 +123,7 @@ BuildResult buildCatalogue(const fs::path& folder, std::vector<CatalogueEntry>& 
       // Entries for files that are gone, listed twice, or that name
       // something other than a song of this folder are dropped.
       if (!isPlainListedName(entry.file) || !isListedKind(entry.file) || listed.count(entry.file) != 0 ||
-          !fileExists(folder / entry.file)) {
+          present.count(entry.file) == 0) {
         changed = true;
         continue;
       }
