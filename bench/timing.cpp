@@ -1,4 +1,5 @@
 // bench_timing [--runs N] [--long SONG.q@n] [--demo SONG.q@n] [--skip-window]
+// (--runs 0: the window figures only)
 //
 // Figures of the timing a musician hears, each beside what it is compared to:
 //
@@ -207,6 +208,9 @@ void windowFigures() {
   } cases[] = {{"program as built, at once", true, 0},
                {"program as built, after 1 s", true, 1000},
                {"cold synthesizer, at once", false, 0}};
+  // Qt's first window pays for fonts and styles once; that is not the
+  // synthesizer's doing, so a first window is shown and left out.
+  windowRun(false, 0);
   for (const Case& c : cases) {
     const WindowRun r = windowRun(c.warm, c.wait);
     std::printf("  %-26s %8.1f     %10.2f                %10.2f             %10.2f\n", c.name, r.launch,
@@ -223,7 +227,7 @@ int main(int argc, char** argv) {
   bool window = true;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
+    if (a == "--runs" && i + 1 < argc) runs = std::max(0, std::atoi(argv[++i]));
     else if (a == "--long" && i + 1 < argc) longSong = argv[++i];
     else if (a == "--demo" && i + 1 < argc) demo = argv[++i];
     else if (a == "--skip-window") window = false;
@@ -236,7 +240,7 @@ int main(int argc, char** argv) {
     QApplication app(qargc, qargv);
     windowFigures();
   }
-  latencyFigures(demo, runs);
-  if (!longSong.empty()) latencyFigures(longSong, runs);
+  if (runs > 0) latencyFigures(demo, runs);
+  if (runs > 0 && !longSong.empty()) latencyFigures(longSong, runs);
   return 0;
 }
