@@ -102,6 +102,11 @@ void virtualFigures() {
     tickUs.push_back(us);
     ++ticks;
   });
+  // Wake-ups between ticks (notes due off the 4 ms grid) are stamped alike.
+  clock.setWakeHandler([&] {
+    devices.setNowMs(clock.nowMs());
+    session.scheduler().wake();
+  });
   session.midi().Ouverture();
   devices.clearSent();
   session.screen.isPlaying = true;

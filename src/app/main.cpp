@@ -11,6 +11,7 @@
 #include "control/keys/MidiPedal.h"
 #include "platform/audio/qt/QtWavePlayer.h"
 #include "platform/midi/SystemMidiDevices.h"
+#include "platform/midi/fluidsynth/FluidSynthBackend.h"
 #include "platform/midi/qt/EventLoopWaker.h"
 #include "platform/midi/rtmidi/RtMidiInBackend.h"
 #include "platform/timer/qt/QtHiTimer.h"
@@ -56,11 +57,15 @@ int main(int argc, char** argv) {
   if (given.contains("--list-songs")) return listSongs(options.programFolder);
 
   lyravo::midi::SystemMidiDevices devices;
+  // The built-in synthesizer and its soundfont get ready while the window
+  // comes up, so that the first press of play does not wait for them.
+  devices.synthesizer().startInBackground();
   lyravo::timer::QtHiTimer timer;
   lyravo::audio::QtWavePlayer wave;
   lyravo::timer::QtOneShotTimer timerVB6;
   lyravo::timer::QtOneShotTimer timerVB7;
-  lyravo::app::Program program({devices, timer, wave, timerVB6, timerVB7});
+  lyravo::timer::QtOneShotTimer slowNoteOffs;
+  lyravo::app::Program program({devices, timer, wave, timerVB6, timerVB7, slowNoteOffs});
   auto& session = program.session;
   auto& window = program.window;
 

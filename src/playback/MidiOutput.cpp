@@ -127,6 +127,9 @@ void MidiOutput::Ouverture() {
   auto& devices = devices_;
   const long staffCount = song_.staffCount;
 
+  // A stop that is still waiting to send its slow note-offs sends them now,
+  // to the devices that played the notes, before they are closed.
+  FinishSlowNoteOffs();
   // Whatever is open is closed, whichever routing opened it.
   CloseAll();
   routing.deviceCount = devices.count();
@@ -220,7 +223,41 @@ void MidiOutput::Ouverture() {
   }
 }
 
-void MidiOutput::FermerSynthe() { CloseAll(); }
+void MidiOutput::PreloadInstruments() {
+  const auto& app = app_;
+  const auto& st = settings_;
+  std::vector<std::pair<int, std::vector<midi::Instrument>>> perDevice;
+  auto add = [&perDevice](int device, midi::Instrument instrument) {
+    if (device < 0 || instrument.program < 0 || instrument.program > 127) return;
+    auto it = std::find_if(perDevice.begin(), perDevice.end(), [device](const auto& d) { return d.first == device; });
+    if (it == perDevice.end()) it = perDevice.insert(perDevice.end(), {device, {}});
+    if (std::find(it->second.begin(), it->second.end(), instrument) == it->second.end()) it->second.push_back(instrument);
+  };
+  if (app.twoSynthRouting) {
+    // Both devices may get either channel, depending on the layout.
+    const midi::Instrument layouts[] = {{0, st.programAllOn1},  {1, st.programAllOn2},  {0, st.programAccpt1},
+                                        {1, st.programMelody2}, {0, st.programMelody1}, {1, st.programAccpt2}};
+    const int devices[] = {app.deviceFA == -1 ? 0 : app.deviceFA, app.staffDevice[0] == -1 ? 0 : app.staffDevice[0]};
+    for (const int device : devices) {
+      if (st.organMode) continue;  // the organ keeps its own registers
+      for (const auto& instrument : layouts) add(device, instrument);
+    }
+  } else {
+    const auto& r = routing_;
+    const int lastStaff = app.overflowNotesOn ? synth::kMaxStaffNumber : 100;
+    for (int j = 1; j <= lastStaff; ++j) {
+      if (r.staffSide(j) < 1) continue;
+      const long slot = song::slotOfStaff(song_, j);
+      if (slot < synth::kFirstSlot || slot > synth::kLastSlot) continue;
+      add(app.staffDevice[static_cast<int>(slot)], {r.staffChannel(j) - 1, r.staffProgram(j) - 1});
+    }
+  }
+  for (const auto& [device, instruments] : perDevice) devices_.preloadInstruments(device, instruments);
+}
+
+void MidiOutput::FermerSynthe() {
+  AfterSlowNoteOffs([this] { CloseAll(); });
+}
 
 bool MidiOutput::DevicesOpen() const {
   if (outFAOpen == 1) return true;
@@ -581,7 +618,8 @@ void MidiOutput::EmettreMidi() {
     if (song.currentSection < song.sectionCount) ++song.currentSection;
     if (kind == EventKind::Phrase) {
       song.shownSection = song.currentSection;
-      if (PointAJour) PointAJour();
+      if (holdPositionDisplay) positionDisplayPending = true;
+      else if (PointAJour) PointAJour();
     }
     return;
   }
@@ -685,6 +723,9 @@ void MidiOutput::EnvoyerPedale(long controller, long value) {
 // Silencing
 
 void MidiOutput::AllNoteOff() {
+  // A silencing whose slow note-offs still wait is finished first, with
+  // what waits after it, so that silencings never overlap.
+  FinishSlowNoteOffs();
   const bool perStaff = !app_.twoSynthRouting;
   const long savedStaff = currentStaff;
   const int channels = perStaff ? 16 : 2;
@@ -704,27 +745,79 @@ void MidiOutput::AllNoteOff() {
     }
   }
 
+  countingOff = false;
+  currentStaff = savedStaff;
+
   // Every note ever switched on is released once more after a pause, for
   // synthesizers that missed a note-off. One pause for the whole batch: a
   // pause per note would freeze the window for seconds after a long song.
-  bool paused = false;
+  // The flags are cleared now, so that a note struck during the pause shows
+  // as struck again.
+  std::vector<SlowNoteOff> batch;
   for (int slot = 0; slot < countSlots_; ++slot) {
-    if (perStaff) currentStaff = slot;
     for (int channel = 0; channel < channels; ++channel) {
       for (int note = 2; note <= 127; ++note) {
         auto& flag = noteOnFlag_[CountIndex(slot, channel, note)];
         if (flag == 0) continue;
-        if (!paused) {
-          pause(kSlowNoteOffPause);
-          paused = true;
-        }
-        long s = midi::noteOff(channel), n = note, z = 0;
-        EnvoyerMidi(s, n, z);
+        batch.push_back({slot, channel, note});
         flag = 0;
       }
     }
   }
+  if (batch.empty()) {
+    ReleasePedals();
+    return;
+  }
+  slowNoteOffs_ = std::move(batch);
+  slowWaiting_ = true;
+  const unsigned generation = ++slowGeneration_;
+  if (later) {
+    later(kSlowNoteOffPause, [this, generation] {
+      if (generation == slowGeneration_) FinishSlowNoteOffs();
+    });
+  } else {
+    pause(kSlowNoteOffPause);
+    FinishSlowNoteOffs();
+  }
+}
 
+void MidiOutput::FinishSlowNoteOffs() {
+  if (!slowWaiting_) return;
+  slowWaiting_ = false;
+  const long savedStaff = currentStaff;
+  countingOff = true;
+  for (const SlowNoteOff& off : slowNoteOffs_) {
+    // Struck again since the silencing: that note sounds on purpose now.
+    if (noteOnFlag(off.slot, off.channel, off.note)) continue;
+    if (!app_.twoSynthRouting) currentStaff = off.slot;
+    long s = midi::noteOff(off.channel), n = off.note, z = 0;
+    EnvoyerMidi(s, n, z);
+  }
+  slowNoteOffs_.clear();
+  countingOff = false;
+  currentStaff = savedStaff;
+  ReleasePedals();
+  // What waited may silence again (a new batch): take the list first.
+  auto waiting = std::move(afterSlow_);
+  afterSlow_.clear();
+  for (auto& action : waiting) {
+    if (action) action();
+  }
+}
+
+void MidiOutput::AfterSlowNoteOffs(std::function<void()> action) {
+  if (!action) return;
+  if (slowWaiting_) {
+    afterSlow_.push_back(std::move(action));
+  } else {
+    action();
+  }
+}
+
+void MidiOutput::ReleasePedals() {
+  const bool perStaff = !app_.twoSynthRouting;
+  const long savedStaff = currentStaff;
+  countingOff = true;
   // Pedals: released on channel 1 of the pedal staff's device, and on the
   // pedal target too when that is another channel, so that no pedal stays
   // down whichever channel pressed it.

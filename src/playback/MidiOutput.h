@@ -59,9 +59,28 @@ class MidiOutput {
   // EmettreMidi ("emit MIDI"): send the note of the line at currentLine
   // with the status in noteStatus.
   void EmettreMidi();
-  // Silence every sounding note and release the pedals that are down.
+  // Silence every sounding note and release the pedals that are down. The
+  // counted note-offs leave at once; every note ever played gets one more
+  // note-off kSlowNoteOffPause later, and the pedals are released after
+  // those. The wait goes through `later` when it is set (the window's
+  // thread stays free meanwhile), else through `pause`.
   void AllNoteOff();
-  // FermerSynthe ("close the synthesizer"): close every open device.
+  // Runs `action` once the slow note-offs still waiting have left (at once
+  // when none wait), so that what follows a silencing keeps its order.
+  void AfterSlowNoteOffs(std::function<void()> action);
+  // Sends the waiting slow note-offs now, and what waits after them. A note
+  // struck again since the silencing keeps sounding: its slow note-off is
+  // dropped.
+  void FinishSlowNoteOffs();
+  bool SlowNoteOffsWaiting() const { return slowWaiting_; }
+  // Asks each device the current routing plays on to preload the
+  // instruments the song may ask of it: every program of the channel layouts
+  // (the musician may switch layouts before playing), or the program of each
+  // played staff. Called when a song is ready, so that the first start of
+  // play does not wait for sounds to be read.
+  void PreloadInstruments();
+  // FermerSynthe ("close the synthesizer"): close every open device. While
+  // slow note-offs wait, the devices close after them.
   void FermerSynthe();
   // Name of a note: "C/Do5" for 60, "C/Do#5" for 61; empty from 128 on.
   static std::string NoteString(long note);
@@ -135,11 +154,19 @@ class MidiOutput {
   std::array<std::array<std::array<double, 53>, 2>, 2> keyStrikeTime{};
 
   // Hooks, replaceable by tests and by the parts that own what they reach.
-  // Blocks the thread for a short while (device retries, slow note-offs).
+  // Blocks the thread for a short while (device retries, and the slow
+  // note-offs when `later` is not set).
   std::function<void(std::chrono::microseconds)> pause;
+  // Runs `then` once `delay` has passed, without blocking (a one-shot timer
+  // of the window). The program sets it; tests and the tool may leave it.
+  std::function<void(std::chrono::microseconds delay, std::function<void()> then)> later;
   // PointAJour ("bring up to date"): the position display refresh, called
   // when a phrase marker is passed.
   std::function<void()> PointAJour;
+  // While a step of play sends its notes, the refresh waits: the scheduler
+  // holds it and asks for it once the notes have left.
+  bool holdPositionDisplay = false;
+  bool positionDisplayPending = false;
 
   // Waits standing for the busy loops of the original timing: a device that
   // is not ready, any other device error, and the slow extra note-offs.
@@ -187,6 +214,19 @@ class MidiOutput {
   int sentLogIndex_ = 0;
   bool sentLogWrapped_ = false;
   int journalHeader_ = 0;
+
+  // The slow note-offs of the last silencing, by slot, channel and note,
+  // while they wait; then what waits after them, in order.
+  struct SlowNoteOff {
+    int slot, channel, note;
+  };
+  std::vector<SlowNoteOff> slowNoteOffs_;
+  std::vector<std::function<void()>> afterSlow_;
+  bool slowWaiting_ = false;
+  // Counts silencings, so that the timer of an earlier one that was
+  // finished by hand does nothing when it expires.
+  unsigned slowGeneration_ = 0;
+  void ReleasePedals();
 
   // A device whose last message was lost after every retry: the next
   // message to it is tried once without waiting, so that a dead device

@@ -106,9 +106,13 @@ Scheduler::Scheduler(SchedulerParts parts)
   subListLines_.fill(-1);
   subListDelays_.fill(-1);
   timer_.setTickHandler([this](int extra) { tick(extra); });
+  timer_.setWakeHandler([this] { wake(); });
 }
 
-Scheduler::~Scheduler() { timer_.setTickHandler(nullptr); }
+Scheduler::~Scheduler() {
+  timer_.setTickHandler(nullptr);
+  timer_.setWakeHandler(nullptr);
+}
 
 // --- Small helpers ---------------------------------------------------------
 
@@ -145,7 +149,9 @@ void Scheduler::sendPedalController(long controller, long value) {
 
 void Scheduler::clearCounters(long lateMs) {
   stepTicks_ = subTicks_ = pedalTicks_ = 0;
-  stepCarryMs_ = subCarryMs_ = pedalCarryMs_ = lateMs;
+  // Cleared in a wake-up between ticks, a counter has already run that far
+  // when the next tick adds its whole period.
+  stepCarryMs_ = subCarryMs_ = pedalCarryMs_ = lateMs - wakeOffsetMs_;
 }
 
 void Scheduler::clearTimings() {
@@ -303,8 +309,45 @@ void Scheduler::tick(int extraPeriods) {
   stepTicks_ += periods;
   subTicks_ += periods;
   pedalTicks_ += periods;
+  wakeOffsetMs_ = 0;
   tickBody();
+  wakeForNextDeadline();
   inTick_ = false;
+}
+
+void Scheduler::wake() {
+  // Inside a tick (a key handler's nested events) the tick that runs meets
+  // the deadline itself; a timer stopped meanwhile has nothing due.
+  if (inTick_ || !timer_.enabled()) return;
+  inTick_ = true;
+  // No events are processed here: the notes due now go out first, the
+  // window catches up at the next tick.
+  wakeOffsetMs_ = wakeAskedMs_;
+  tickBody();
+  wakeForNextDeadline();
+  wakeOffsetMs_ = 0;
+  inTick_ = false;
+}
+
+void Scheduler::wakeForNextDeadline() {
+  // The test patterns of other dialogs run on periods of their own and step
+  // at every tick.
+  if (!timer_.enabled() || timer_.periodMs() != kPeriodMs) return;
+  // Offsets past the last tick at which each waiting deadline falls; the
+  // counters hold the time up to the last tick, plus their carries.
+  long due = kPeriodMs;
+  auto consider = [&](long waitMs, long ticks, long carry) {
+    const long offset = waitMs - (ticks * kPeriodMs + carry);
+    if (offset > wakeOffsetMs_ && offset < due) due = offset;
+  };
+  if (subIndex_ < 1) consider(nextDelayMs_, stepTicks_, stepCarryMs_);
+  if (subIndex_ >= 1 && subEntryArmed_) consider(subEntryTimeMs_, subTicks_, subCarryMs_);
+  if (pressState_ == Timed::Waiting || releaseState_ == Timed::Waiting) {
+    consider(pendingPedalDelayMs_, pedalTicks_, pedalCarryMs_);
+  }
+  if (due >= kPeriodMs) return;
+  wakeAskedMs_ = due;
+  timer_.wakeAfterLastTick(static_cast<int>(due));
 }
 
 void Scheduler::tickBody() {
@@ -345,7 +388,7 @@ void Scheduler::tickBody() {
   // into the next wait.
   stepLateMs_ = std::max(0L, elapsedMs(stepTicks_, stepCarryMs_) - nextDelayMs_);
   stepTicks_ = 0;
-  stepCarryMs_ = stepLateMs_;
+  stepCarryMs_ = stepLateMs_ - wakeOffsetMs_;
   pressState_ = releaseState_ = Timed::Idle;
   latencyDisplayState_ = Timed::Idle;
   pedalScanPos_ = 1;
@@ -638,6 +681,35 @@ void Scheduler::startRequestedAudio() {
 }
 
 void Scheduler::JouerEtape() {
+  if (stepRunning_) {  // a step asked for from inside a step
+    playStep();
+    return;
+  }
+  stepRunning_ = true;
+  midi_.holdPositionDisplay = true;
+  playStep();
+  // A step run by the start or a resume may leave a wait shorter than one
+  // period; inside a tick or a wake-up this is asked again at their end.
+  if (!inTick_) wakeForNextDeadline();
+  showHeldDisplays();
+  stepRunning_ = false;
+}
+
+void Scheduler::showHeldDisplays() {
+  // The notes are out: the displays of the step follow, in their order.
+  midi_.holdPositionDisplay = false;
+  if (midi_.positionDisplayPending) {
+    midi_.positionDisplayPending = false;
+    if (midi_.PointAJour) midi_.PointAJour();
+  }
+  if (measureToShow_ != 0) {
+    const long line = measureToShow_;
+    measureToShow_ = 0;
+    showMeasureDisplay(line);
+  }
+}
+
+void Scheduler::playStep() {
   const long late = stepLateMs_;
   stepLateMs_ = 0;
   startRequestedAudio();
@@ -948,10 +1020,18 @@ Scheduler::Flow Scheduler::commonPart() {
 }
 
 void Scheduler::showMeasure(long line) {
+  midi_.Journal(lineOf(song_, line).measureLabel);
+  if (midi_.holdPositionDisplay) {
+    measureToShow_ = line;
+  } else {
+    showMeasureDisplay(line);
+  }
+}
+
+void Scheduler::showMeasureDisplay(long line) {
   const song::Event& e = lineOf(song_, line);
   const song::Event& shown = lineOf(song_, shownMeasureLine(song_, line));
   display_.measureShown(shown.phraseOfLine, shown.measureLabel);
-  midi_.Journal(e.measureLabel);
   if (hooks.bandSwitch) {
     const bool plain = hooks.scoreUsesRunningCount && hooks.scoreUsesRunningCount();
     hooks.bandSwitch(line, plain ? e.measureLabel : scoreMeasureKey(e.measureLabel));
@@ -963,6 +1043,8 @@ void Scheduler::showMeasure(long line) {
 // --- End of the song, one-shot timers ------------------------------------------
 
 void Scheduler::PourLeModule() {
+  // What the last step shows comes before the end of the song and its stop.
+  showHeldDisplays();
   // The play timer stops here, so that the end is reached only once even
   // when nobody answers the pedal press below.
   timer_.setEnabled(false);

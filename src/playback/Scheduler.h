@@ -14,6 +14,12 @@
 // added to it. The song therefore keeps its written tempo to within one
 // period from its first line to its last.
 //
+// A step (or a delayed sub-event, or a timed pedal action) that falls due
+// between two ticks does not wait for the next one: the timer is asked to
+// wake at its deadline, and the wake-up runs what is due then. The counters
+// still move by whole periods at the ticks only; what the wake-up runs is
+// measured from the last tick plus the wake-up's offset.
+//
 // Everything runs on the main thread; the rest of the program changes the
 // scheduler only through its operations (start, stop, Long pause and
 // resume, listening, test patterns) and reads it through its accessors.
@@ -166,6 +172,8 @@ class Scheduler {
   // --- Operations -------------------------------------------------------
   // The tick of the play timer; extraPeriods = periods missed since the last.
   void tick(int extraPeriods);
+  // The wake-up the scheduler asked of the timer between two ticks.
+  void wake();
   // JouerEtape ("play step"): one scheduler step. Also called directly to
   // start and to resume.
   void JouerEtape();
@@ -313,6 +321,10 @@ class Scheduler {
   void showLongWait();
   void blinkPosition();
   void showMeasure(long line);
+  void showMeasureDisplay(long line);
+  void showHeldDisplays();
+  // The step itself; JouerEtape runs it with the displays held back.
+  void playStep();
   void sendPedalController(long controller, long value);
   void sendControl(long status, long data1, long data2);
   bool latencyCompensation() const;
@@ -323,7 +335,11 @@ class Scheduler {
   void startOneShot(const std::string& timer, int ms);
   // The recorded audio asked for by the line just reached starts now.
   void startRequestedAudio();
-  long elapsedMs(long ticks, long carry) const { return ticks * kPeriodMs + carry; }
+  // Time measured by a counter now: its whole periods, its carry, and how far
+  // past the last tick a wake-up runs.
+  long elapsedMs(long ticks, long carry) const { return ticks * kPeriodMs + carry + wakeOffsetMs_; }
+  // Asks the timer to wake for the earliest deadline that falls before the next tick.
+  void wakeForNextDeadline();
   void clearCounters(long lateMs);
   void clearTimings();
   void startTimer(int periodMs);
@@ -351,6 +367,15 @@ class Scheduler {
   long pedalCarryMs_ = 0;
   bool inTick_ = false;
   long nestedPeriods_ = 0;
+  // How far past the last tick the code running now is: 0 in a tick, the
+  // asked offset in a wake-up between ticks.
+  long wakeOffsetMs_ = 0;
+  long wakeAskedMs_ = 0;
+
+  // Displays a step asked for, shown once its notes have left: nothing that
+  // repaints runs between the due time and the notes.
+  bool stepRunning_ = false;
+  long measureToShow_ = 0;
 
   // --- Step state -------------------------------------------------------
   Step step_ = Step::Silent;

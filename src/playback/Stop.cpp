@@ -51,13 +51,20 @@ void Interrompre(app::Session& session) {
 
   if (session.shell.keyboards.keyboardsShown && scheduler.hooks.resetKeyboards) scheduler.hooks.resetKeyboards();
 
+  // The silencing releases the pedals after its slow note-offs, which may
+  // still wait: a pedal still down is released after them as well, so that
+  // the messages keep their order whether the wait is over or not.
   if (song.songHasPedalMarks) {
-    if (midi.sustainDown) midi.EnvoyerPedale(midi::kSustainPedal, midi::kPedalUp);
+    midi.AfterSlowNoteOffs([&midi] {
+      if (midi.sustainDown) midi.EnvoyerPedale(midi::kSustainPedal, midi::kPedalUp);
+    });
     view.setBackColor("lblArriere", app::kColorWindowBackground);
     if (scheduler.hooks.clearLiveCapture) scheduler.hooks.clearLiveCapture();
   }
   if (midi.softDown) {
-    midi.EnvoyerPedale(midi::kSoftPedal, midi::kPedalUp);
+    midi.AfterSlowNoteOffs([&midi] {
+      if (midi.softDown) midi.EnvoyerPedale(midi::kSoftPedal, midi::kPedalUp);
+    });
     view.setBackColor("lblAvant", app::kColorWindowBackground);
   }
 
@@ -70,8 +77,10 @@ void Interrompre(app::Session& session) {
     session.events.raise("cmdDebut", app::ControlEvent::Click);
   }
 
+  // The devices close, and the journal empties, once the slow note-offs
+  // have left; the window does not wait for them.
   midi.FermerSynthe();
-  midi.ClearJournal();
+  midi.AfterSlowNoteOffs([&midi] { midi.ClearJournal(); });
 
   // Lines past the end of the song read as empty lines.
   static const song::Event kEmpty;

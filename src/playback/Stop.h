@@ -9,7 +9,9 @@ namespace lyravo::playback {
 // Interrompre ("interrupt"): silences everything, releases the pedals,
 // stops the clock and the attached recording, closes the MIDI devices,
 // empties the journal and leaves a listing of the first 50 song lines on
-// the clipboard.
+// the clipboard. It returns at once: the extra slow note-offs, the pedal
+// releases after them, the closing and the emptying follow when the MIDI
+// output's pause is over (see MidiOutput::AllNoteOff).
 void Interrompre(app::Session& session);
 
 // Click of cmdPlay: the same command as the foot pedal (key 750), unless

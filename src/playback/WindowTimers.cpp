@@ -1,7 +1,11 @@
 #include "playback/WindowTimers.h"
 
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
 
+#include "playback/MidiOutput.h"
 #include "playback/Scheduler.h"
 
 namespace lyravo::playback {
@@ -21,6 +25,27 @@ void disconnectWindowTimers(Scheduler& scheduler, WindowTimers timers) {
   timers.TimerVB6.setExpiryHandler(nullptr);
   timers.TimerVB7.setExpiryHandler(nullptr);
   scheduler.hooks.startOneShot = nullptr;
+}
+
+void connectSlowNoteOffTimer(MidiOutput& midi, timer::OneShotTimer& timer) {
+  // One wait at a time: a new silencing finishes the previous one first.
+  auto pending = std::make_shared<std::function<void()>>();
+  timer.setExpiryHandler([pending] {
+    auto then = std::move(*pending);
+    *pending = nullptr;
+    if (then) then();
+  });
+  midi.later = [&timer, pending](std::chrono::microseconds delay, std::function<void()> then) {
+    *pending = std::move(then);
+    timer.start(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(delay).count()));
+  };
+}
+
+void disconnectSlowNoteOffTimer(MidiOutput& midi, timer::OneShotTimer& timer) {
+  timer.stop();
+  midi.FinishSlowNoteOffs();
+  midi.later = nullptr;
+  timer.setExpiryHandler(nullptr);
 }
 
 }  // namespace lyravo::playback

@@ -10,6 +10,7 @@
 
 namespace lyravo::playback {
 
+class MidiOutput;
 class Scheduler;
 
 inline constexpr std::string_view kTimerVB6 = "TimerVB6";
@@ -24,5 +25,11 @@ struct WindowTimers {
 // scheduler. disconnectWindowTimers undoes it (before the scheduler goes).
 void connectWindowTimers(Scheduler& scheduler, WindowTimers timers);
 void disconnectWindowTimers(Scheduler& scheduler, WindowTimers timers);
+
+// The pause before the extra slow note-offs of a silencing runs on a
+// one-shot timer, so that a stop never holds the window's thread. The
+// disconnection sends what still waits, then frees the timer.
+void connectSlowNoteOffTimer(MidiOutput& midi, timer::OneShotTimer& timer);
+void disconnectSlowNoteOffTimer(MidiOutput& midi, timer::OneShotTimer& timer);
 
 }  // namespace lyravo::playback

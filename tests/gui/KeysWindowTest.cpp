@@ -41,6 +41,10 @@ class KeysWindow : public ::testing::Test, protected WindowRig<audio::NullWavePl
       devices.setNowMs(timer.nowMs());
       session.scheduler().tick(extra);
     });
+    timer.setWakeHandler([this] {
+      devices.setNowMs(timer.nowMs());
+      session.scheduler().wake();
+    });
     session.app.deviceFA = 0;
     session.app.staffDevice[0] = 1;
     app::ShellOptions options;

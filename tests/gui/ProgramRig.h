@@ -49,6 +49,10 @@ struct ProgramRig {
       devices.setNowMs(clock.nowMs());
       session.scheduler().tick(extra);
     });
+    clock.setWakeHandler([this] {
+      devices.setNowMs(clock.nowMs());
+      session.scheduler().wake();
+    });
   }
 
   QApplication& app_ = guiApplication();  // before any widget
@@ -56,8 +60,9 @@ struct ProgramRig {
   timer::VirtualTimer clock;
   timer::VirtualOneShotTimer timerVB6{clock};
   timer::VirtualOneShotTimer timerVB7{clock};
+  timer::VirtualOneShotTimer slowNoteOffs{clock};
   SilentWave wave;
-  app::Program program{{devices, clock, wave, timerVB6, timerVB7}};
+  app::Program program{{devices, clock, wave, timerVB6, timerVB7, slowNoteOffs}};
   app::Session& session = program.session;
   std::vector<std::string> boxes;
 };

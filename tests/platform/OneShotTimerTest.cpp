@@ -77,4 +77,38 @@ TEST(VirtualOneShotTimer, ExpiresOnTheVirtualClockInTimeOrderWithTheTicks) {
   EXPECT_EQ(events, (std::vector<std::string>{"end 20"})) << "the clock runs with the play timer off";
 }
 
+// The play timer's wake-ups between ticks come at their own time on the
+// virtual clock, in order with the ticks and the one-shot timers; a tick,
+// a stall or disabling the timer drops one still pending.
+TEST(VirtualTimer, WakeUpsBetweenTicksComeAtTheirOwnTime) {
+  VirtualTimer clock;
+  VirtualOneShotTimer cue(clock);
+  std::vector<std::string> events;
+  clock.setTickHandler([&](int extra) {
+    events.push_back("tick " + std::to_string(clock.nowMs()) + (extra ? "+" + std::to_string(extra) : ""));
+    if (clock.nowMs() == 4) clock.wakeAfterLastTick(3);
+    if (clock.nowMs() == 8) clock.wakeAfterLastTick(4);  // that is the next tick
+  });
+  clock.setWakeHandler([&] {
+    events.push_back("wake " + std::to_string(clock.nowMs()));
+    if (clock.nowMs() == 7) clock.wakeAfterLastTick(1);  // already past: dropped
+  });
+  cue.setExpiryHandler([&] { events.push_back("cue " + std::to_string(clock.nowMs())); });
+  clock.setPeriodMs(4);
+  clock.setEnabled(true);
+  clock.wakeAfterLastTick(2);
+  cue.start(6);
+  clock.advance(12);
+  EXPECT_EQ(events, (std::vector<std::string>{"wake 2", "tick 4", "cue 6", "wake 7", "tick 8", "tick 12"}));
+
+  events.clear();
+  clock.wakeAfterLastTick(1);
+  clock.stall(1);
+  clock.wakeAfterLastTick(2);
+  clock.setEnabled(false);
+  clock.setEnabled(true);
+  clock.advance(8);
+  EXPECT_EQ(events, (std::vector<std::string>{"tick 20+1", "tick 24", "tick 28"}));
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -87,6 +88,38 @@ TEST_P(QtHiTimerWake, TickAfterABlockedMainThreadReportsTheMissedPeriods) {
   EXPECT_GE(extras[2], 2) << "14 ms blocked at a 4 ms period";
   long long periods = 0;
   for (int e : extras) periods += 1 + e;
+  EXPECT_EQ(periods, timer.counter().periodsCounted());
+}
+
+// A wake-up asked for between two ticks comes at its own deadline (never
+// before it), before the next tick, and leaves the ticks' count alone; one
+// that the next tick would meet anyway is not taken.
+TEST_P(QtHiTimerWake, AWakeUpBetweenTicksComesAtItsDeadlineWithoutCountingAPeriod) {
+  lyravo::testing::qtApp();
+  QtHiTimer timer(nullptr, GetParam());
+  timer.setPeriodMs(20);
+  using Clock = std::chrono::steady_clock;
+  std::vector<std::string> events;
+  Clock::time_point lastTick{}, wokeAt{};
+  long long periods = 0;
+  timer.setTickHandler([&](int extra) {
+    periods += 1 + extra;
+    lastTick = timer.counter().lastDeadline();
+    events.push_back("tick");
+    if (events.size() == 1) timer.wakeAfterLastTick(7);
+    if (events.size() == 3) timer.wakeAfterLastTick(20);  // the next tick meets it
+    if (events.size() == 5) timer.setEnabled(false);
+  });
+  timer.setWakeHandler([&] {
+    wokeAt = Clock::now();
+    events.push_back("wake");
+    EXPECT_GE(wokeAt - lastTick, std::chrono::milliseconds(7));
+  });
+  timer.setEnabled(true);
+  QElapsedTimer guard;
+  guard.start();
+  while (timer.enabled() && guard.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  EXPECT_EQ(events, (std::vector<std::string>{"tick", "wake", "tick", "tick", "tick"}));
   EXPECT_EQ(periods, timer.counter().periodsCounted());
 }
 

@@ -50,6 +50,45 @@ TEST(FluidSynthBackend, AcceptsNotesAndSaysOnceWhenItIsSilent) {
   EXPECT_EQ(synth.send(a, packShortMessage(0x90, 60, 100)), kMidiInvalidHandle) << "send after close";
 }
 
+// Started in the background when the program starts, the synthesizer is
+// ready before the first open; a song's instruments are read on that thread
+// too and stay loaded (drum kits from the drum bank), and playing meanwhile
+// or afterwards works as before.
+TEST(FluidSynthBackend, StartsInTheBackgroundAndKeepsASongsInstrumentsLoaded) {
+  if (findSoundFont().empty()) GTEST_SKIP() << "no soundfont in /usr/share/sounds/sf2";
+  FluidSynthBackend synth(FluidSynthBackend::Options{"", false});
+  ::testing::internal::CaptureStderr();
+  synth.startInBackground();
+  synth.preloadInstruments({{0, 40}, {9, 0}, {1, 40}, {3, 200}});
+  synth.waitUntilIdle();
+  EXPECT_TRUE(synth.started());
+  const std::vector<std::pair<int, int>> expected = {{0, 40}, {FluidSynthBackend::kDrumBank, 0}};
+  EXPECT_EQ(synth.preloadedPresets(), expected);  // once each; a program past 127 is no instrument
+  MidiHandle h = 0;
+  ASSERT_EQ(synth.open(0, h), kMidiOk);
+  EXPECT_EQ(synth.send(h, packShortMessage(0xC0, 40, 0)), kMidiOk);
+  // A new song lets the previous one's instruments go.
+  synth.preloadInstruments({{0, 0}});
+  EXPECT_EQ(synth.send(h, packShortMessage(0x90, 60, 90)), kMidiOk);
+  synth.waitUntilIdle();
+  EXPECT_EQ(synth.preloadedPresets(), (std::vector<std::pair<int, int>>{{0, 0}}));
+  EXPECT_EQ(synth.close(h), kMidiOk);
+  ::testing::internal::GetCapturedStderr();
+}
+
+// A synthesizer still starting when it is destroyed (the program closed at
+// once) waits for its thread instead of pulling the synthesizer away.
+TEST(FluidSynthBackend, GoesAwayCleanlyWhileStartingInTheBackground) {
+  if (findSoundFont().empty()) GTEST_SKIP() << "no soundfont in /usr/share/sounds/sf2";
+  ::testing::internal::CaptureStderr();
+  {
+    FluidSynthBackend synth(FluidSynthBackend::Options{"", false});
+    synth.startInBackground();
+    synth.preloadInstruments({{0, 1}});
+  }
+  ::testing::internal::GetCapturedStderr();
+}
+
 // Where a JACK server runs, the synthesizer plays into it (and says nothing).
 TEST(FluidSynthBackend, PlaysIntoARunningJackServer) {
   if (findSoundFont().empty()) GTEST_SKIP() << "no soundfont in /usr/share/sounds/sf2";

@@ -41,6 +41,10 @@ class SchedulerRig {
       devices.setNowMs(clock.nowMs());
       session.scheduler().tick(extra);
     });
+    clock.setWakeHandler([this] {
+      devices.setNowMs(clock.nowMs());
+      session.scheduler().wake();
+    });
     for (int i = 1; i < 128; ++i) {
       session.song.velocityMapFM[static_cast<std::size_t>(i)] = i;
       session.song.velocityMapFA[static_cast<std::size_t>(i)] = i;

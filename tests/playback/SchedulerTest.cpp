@@ -2,6 +2,8 @@
 // output, for the cases where the timing rules are easy to get wrong.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "SchedulerRig.h"
 #include "app/ControlEvents.h"
 
@@ -84,6 +86,97 @@ TEST(Scheduler, TenVirtualMinutesKeepTheWrittenTempo) {
   EXPECT_LT(worst, 4);
   EXPECT_LT(ons.back().timeMs - writtenTimes.back(), 4);
   EXPECT_GT(writtenTimes.back(), 599000);
+}
+
+// Every note leaves at its written time exactly: a step due between two
+// 4 ms ticks wakes the timer for itself, several steps inside one period
+// each get their own wake-up, and the ticks keep their rhythm meanwhile.
+struct DueTimeCase {
+  const char* name;
+  std::vector<long> delays;  // cycled through until the song lasts `lengthMs`
+  long lengthMs;
+};
+
+class SchedulerDueTimes : public ::testing::TestWithParam<DueTimeCase> {};
+
+TEST_P(SchedulerDueTimes, EveryNoteLeavesAtItsWrittenTime) {
+  SchedulerRig rig;
+  std::vector<L> body;
+  std::vector<long> written;
+  long t = 0;
+  for (std::size_t i = 0; t < GetParam().lengthMs; ++i) {
+    const long d = GetParam().delays[i % GetParam().delays.size()];
+    body.push_back({"FA", 30 + static_cast<long>(i % 60), 64, 0});
+    body.push_back({"nFA", 30 + static_cast<long>(i % 60), 0, d});
+    written.push_back(t);
+    t += d;
+  }
+  rig.setSong(body);
+  rig.start();
+  rig.advance(t + 1000);
+  const auto ons = rig.noteOns();
+  ASSERT_EQ(ons.size(), written.size());
+  long offGrid = 0;
+  for (std::size_t i = 0; i < ons.size(); ++i) {
+    ASSERT_EQ(ons[i].timeMs, written[i]) << "note " << i;
+    if (written[i] % 4 != 0) ++offGrid;
+  }
+  EXPECT_GT(offGrid, 0);  // the case does test notes between ticks
+  // The 4 ms rhythm itself is unchanged: the counters advanced by whole
+  // periods only, and the song ended at its written end.
+  EXPECT_TRUE(rig.scheduler().songEnded());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scheduler, SchedulerDueTimes,
+    ::testing::Values(DueTimeCase{"OffGridDelays", {250, 333, 137, 91, 501, 77, 163}, 20000},
+                      DueTimeCase{"StepsInsideOnePeriod", {1, 2, 1, 3, 5, 6, 2, 9}, 3000},
+                      DueTimeCase{"TenMinutes", {250, 333, 137, 91, 501, 77}, 600000}),
+    [](const ::testing::TestParamInfo<DueTimeCase>& info) { return std::string(info.param.name); });
+
+TEST(Scheduler, PedalActionBetweenTwoTicksLeavesAtItsOffset) {
+  SchedulerRig rig;
+  const long first = rig.setSong({{"FA", 60, 64, 501}, {"FA", 62, 64, 100}, {"FA", 64, 64, 100}});
+  rig.line(first).pedalAction = "a;10";
+  rig.line(first + 1).pedalAction = "a/6";
+  rig.start();
+  rig.advance(1000);
+  const auto cc = rig.controllers(64);
+  ASSERT_EQ(cc.size(), 2u);
+  // The press is read at the first tick after the step, and sent 10 ms after
+  // the step; the release 6 ms after a step due at 501.
+  EXPECT_EQ(cc[0].timeMs, 10);
+  EXPECT_EQ(cc[1].timeMs, 507);
+  EXPECT_EQ(rig.noteOnTime(62), 501);
+}
+
+// What a step shows (the phrase passed, the measure reached) comes after
+// the notes it sends: a repaint must not hold back the chord that is due.
+TEST(Scheduler, AStepShowsItsPositionOnlyAfterItsNotesLeft) {
+  SchedulerRig rig;
+  const long first = rig.setSong({{"F1E", 0, 0, 0}, {"FA", 60, 64, 300}, {"FR", 0, 1, 0}, {"F1E", 0, 0, 0},
+                                  {"FA", 62, 64, 0}, {"FA", 65, 64, 100}, {"FA", 67, 64, 100}});
+  rig.line(first).measureLabel = "1/1";
+  rig.line(first).phraseOfLine = 1;
+  rig.line(first + 3).measureLabel = "2/7";
+  rig.line(first + 3).phraseOfLine = 2;
+  // The chord due at 300 ms, as the index of its last note-on among the
+  // messages sent; each display is stamped with how many had left by then.
+  auto chordSent = [&] {
+    const auto& sent = rig.devices.sent();
+    return std::count_if(sent.begin(), sent.end(), [](const SentMessage& m) {
+      return (m.status & 0xF0) == 0x90 && (m.data1 == 62 || m.data1 == 65) && m.data2 > 0;
+    });
+  };
+  long chordAtPhrase = -1;
+  rig.session.midi().PointAJour = [&] { chordAtPhrase = chordSent(); };
+  rig.start();
+  rig.view.clockMs = [&] { return static_cast<long>(chordSent()); };
+  rig.advance(400);
+  ASSERT_EQ(rig.noteOnTime(62), 300);
+  ASSERT_EQ(rig.noteOnTime(65), 300);
+  EXPECT_EQ(chordAtPhrase, 2);  // the phrase passed at 300 ms is shown after the chord
+  EXPECT_EQ(rig.view.firstShown("lblPoint", "Phrase 2\r\nMesure = 2/7"), 2);
 }
 
 TEST(Scheduler, AccompanimentPlaySkipsASongFermataInOneWait) {
@@ -266,8 +359,8 @@ TEST(Scheduler, SubEventListArmsRepeatedDelaysAsZeroAndSendsOneEntryPerTick) {
   EXPECT_EQ(s.subListDelay(5), -1);
   rig.advance(200);
   EXPECT_EQ(rig.noteOnTime(70), 4);
-  EXPECT_EQ(rig.noteOnTime(71), 12);
-  EXPECT_EQ(rig.noteOnTime(72), 16);  // due at once, but one entry per tick
+  EXPECT_EQ(rig.noteOnTime(71), 10);  // between two ticks: at its own time
+  EXPECT_EQ(rig.noteOnTime(72), 12);  // due at once, but one entry per tick
   EXPECT_EQ(rig.noteOnTime(73), 40);
   // Melody of the two-channel Duo layout: channel 2, the melody device.
   const auto ons = rig.noteOns();

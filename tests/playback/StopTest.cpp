@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "SchedulerRig.h"
+#include "platform/timer/virtual/VirtualOneShotTimer.h"
 #include "playback/Stop.h"
+#include "playback/WindowTimers.h"
 
 namespace lyravo::test {
 namespace {
@@ -105,6 +107,94 @@ TEST(Stop, SoftPedalIsReleasedInAnyCase) {
   ASSERT_GE(cc.size(), 2u);
   EXPECT_EQ(cc.back().data2, 0);
   EXPECT_FALSE(rig.session.midi().softDown);
+}
+
+// The pause before the slow note-offs of a stop is either a sleep (the
+// tool, tests) or a one-shot timer (the program). Both send the same
+// messages in the same order; with the timer the stop returns at once and
+// the rest follows when the timer expires.
+struct StopPlay {
+  SchedulerRig rig;
+  timer::VirtualOneShotTimer slowNoteOffs{rig.clock};
+  explicit StopPlay(bool onTimer) {
+    if (onTimer) playback::connectSlowNoteOffTimer(rig.session.midi(), slowNoteOffs);
+    const long first = rig.setSong(
+        {{"FA", 60, 64, 100}, {"FA", 64, 64, 100}, {"nFA", 60, 0, 0}, {"FA", 67, 64, 1000}, {"nFA", 67, 0, 100}});
+    rig.line(first).pedalAction = "a;0";
+    rig.start();
+    rig.advance(250);
+    rig.session.midi().EnvoyerPedale(67, 127);
+  }
+  ~StopPlay() { playback::disconnectSlowNoteOffTimer(rig.session.midi(), slowNoteOffs); }
+};
+
+TEST(Stop, SlowNoteOffsOnATimerLeaveAsAfterASleepWithoutHoldingTheStop) {
+  StopPlay slept(false);
+  const std::size_t before = slept.rig.devices.sent().size();
+  playback::Interrompre(slept.rig.session);
+  const std::vector<midi::SentMessage> expected(slept.rig.devices.sent().begin() + static_cast<long>(before),
+                                                slept.rig.devices.sent().end());
+
+  StopPlay timed(true);
+  auto& rig = timed.rig;
+  const std::size_t start = rig.devices.sent().size();
+  playback::Interrompre(rig.session);
+  // Back from the stop: the sounding notes are silenced, the slow note-offs
+  // and the pedal releases wait, the devices stay open for them.
+  const std::size_t atReturn = rig.devices.sent().size() - start;
+  EXPECT_EQ(atReturn, 2u);  // the note-offs of 64 and 67, still sounding
+  EXPECT_TRUE(rig.session.midi().sustainDown);
+  EXPECT_EQ(rig.devices.openCount(0), 1);
+  EXPECT_FALSE(rig.clock.enabled());
+  rig.devices.setNowMs(rig.clock.nowMs());
+  rig.clock.advance(49);
+  EXPECT_EQ(rig.devices.sent().size() - start, atReturn);
+  rig.clock.advance(1);
+  // Then everything, in the order a sleeping stop sends it, and the close.
+  const std::vector<midi::SentMessage> got(rig.devices.sent().begin() + static_cast<long>(start),
+                                           rig.devices.sent().end());
+  ASSERT_EQ(got.size(), expected.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].status, expected[i].status) << i;
+    EXPECT_EQ(got[i].data1, expected[i].data1) << i;
+    EXPECT_EQ(got[i].data2, expected[i].data2) << i;
+  }
+  EXPECT_FALSE(rig.session.midi().sustainDown);
+  EXPECT_FALSE(rig.session.midi().softDown);
+  EXPECT_EQ(rig.devices.openCount(0), 0);
+  EXPECT_EQ(rig.devices.openCount(1), 0);
+  EXPECT_EQ(rig.session.midi().sentLogIndex(), 0);
+}
+
+TEST(Stop, StartingAgainDuringThePauseSendsTheSlowNoteOffsFirst) {
+  StopPlay timed(true);
+  auto& rig = timed.rig;
+  playback::Interrompre(rig.session);
+  rig.session.screen.isPlaying = false;
+  rig.clock.advance(20);
+  const std::size_t restart = rig.devices.sent().size();
+  // The start of play again: the devices open, the first note leaves.
+  rig.session.song.currentLine = rig.session.song.sectionStartOr0(2);
+  rig.session.midi().Ouverture();
+  rig.devices.setNowMs(rig.clock.nowMs());
+  rig.session.screen.isPlaying = true;
+  rig.scheduler().startPlay();
+  const auto& sent = rig.devices.sent();
+  // The slow note-offs (60, 64, 67) and the pedal releases come before the
+  // new start's first note.
+  std::size_t firstOn = restart;
+  while (firstOn < sent.size() && !((sent[firstOn].status & 0xF0) == 0x90 && sent[firstOn].data2 > 0)) ++firstOn;
+  ASSERT_LT(firstOn, sent.size());
+  int slowOffs = 0;
+  for (std::size_t i = restart; i < firstOn; ++i) {
+    if ((sent[i].status & 0xF0) == 0x80) ++slowOffs;
+  }
+  EXPECT_EQ(slowOffs, 3);
+  // The expired pause has nothing left to send: the new notes keep sounding.
+  const std::size_t afterStart = sent.size();
+  rig.advance(60);
+  for (std::size_t i = afterStart; i < sent.size(); ++i) EXPECT_NE(sent[i].status & 0xF0, 0x80) << i;
+  EXPECT_EQ(rig.devices.openCount(0), 1);
 }
 
 TEST(Stop, PlayClickSendsThePedalKeyUnlessSpaceAlreadyActed) {

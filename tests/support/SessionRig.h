@@ -39,6 +39,10 @@ class SessionRig {
       devices.setNowMs(clock.nowMs());
       session.scheduler().tick(extra);
     });
+    clock.setWakeHandler([this] {
+      devices.setNowMs(clock.nowMs());
+      session.scheduler().wake();
+    });
   }
   // Velocities leave as written in the song: no curve, no offset.
   void keepVelocities() {

@@ -38,7 +38,12 @@ ToolRun runPlay(const std::string& args) {
   return run;
 }
 
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
+// A word for the shell, whatever it holds ("Plaisir d'amour").
+std::string quoted(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
 
 struct Line {
   long ms;
@@ -237,6 +242,23 @@ TEST_F(PlayCommand, MidRecordsEveryNoteAtItsJournalTime) {
   for (std::size_t i = 0; i < ons.size(); ++i) {
     EXPECT_EQ(recorded[i].data1(), ons[i].data1);
     EXPECT_NEAR(recorded[i].ms, static_cast<double>(ons[i].ms), 1.0);
+  }
+}
+
+// On the virtual clock every note-on leaves at its written time, also those
+// due between two 4 ms ticks: the statistics show no lateness at all, and
+// the share of late notes is printed beside the other figures.
+TEST_F(PlayCommand, StatsShowEveryNoteOfTheDemoSongsAtItsDueTime) {
+  for (const auto& entry : fs::directory_iterator(std::string(LYRAVO_DATA_DIR) + "/songs")) {
+    if (entry.path().extension() != ".q@n") continue;
+    const std::string journal = (dir / "journal.txt").string();
+    const ToolRun run = runPlay("--stats --journal " + quoted(journal) + " " + quoted(entry.path().string()));
+    ASSERT_EQ(run.status, 0) << entry.path();
+    const auto at = run.out.find("scheduler");
+    ASSERT_NE(at, std::string::npos) << run.out;
+    const std::string line = run.out.substr(at, run.out.find('\n', at) - at);
+    EXPECT_NE(line.find("p99   0.000 ms  max   0.000 ms"), std::string::npos) << entry.path() << ": " << line;
+    EXPECT_NE(line.find("late >1 ms   0.00 %"), std::string::npos) << entry.path() << ": " << line;
   }
 }
 

@@ -30,8 +30,9 @@
 // release sent --pedal-latency milliseconds ahead of its mark.
 //
 // --stats prints the lateness of every note-on against the written schedule
-// (p50, p99, max and the drift of the last note); with --realtime it also
-// runs a bare sleep_until loop on the same schedule for comparison.
+// (p50, p99, max, the drift of the last note and the share of notes late by
+// more than 1 ms); with --realtime it also runs a bare sleep_until loop on
+// the same schedule for comparison.
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -191,17 +192,24 @@ int parseOptions(const std::vector<std::string>& args, Options& o) {
 // "FM" (index 1), that keep every message with its time.
 const std::vector<std::string> kToolDevices = {"Lyravo accompaniment (FA)", "Lyravo melody (FM)"};
 
-// Lateness figures of one run, in milliseconds.
+// Lateness figures of one run, in milliseconds, and the share of notes
+// late by more than kAudiblyLateMs (in per cent).
 struct Figures {
   std::size_t notes = 0;
   double p50 = 0, p99 = 0, max = 0, last = 0;
+  double lateShare = 0;
 };
+
+// A note-on later than this is counted as late.
+constexpr double kAudiblyLateMs = 1.0;
 
 Figures figuresOf(std::vector<double> latenessMs) {
   Figures f;
   f.notes = latenessMs.size();
   if (latenessMs.empty()) return f;
   f.last = latenessMs.back();
+  const auto late = std::count_if(latenessMs.begin(), latenessMs.end(), [](double ms) { return ms > kAudiblyLateMs; });
+  f.lateShare = 100.0 * static_cast<double>(late) / static_cast<double>(latenessMs.size());
   std::sort(latenessMs.begin(), latenessMs.end());
   auto at = [&](double q) {
     const auto i = static_cast<std::size_t>(std::ceil(q * static_cast<double>(latenessMs.size()))) - 1;
@@ -215,8 +223,9 @@ Figures figuresOf(std::vector<double> latenessMs) {
 
 void printFigures(std::ostream& out, const char* name, const Figures& f) {
   char line[256];
-  std::snprintf(line, sizeof line, "%-12s notes %6zu  p50 %7.3f ms  p99 %7.3f ms  max %7.3f ms  end drift %7.3f ms\n",
-                name, f.notes, f.p50, f.p99, f.max, f.last);
+  std::snprintf(line, sizeof line,
+                "%-12s notes %6zu  p50 %7.3f ms  p99 %7.3f ms  max %7.3f ms  end drift %7.3f ms  late >1 ms %6.2f %%\n",
+                name, f.notes, f.p50, f.p99, f.max, f.last, f.lateShare);
   out << line;
 }
 

@@ -92,6 +92,7 @@ Program::Program(ProgramPlatform platform)
   // it then), and the instrument names of the routing just read.
   session.loadHooks.pianoTypeQuestion = [](Session& s) { control::adapt::askPianoKind(s); };
   session.loadHooks.ListeInstruments = [](Session& s) { control::modes::ListeInstruments(s); };
+  playback::connectSlowNoteOffTimer(session.midi(), platform_.slowNoteOffs);
   // Choosing another song disarms the next song of a suite.
   library.hooks.leavePerformance = [this] { platform_.timerVB6.stop(); };
   // The song lists take the place of the score while a song is chosen.
@@ -109,6 +110,7 @@ Program::~Program() {
   library.hooks.leavePerformance = nullptr;
   library.hooks.hideScoreDisplay = nullptr;
   library.hooks.readAppSettings = nullptr;
+  playback::disconnectSlowNoteOffTimer(session.midi(), platform_.slowNoteOffs);
   playback::disconnectWindowTimers(session.scheduler(), windowTimers(platform_));
 }
 

@@ -4,7 +4,7 @@
 // session. main() builds it on the real devices, timers and wave player;
 // tests build the same program on in-memory devices and the virtual clock.
 //
-//   lyravo::app::Program program({devices, timer, wave, timerVB6, timerVB7});
+//   lyravo::app::Program program({devices, timer, wave, timerVB6, timerVB7, slowNoteOffs});
 //   program.window.load(options);
 #include <memory>
 
@@ -34,13 +34,15 @@
 namespace lyravo::app {
 
 // What the program runs on: the MIDI outputs, the play timer, the wave
-// player and the two one-shot window timers of the scheduler.
+// player, the two one-shot window timers of the scheduler, and the one-shot
+// timer that sends the slow note-offs after a stop.
 struct ProgramPlatform {
   midi::MidiOutDevices& devices;
   timer::HiTimer& timer;
   audio::WavePlayer& wave;
   timer::OneShotTimer& timerVB6;
   timer::OneShotTimer& timerVB7;
+  timer::OneShotTimer& slowNoteOffs;
 };
 
 class Program {

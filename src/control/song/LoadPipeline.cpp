@@ -10,6 +10,7 @@
 #include "base/Text.h"
 #include "app/Pictures.h"
 #include "app/Captions.h"
+#include "playback/MidiOutput.h"
 #include "playback/Position.h"
 #include "app/Session.h"
 #include "control/tempo/Tempo.h"
@@ -531,6 +532,9 @@ void SuiteCmdOK1OuvrirSongQen(app::Session& s) {
   if (songFile) call(hooks.restoreChannelLayout, s);
   song.loadingSong = false;
   if (s.settings.organMode) call(hooks.AppliquerDecap, s);
+  // The song is ready: its instruments are read now, in the background,
+  // rather than by the program changes of the first start of play.
+  s.midi().PreloadInstruments();
   v.setFocus("cmdPlay");
 }
 

@@ -42,6 +42,14 @@ class MidiOutBackend {
   virtual int close(MidiHandle handle) = 0;
 };
 
+// One instrument a song plays: the channel (0..15) it plays on, which tells
+// a drum kit from a melodic instrument, and its program (0..127).
+struct Instrument {
+  int channel = 0;
+  int program = 0;
+  bool operator==(const Instrument&) const = default;
+};
+
 // The numbered list seen by the rest of the program.
 class MidiOutDevices {
  public:
@@ -55,6 +63,12 @@ class MidiOutDevices {
   // milliseconds, when it says so (the built-in synthesizer's audio buffers);
   // -1 for a device that does not know (an external instrument).
   virtual int outputLatencyMs(int index) const { return -1; }
+
+  // A device that reads an instrument's sounds only when a program change
+  // first asks for it (the built-in synthesizer) reads these now, away from
+  // the window's thread, so that the first notes of a song never wait for a
+  // file. The others have their sounds at hand and ignore it.
+  virtual void preloadInstruments(int /*index*/, const std::vector<Instrument>& /*instruments*/) {}
 };
 
 }  // namespace lyravo::midi

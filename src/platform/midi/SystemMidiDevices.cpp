@@ -81,4 +81,9 @@ int SystemMidiDevices::outputLatencyMs(int index) const {
   return locate(index, port) == synth_.get() ? FluidSynthBackend::outputLatencyMs() : -1;
 }
 
+void SystemMidiDevices::preloadInstruments(int index, const std::vector<Instrument>& instruments) {
+  int port = 0;
+  if (locate(index, port) == synth_.get()) synth_->preloadInstruments(instruments);
+}
+
 }  // namespace lyravo::midi

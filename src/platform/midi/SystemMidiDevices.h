@@ -28,6 +28,7 @@ class SystemMidiDevices : public MidiOutDevices {
   int send(MidiHandle handle, std::uint32_t packed) override;
   int close(MidiHandle handle) override;
   int outputLatencyMs(int index) const override;
+  void preloadInstruments(int index, const std::vector<Instrument>& instruments) override;
 
   FluidSynthBackend& synthesizer() { return *synth_; }
   MidiRecorderBackend& recorder() { return *recorder_; }

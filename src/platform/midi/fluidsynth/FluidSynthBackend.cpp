@@ -1,5 +1,6 @@
 #include "platform/midi/fluidsynth/FluidSynthBackend.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/midi/SoundSystem.h"
@@ -16,7 +17,17 @@ FluidSynthBackend::FluidSynthBackend() : FluidSynthBackend(Options{}) {}
 FluidSynthBackend::FluidSynthBackend(Options options) : options_(std::move(options)) {}
 
 FluidSynthBackend::~FluidSynthBackend() {
-  // The audio thread reads the synth: stop it first.
+  // The background thread works on the synth: let it finish first.
+  if (worker_.joinable()) {
+    {
+      std::lock_guard lock(jobsMutex_);
+      stopping_ = true;
+      jobs_.clear();
+    }
+    jobsChanged_.notify_all();
+    worker_.join();
+  }
+  // The audio thread reads the synth: stop it next.
   if (driver_ != nullptr) delete_fluid_audio_driver(driver_);
   if (synth_ != nullptr) delete_fluid_synth(synth_);
   if (settings_ != nullptr) delete_fluid_settings(settings_);
@@ -27,10 +38,19 @@ std::string FluidSynthBackend::portName(int port) const {
 }
 
 int FluidSynthBackend::start() {
+  std::lock_guard lock(startMutex_);
+  return startLocked();
+}
+
+int FluidSynthBackend::startLocked() {
   if (synth_ != nullptr) return kMidiOk;
   if (startFailed_) return kMidiOpenFailed;  // said once already; do not retry at every press
   settings_ = fluid::newSettings(true);
-  if (settings_ != nullptr) synth_ = new_fluid_synth(settings_);
+  if (settings_ != nullptr) {
+    // Extra channels past the 16 of MIDI hold the preloaded presets.
+    fluid_settings_setint(settings_, "synth.midi-channels", kMidiChannels + kPreloadChannels);
+    synth_ = new_fluid_synth(settings_);
+  }
   std::string why = "FluidSynth could not be started";
   if (synth_ != nullptr) soundFont_ = fluid::loadSoundFont(synth_, options_.soundFont, why);
   if (synth_ == nullptr || soundFont_.empty()) {
@@ -46,6 +66,8 @@ int FluidSynthBackend::start() {
 
 void FluidSynthBackend::startAudio() {
   if (!options_.audioOutput) return;
+  // Already done on the calling thread by a background start (the
+  // environment must not change while other threads read it).
   sound::forbidJackAutostart();
   // Each candidate is asked only when its service is there, so a machine
   // without sound prints nothing but our one line below.
@@ -111,7 +133,99 @@ int FluidSynthBackend::outputLatencyMs() {
 }
 
 int FluidSynthBackend::activeVoices() const {
+  std::lock_guard lock(startMutex_);
   return synth_ == nullptr ? 0 : fluid_synth_get_active_voice_count(synth_);
+}
+
+bool FluidSynthBackend::started() const {
+  std::lock_guard lock(startMutex_);
+  return synth_ != nullptr;
+}
+
+bool FluidSynthBackend::silent() const {
+  std::lock_guard lock(startMutex_);
+  return driver_ == nullptr;
+}
+
+std::string FluidSynthBackend::audioDriverName() const {
+  std::lock_guard lock(startMutex_);
+  return driverName_;
+}
+
+std::string FluidSynthBackend::soundFontLoaded() const {
+  std::lock_guard lock(startMutex_);
+  return soundFont_;
+}
+
+// --- The background thread ---------------------------------------------------
+
+void FluidSynthBackend::runInBackground(std::function<void()> job) {
+  {
+    std::lock_guard lock(jobsMutex_);
+    if (stopping_) return;
+    jobs_.push_back(std::move(job));
+    if (!worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
+  }
+  jobsChanged_.notify_all();
+}
+
+void FluidSynthBackend::workerLoop() {
+  std::unique_lock lock(jobsMutex_);
+  for (;;) {
+    jobsChanged_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+    if (stopping_) return;
+    auto job = std::move(jobs_.front());
+    jobs_.pop_front();
+    jobRunning_ = true;
+    lock.unlock();
+    job();
+    lock.lock();
+    jobRunning_ = false;
+    jobsChanged_.notify_all();
+  }
+}
+
+void FluidSynthBackend::waitUntilIdle() {
+  std::unique_lock lock(jobsMutex_);
+  jobsChanged_.wait(lock, [this] { return stopping_ || (jobs_.empty() && !jobRunning_); });
+}
+
+void FluidSynthBackend::startInBackground() {
+  if (options_.audioOutput) sound::forbidJackAutostart();
+  runInBackground([this] { start(); });
+}
+
+void FluidSynthBackend::preloadInstruments(const std::vector<Instrument>& instruments) {
+  runInBackground([this, instruments] { preloadNow(instruments); });
+}
+
+void FluidSynthBackend::preloadNow(const std::vector<Instrument>& instruments) {
+  if (start() != kMidiOk) return;
+  std::vector<std::pair<int, int>> presets;
+  for (const Instrument& i : instruments) {
+    if (i.program < 0 || i.program > 127) continue;
+    const std::pair<int, int> preset{i.channel == kDrumChannel ? kDrumBank : 0, i.program};
+    if (std::find(presets.begin(), presets.end(), preset) == presets.end()) presets.push_back(preset);
+  }
+  if (presets.size() > static_cast<std::size_t>(kPreloadChannels)) presets.resize(kPreloadChannels);
+  // Selecting a preset on a channel reads its samples now; the preset that
+  // channel held before is let go (and freed when no other channel uses it).
+  // FluidSynth's own lock keeps the window's messages apart meanwhile.
+  for (std::size_t k = 0; k < presets.size(); ++k) {
+    const int chan = kMidiChannels + static_cast<int>(k);
+    fluid_synth_bank_select(synth_, chan, presets[k].first);
+    fluid_synth_program_change(synth_, chan, presets[k].second);
+  }
+  for (int k = static_cast<int>(presets.size()); k < kPreloadChannels; ++k) {
+    fluid_synth_unset_program(synth_, kMidiChannels + k);
+  }
+  std::lock_guard lock(startMutex_);
+  preloaded_ = std::move(presets);
+}
+
+std::vector<std::pair<int, int>> FluidSynthBackend::preloadedPresets() const {
+  std::lock_guard lock(startMutex_);
+  return preloaded_;
 }
 
 }  // namespace lyravo::midi

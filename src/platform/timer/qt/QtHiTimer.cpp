@@ -65,6 +65,7 @@ void QtHiTimer::setPeriodMs(int ms) {
 void QtHiTimer::setEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
+  wakePending_ = false;
   if (enabled_) {
     counter_.start(milliseconds(periodMs_));
     arm();
@@ -73,12 +74,28 @@ void QtHiTimer::setEnabled(bool enabled) {
   }
 }
 
+void QtHiTimer::wakeAfterLastTick(int offsetMs) {
+  if (!enabled_) return;
+  const auto at = counter_.lastDeadline() + milliseconds(std::max(offsetMs, 0));
+  // A deadline the next tick meets anyway needs no wake-up of its own; one
+  // already passed is met at once.
+  wakePending_ = at < counter_.nextDeadline() && offsetMs > 0;
+  if (!wakePending_) return;
+  wakeAt_ = at;
+  arm();
+}
+
+TickCounter::TimePoint QtHiTimer::nextWake() const {
+  const auto tick = counter_.nextDeadline();
+  return wakePending_ && wakeAt_ < tick ? wakeAt_ : tick;
+}
+
 void QtHiTimer::arm() {
   ensureWakeSource();
   armed_ = true;
 #ifdef LYRAVO_HAVE_TIMERFD
   if (timerFd_ >= 0) {
-    const auto ns = std::chrono::duration_cast<nanoseconds>(counter_.nextDeadline().time_since_epoch()).count();
+    const auto ns = std::chrono::duration_cast<nanoseconds>(nextWake().time_since_epoch()).count();
     itimerspec spec{};
     spec.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
     spec.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
@@ -87,7 +104,7 @@ void QtHiTimer::arm() {
     return;
   }
 #endif
-  const auto remaining = counter_.nextDeadline() - counter_.now();
+  const auto remaining = nextWake() - counter_.now();
   const auto ms = std::chrono::ceil<milliseconds>(remaining) - kPrecisionMargin;
   qtimer_.start(static_cast<int>(std::max<milliseconds::rep>(0, ms.count())));
 }
@@ -117,7 +134,7 @@ void QtHiTimer::onWake() {
   armed_ = false;
   if (!enabled_) return;
   if (timerFd_ < 0) {
-    const auto deadline = counter_.nextDeadline();
+    const auto deadline = nextWake();
     const auto remaining = deadline - counter_.now();
     if (remaining > kLongestSleep) {
       arm();
@@ -126,10 +143,20 @@ void QtHiTimer::onWake() {
     if (remaining > nanoseconds::zero()) std::this_thread::sleep_until(deadline);
   }
   const auto extra = counter_.onTick();
-  if (extra < 0) {  // the clock says not yet: wait again
+  if (extra < 0) {
+    // No tick yet: either the wake-up asked for between ticks, or an early
+    // wake (the clock says not yet) that waits again.
+    if (wakePending_ && counter_.now() >= wakeAt_) {
+      wakePending_ = false;
+      if (wakeHandler_) wakeHandler_();
+      if (enabled_ && !armed_) arm();
+      return;
+    }
     arm();
     return;
   }
+  // The tick meets whatever deadline was pending before it.
+  wakePending_ = false;
   if (handler_) handler_(static_cast<int>(extra));
   // The handler may have disabled the timer, or restarted it (then it is armed).
   if (enabled_ && !armed_) arm();

@@ -6,6 +6,9 @@
 // running the window's events between ticks. Elsewhere a Qt precise timer
 // wakes the loop just before the deadline and the rest is slept.
 //
+// A wake-up asked for between two ticks re-arms the same kernel timer for
+// the earlier deadline; the tick after it keeps its own deadline.
+//
 // After a stall of the main thread the next tick reports the whole periods
 // it missed, counted on std::chrono::steady_clock (Qt timers drop missed
 // timeouts instead of catching up).
@@ -35,6 +38,8 @@ class QtHiTimer : public QObject, public HiTimer {
   void setEnabled(bool enabled) override;
   bool enabled() const override { return enabled_; }
   void setTickHandler(TickHandler handler) override { handler_ = std::move(handler); }
+  void wakeAfterLastTick(int offsetMs) override;
+  void setWakeHandler(WakeHandler handler) override { wakeHandler_ = std::move(handler); }
 
   // For measurements (lyravo-tool bench-timer).
   const TickCounter& counter() const { return counter_; }
@@ -49,6 +54,8 @@ class QtHiTimer : public QObject, public HiTimer {
   void onWake();
   void arm();
   void disarm();
+  // The next moment to wake: the pending wake-up when there is one, else the tick.
+  TickCounter::TimePoint nextWake() const;
 
   Wake wake_;
   bool wakeReady_ = false;
@@ -58,6 +65,9 @@ class QtHiTimer : public QObject, public HiTimer {
   bool armed_ = false;
   TickCounter counter_;
   TickHandler handler_;
+  WakeHandler wakeHandler_;
+  bool wakePending_ = false;
+  TickCounter::TimePoint wakeAt_{};
   int periodMs_ = 4;
   bool enabled_ = false;
 };

@@ -23,9 +23,12 @@ class VirtualTimer : public HiTimer {
   void setEnabled(bool enabled) override;
   bool enabled() const override { return enabled_; }
   void setTickHandler(TickHandler handler) override { handler_ = std::move(handler); }
+  void wakeAfterLastTick(int offsetMs) override;
+  void setWakeHandler(WakeHandler handler) override { wakeHandler_ = std::move(handler); }
 
   long nowMs() const { return nowMs_; }
-  // Raises one tick per period until `ms` have passed (or the timer is disabled).
+  // Raises one tick per period until `ms` have passed (or the timer is
+  // disabled), and the wake-ups asked for between them at their own times.
   void advance(long ms);
   // Raises a single tick that reports `extraPeriods` missed periods, as after a
   // stall of the main thread, and moves the clock by (extraPeriods + 1) periods.
@@ -40,10 +43,13 @@ class VirtualTimer : public HiTimer {
   VirtualOneShotTimer* firstOneShotDue(long endMs) const;
 
   TickHandler handler_;
+  WakeHandler wakeHandler_;
   int periodMs_ = 4;
   bool enabled_ = false;
   long nowMs_ = 0;
   long nextDueMs_ = 0;
+  long lastTickMs_ = 0;  // the last tick, or the start before the first
+  long wakeDueMs_ = -1;  // the pending wake-up; -1 none
   std::vector<VirtualOneShotTimer*> oneShots_;
 };
 
