@@ -38,6 +38,7 @@ test-sanitize: deps
 	  echo "== $$t (ASan + UBSan)"; \
 	  QT_QPA_PLATFORM=offscreen JACK_NO_START_SERVER=1 \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  $(SANITIZE_BUILD)/tests/$$t --gtest_brief=1; \
 	done
