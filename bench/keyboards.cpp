@@ -56,6 +56,10 @@ class MeasuredTimer : public timer::HiTimer {
       if (sink) sink->tickUs.push_back(duration<double, std::micro>(Clock::now() - start).count());
     });
   }
+  // The wake-ups between ticks carry notes due then; they are passed on
+  // unmeasured, as the figures are those of the ticks.
+  void wakeAfterLastTick(int offsetMs) override { inner_.wakeAfterLastTick(offsetMs); }
+  void setWakeHandler(WakeHandler handler) override { inner_.setWakeHandler(std::move(handler)); }
   Figures* sink = nullptr;
 
  private:
@@ -107,8 +111,8 @@ int main(int argc, char** argv) {
   midi::MemoryMidiDevices devices({"Synth FA", "Synth FM"});
   MeasuredTimer timer;
   audio::NullWavePlayer wave;
-  timer::QtOneShotTimer timerVB6, timerVB7;
-  app::Program program({devices, timer, wave, timerVB6, timerVB7});
+  timer::QtOneShotTimer timerVB6, timerVB7, slowNoteOffs;
+  app::Program program({devices, timer, wave, timerVB6, timerVB7, slowNoteOffs});
   auto& session = program.session;
   auto& window = program.window;
   window.messageBoxHook = [](const ui::frmMain::Box&) { return app::Answer::Ok; };

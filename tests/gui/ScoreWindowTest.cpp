@@ -105,7 +105,7 @@ TEST_F(ScoreWindow, TheScoreFollowsTheSongThroughItsRepeat) {
 
 TEST_F(ScoreWindow, AScoreAskedForOpensWhenTheWindowTimerFires) {
   session.screen.screenState = app::screen::kSongLists;
-  ASSERT_TRUE(song::loadSongFile(session, std::string(LYRAVO_DATA_DIR) + "/songs/Au clair de la lune.q@n").ok());
+  ASSERT_TRUE(song::loadSongFile(session, std::string(LYRAVO_DATA_DIR) + "/songs/Amazing Grace.q@n").ok());
   ASSERT_TRUE(program.score.scoreShown());
   program.score.cmdJpeg_Click();
   // As after an interpretation was chosen: the opening waits for the timer.
