@@ -170,6 +170,33 @@ TEST(PedalActions, APressBeforeTheFirstEventGoesOnOneStartLineHoweverOftenItIsRe
   EXPECT_EQ(s.at(4).pedalAction, "a;50");
 }
 
+// The start line moves every later line one down and back: the sub-event
+// lists must go on naming the same lines, by one each time, whatever the
+// store holds (a filled store stays with its places, an empty one is left
+// as it is).
+TEST(PedalActions, TheStartLineKeepsSubEventListsOnTheirLines) {
+  for (const bool filledStore : {false, true}) {
+    SCOPED_TRACE(filledStore ? "filled store" : "empty store");
+    song::Song s = pedalSong(measures(1));
+    s.at(4).pedalMarks = "a;50";
+    s.at(5).subEventLines = "6;8;";
+    if (filledStore) {
+      s.at(7).pedalPercent = 0.5F;
+      s.at(7).pedalPercentKind = "a";
+    }
+    const long lines = s.eventCount;
+    pedal::AjusterDureePed(s, 200);
+    ASSERT_EQ(s.eventCount, lines + 1);
+    ASSERT_TRUE(s.at(3).pedalLeadIn);
+    EXPECT_EQ(s.at(6).subEventLines, "7;9;") << "the lines listed moved down by one, and no more";
+    EXPECT_EQ(s.at(7).pedalPercentKind, filledStore ? "a" : "") << "the store's entry stays at its place";
+    pedal::AjusterDureePed(s, 0);
+    ASSERT_EQ(s.eventCount, lines);
+    EXPECT_EQ(s.at(5).subEventLines, "6;8;") << "back where they were once the start line goes";
+    EXPECT_EQ(s.at(7).pedalPercentKind, filledStore ? "a" : "");
+  }
+}
+
 TEST(PedalActions, AMarkPastItsLinesWaitIsActedOnTheLineItFallsIn) {
   song::Song s = pedalSong(measures(1));
   s.at(4).pedalMarks = "a;800";  // the first note lasts 500: 300 into the second

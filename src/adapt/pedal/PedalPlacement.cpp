@@ -124,6 +124,9 @@ int noteEffect(const Event& e, const PedalVoices& voices) {
 
 bool isAccompEvent(EventKind k) { return song::isAccompOn(k) || song::isAccompOff(k); }
 
+bool storeHasEntries(const Song& song);
+void insertLine(Song& song, long p, bool storeKept);
+
 }  // namespace
 
 long bodyStart(const Song& song) { return std::max(song.sectionStartOr0(2), 1L); }
@@ -394,16 +397,35 @@ void AjusterDureePed(Song& song, long advanceMs) {
   const long from = bodyStart(song);
   // The empty start line of the previous rebuild is used again (moving
   // every line of a long song in and out at each tempo change would cost
-  // more than the rebuild itself); any other one goes.
+  // more than the rebuild itself); any other one goes. The same walk finds
+  // out whether the measure-relative store holds anything, which decides
+  // how a start line put in below treats it.
+  bool stray = false;
+  bool storeKept = false;
   for (long i = song.eventCount; i >= 1; --i) {
-    if (song.at(i).pedalLeadIn && i != from + 1) deleteLineKeepingStore(song, i);
+    const Event& e = song.at(i);
+    stray = stray || (e.pedalLeadIn && i != from + 1);
+    storeKept = storeKept || !e.pedalPercentKind.empty();
+  }
+  if (stray) {
+    for (long i = song.eventCount; i >= 1; --i) {
+      if (song.at(i).pedalLeadIn && i != from + 1) deleteLineKeepingStore(song, i);
+    }
+    storeKept = storeHasEntries(song);
   }
   const bool leadIn = from + 1 <= song.eventCount && song.at(from + 1).pedalLeadIn;
   if (leadIn) song.at(from + 1).delay = song.at(from + 1).delayMs = advance;
   const long n = song.eventCount;
-  for (long i = from; i <= n; ++i) song.at(i).pedalAction.clear();
+  // The actions are cleared as the walk reaches them (one pass over the
+  // table instead of two); an action placed ahead of the walk clears the
+  // lines up to its own first.
+  long cleared = from - 1;
+  const auto clearTo = [&song, &cleared](long line) {
+    for (; cleared < line; ++cleared) song.at(cleared + 1).pedalAction.clear();
+  };
   std::vector<PedalItem> beforeStart;
   for (long k = from; k <= n; ++k) {
+    clearTo(k);
     const Event& line = song.at(k);
     if (line.pedalMarks.empty()) continue;
     for (PedalItem item : parseItems(line.pedalMarks)) {
@@ -428,6 +450,7 @@ void AjusterDureePed(Song& song, long advanceMs) {
           offset -= actualDelay(song.at(at));
           ++at;
         }
+        clearTo(at);
         mergeAction(song.at(at).pedalAction, item.letter, item.direction, offset);
         continue;
       }
@@ -449,6 +472,7 @@ void AjusterDureePed(Song& song, long advanceMs) {
       }
     }
   }
+  clearTo(n);
   if (leadIn) {
     // With the start line there, every movement landed on it or later;
     // a start line that carries nothing goes.
@@ -458,7 +482,7 @@ void AjusterDureePed(Song& song, long advanceMs) {
   if (beforeStart.empty()) return;
   // Before the song's first event: an empty line of the advance's length
   // in front of it carries these movements at their exact times.
-  insertLineKeepingStore(song, from + 1);
+  insertLine(song, from + 1, storeKept);
   Event& lead = song.at(from + 1);
   lead.pedalLeadIn = true;
   lead.delay = lead.delayMs = advance;
@@ -513,11 +537,16 @@ struct StoreEntry {
   std::string kind;
 };
 
+bool storeHasEntries(const Song& song) {
+  for (long i = 1; i <= song.eventCount; ++i) {
+    if (!song.at(i).pedalPercentKind.empty()) return true;
+  }
+  return false;
+}
+
 std::vector<StoreEntry> takeStore(Song& song) {
   // An empty store (the usual case after a placement) has nothing to keep.
-  bool any = false;
-  for (long i = 1; i <= song.eventCount && !any; ++i) any = !song.at(i).pedalPercentKind.empty();
-  if (!any) return {};
+  if (!storeHasEntries(song)) return {};
   std::vector<StoreEntry> store(static_cast<std::size_t>(song.eventCount + 1));
   for (long i = 1; i <= song.eventCount; ++i) {
     store[static_cast<std::size_t>(i)] = {song.at(i).pedalPercent, std::move(song.at(i).pedalPercentKind)};
@@ -558,15 +587,37 @@ void renumberSubEvents(Song& song, long from, long by) {
 
 }  // namespace
 
-void insertLineKeepingStore(Song& song, long p) {
-  if (p < 1 || p > song.eventCount + 1) return;
-  std::vector<StoreEntry> store = takeStore(song);
+namespace {
+
+// The line put in at p. The store is numbered by entry: when it holds
+// anything, each entry stays at its place while the lines move one down,
+// so the entries from p on are handed back one line (the new line takes
+// p's, the last place gets an empty one). The table's own insertion has
+// already renumbered the sub-event lists.
+void insertLine(Song& song, long p, bool storeKept) {
+  const long old = song.eventCount;
+  if (p < 1 || p > old + 1) return;
   song::insertEvent(song, p);
-  putStore(song, store);
-  renumberSubEvents(song, p, 1);
+  if (storeKept) {
+    for (long j = p; j <= old; ++j) {
+      Event& here = song.at(j);
+      Event& next = song.at(j + 1);
+      here.pedalPercent = next.pedalPercent;
+      here.pedalPercentKind = std::move(next.pedalPercentKind);
+    }
+    song.at(old + 1).pedalPercent = 0.0F;
+    song.at(old + 1).pedalPercentKind.clear();
+  }
   // The play position stays on the line it was on; a position on the
   // insertion point now starts with the new line.
   if (song.currentLine > p) ++song.currentLine;
+}
+
+}  // namespace
+
+void insertLineKeepingStore(Song& song, long p) {
+  if (p < 1 || p > song.eventCount + 1) return;
+  insertLine(song, p, storeHasEntries(song));
 }
 
 void deleteLineKeepingStore(Song& song, long p) {
