@@ -30,18 +30,6 @@ bool isProtected(const std::string& marks) { return !marks.empty() && marks[0] =
 // A stroke the automatic placement made (unprotected sustain press).
 bool isAutoPress(const std::string& marks) { return marks.size() >= 2 && marks[0] == kSustain && marks[1] == kPress; }
 
-// Time of each line's event from the body start, in nominal milliseconds.
-std::vector<long long> nominalTimes(const Song& song, long from) {
-  std::vector<long long> t(static_cast<std::size_t>(song.eventCount + 2), 0);
-  long long now = 0;
-  for (long i = from; i <= song.eventCount; ++i) {
-    t[static_cast<std::size_t>(i)] = now;
-    now += nominalDelay(song.at(i));
-  }
-  t[static_cast<std::size_t>(song.eventCount + 1)] = now;
-  return t;
-}
-
 // Items sorted by offset, releases before presses at the same offset.
 void sortItems(std::vector<PedalItem>& items) {
   std::stable_sort(items.begin(), items.end(), [](const PedalItem& a, const PedalItem& b) {
@@ -157,26 +145,33 @@ bool AppliquerPedAuto(Song& song, const BarStrokes& asked) {
   // Marks already there (the song's own, the musician's) are protected
   // while the strokes are placed; the store is refreshed from the new marks
   // at the next re-timing.
-  for (long i = 1; i <= n; ++i) {
-    Event& e = song.at(i);
-    e.pedalPercent = 0.0F;
-    e.pedalPercentKind.clear();
-  }
-  for (long i = from; i <= n; ++i) {
-    Event& e = song.at(i);
-    if (!e.pedalMarks.empty()) e.pedalMarks.insert(e.pedalMarks.begin(), kProtected);
-    e.pedalAction.clear();
-  }
-  const std::vector<long long> t = nominalTimes(song, from);
-  auto time = [&](long i) { return t[static_cast<std::size_t>(i)]; };
-
-  // A stroke on every bar line; the first one presses without lifting.
+  //
+  // One walk over the table does all that concerns each line on its own:
+  // the store cleared, the marks protected, the actions cleared, a stroke
+  // on every bar line (the first one presses without lifting), the lines'
+  // times; the kinds are kept aside for the backward search below.
+  std::vector<long long> t(static_cast<std::size_t>(n + 2), 0);
+  std::vector<EventKind> kinds(static_cast<std::size_t>(n + 2), EventKind{});
   std::vector<long> bars;
-  for (long i = from; i <= n; ++i) {
-    if (!isMeasureStart(song.at(i))) continue;
-    song.at(i).pedalMarks = bars.empty() ? itemText(kSustain, kPress, 1) : itemText(kSustain, kPress, 0);
-    bars.push_back(i);
+  {
+    long long now = 0;
+    for (long i = 1; i <= n; ++i) {
+      Event& e = song.at(i);
+      e.pedalPercent = 0.0F;
+      e.pedalPercentKind.clear();
+      kinds[static_cast<std::size_t>(i)] = e.kind.code();
+      if (i < from) continue;
+      if (!e.pedalMarks.empty()) e.pedalMarks.insert(e.pedalMarks.begin(), kProtected);
+      e.pedalAction.clear();
+      t[static_cast<std::size_t>(i)] = now;
+      now += nominalDelay(e);
+      if (!isMeasureStart(e)) continue;
+      e.pedalMarks = bars.empty() ? itemText(kSustain, kPress, 1) : itemText(kSustain, kPress, 0);
+      bars.push_back(i);
+    }
+    t[static_cast<std::size_t>(n + 1)] = now;
   }
+  auto time = [&](long i) { return t[static_cast<std::size_t>(i)]; };
 
   // The further strokes of each measure, evenly spaced, where the pedal can
   // stay down long enough between them.
@@ -204,7 +199,7 @@ bool AppliquerPedAuto(Song& song, const BarStrokes& asked) {
   std::vector<long> nextAccompOn(static_cast<std::size_t>(n + 2), 0);
   std::vector<long> nextAccompEvent(static_cast<std::size_t>(n + 2), 0);
   for (long i = n; i >= 1; --i) {
-    const EventKind k = song.at(i).kind.code();
+    const EventKind k = kinds[static_cast<std::size_t>(i)];
     nextAccompOn[static_cast<std::size_t>(i)] = song::isAccompOn(k) ? i : nextAccompOn[static_cast<std::size_t>(i + 1)];
     nextAccompEvent[static_cast<std::size_t>(i)] = isAccompEvent(k) ? i : nextAccompEvent[static_cast<std::size_t>(i + 1)];
   }
@@ -265,10 +260,22 @@ bool AppliquerPedAuto(Song& song, const BarStrokes& asked) {
     if (moved) song.at(next).pedalMarks = itemText(kSustain, kPress, 0);
   }
 
-  // No stroke just before a silence lifts the pedal anyway.
-  for (long i = from + 1; i <= n; ++i) {
-    if (song.at(i).pedalMarks != kSilenceLift) continue;
-    for (long q = i - 1; q > from && time(i) - time(q) < kStrokeClearanceMs; --q) {
+  // From here on marks are only changed, taken away or (for the lifts)
+  // added on lines listed on the way: the steps below walk the lines that
+  // carry marks instead of the whole table.
+  std::vector<long> marked;
+  for (long i = from; i <= n; ++i) {
+    if (!song.at(i).pedalMarks.empty()) marked.push_back(i);
+  }
+
+  // No stroke just before a silence lifts the pedal anyway. Times only grow
+  // along the table, so the first marked line too far back ends the search.
+  for (std::size_t x = 0; x < marked.size(); ++x) {
+    const long i = marked[x];
+    if (i <= from || song.at(i).pedalMarks != kSilenceLift) continue;
+    for (std::size_t y = x; y-- > 0;) {
+      const long q = marked[y];
+      if (q <= from || time(i) - time(q) >= kStrokeClearanceMs) break;
       const std::string& marks = song.at(q).pedalMarks;
       if (isAutoPress(marks) || marks.starts_with("a/")) {
         song.at(q).pedalMarks.clear();
@@ -279,7 +286,7 @@ bool AppliquerPedAuto(Song& song, const BarStrokes& asked) {
 
   // A protected release that ends exactly where a silence press comes is
   // that silence's own stroke.
-  for (long f = from; f <= n; ++f) {
+  for (const long f : marked) {
     const std::string& marks = song.at(f).pedalMarks;
     if (!marks.starts_with("Ma/")) continue;
     const long offset = base::leadingNumber(std::string_view(marks).substr(3));
@@ -293,7 +300,7 @@ bool AppliquerPedAuto(Song& song, const BarStrokes& asked) {
     }
   }
 
-  for (long i = from; i <= n; ++i) {
+  for (const long i : marked) {
     std::string& marks = song.at(i).pedalMarks;
     if (isProtected(marks)) marks.erase(0, 1);
     if (marks == kSilencePress) marks = itemText(kSustain, kPress, 0);
@@ -311,7 +318,7 @@ bool AppliquerPedAuto(Song& song, const BarStrokes& asked) {
     std::vector<std::pair<long, long>> dropped;  // (line, offset) of presses
     bool down = false;
     long prevLine = 0, prevOffset = 0;
-    for (long i = from; i <= n; ++i) {
+    for (const long i : marked) {
       if (song.at(i).pedalMarks.empty()) continue;
       for (const PedalItem& item : parseItems(song.at(i).pedalMarks)) {
         if (item.letter != kSustain) continue;
@@ -333,13 +340,18 @@ bool AppliquerPedAuto(Song& song, const BarStrokes& asked) {
       }
     }
     for (const auto& [line, offset] : dropped) removeMark(song.at(line).pedalMarks, kSustain, kPress, offset);
-    for (const Lift& l : lifts) addMark(song.at(l.line).pedalMarks, kSustain, kRelease, l.offset);
+    for (const Lift& l : lifts) {
+      addMark(song.at(l.line).pedalMarks, kSustain, kRelease, l.offset);
+      marked.push_back(l.line);
+    }
+    std::sort(marked.begin(), marked.end());
+    marked.erase(std::unique(marked.begin(), marked.end()), marked.end());
   }
 
   // Presses and releases alternate, and the pedal is up at the end.
   {
     bool down = false;
-    for (long i = from; i <= n; ++i) {
+    for (const long i : marked) {
       std::string& marks = song.at(i).pedalMarks;
       if (marks.empty()) continue;
       std::vector<PedalItem> kept;
