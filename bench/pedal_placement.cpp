@@ -3,6 +3,11 @@
 // (AjusterDureePed), which run again at every tempo change. A song of
 // 200,000 lines: measures of four beats, chords of three notes, rests.
 // The goal is under 50 ms for both together. Prints figures only.
+//
+// A copy of a song keeps no spare room in its table, so the first rebuild
+// below grows the whole table to put the start line in; the song loader
+// leaves a quarter of the table free, so the program's own song takes the
+// line in place. Both are measured.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -64,7 +69,7 @@ int main() {
   const lyravo::song::Song original = longSong();
   std::printf("song: %ld lines\n", original.eventCount);
   for (long strokes : {1L, 2L}) {
-    std::vector<double> place, adjust, both, store, again;
+    std::vector<double> place, adjust, both, store, again, bothRoom;
     for (int run = 0; run < kRuns; ++run) {
       lyravo::song::Song s = original;
       pedal::BarStrokes asked;
@@ -86,6 +91,13 @@ int main() {
       adjust.push_back(ms(t2 - t1));
       both.push_back(ms(t2 - t0));
       store.push_back(ms(t3 - t2));
+
+      lyravo::song::Song loaded = original;
+      loaded.events.reserve(loaded.events.size() + loaded.events.size() / 4 + 1000);  // as the loader leaves it
+      const auto r0 = Clock::now();
+      pedal::AppliquerPedAuto(loaded, asked);
+      pedal::AjusterDureePed(loaded, 200);
+      bothRoom.push_back(ms(Clock::now() - r0));
     }
     std::printf("%ld stroke(s) per measure, pedal time 200 ms:\n", strokes);
     report("  bar-line placement (AppliquerPedAuto)", place);
@@ -93,6 +105,7 @@ int main() {
     report("  both together (goal < 50 ms)", both);
     report("  store and put back (re-timing)", store);
     report("  actions rebuilt again (a tempo change)", again);
+    report("  both, table with the loader's room", bothRoom);
   }
   return 0;
 }
