@@ -1,5 +1,6 @@
 // Lyravo: the platform objects and the program built on them.
 #include <QApplication>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <cstdlib>
@@ -55,6 +56,9 @@ int main(int argc, char** argv) {
   // opens once the window is up; "--list-songs" only prints the song list.
   const QStringList given = QCoreApplication::arguments().mid(1);
   if (given.contains("--list-songs")) return listSongs(options.programFolder);
+  // Made absolute before the window starts: the start-up moves the working
+  // folder to the program's data, where a relative name would point elsewhere.
+  const QString givenSong = given.isEmpty() ? QString() : QFileInfo(given.first()).absoluteFilePath();
 
   lyravo::midi::SystemMidiDevices devices;
   // The built-in synthesizer and its soundfont get ready while the window
@@ -95,7 +99,7 @@ int main(int argc, char** argv) {
   window.load(options);
   pedal.restore();
   if (!given.isEmpty()) {
-    const std::string path = given.first().toStdString();
+    const std::string path = givenSong.toStdString();
     QTimer::singleShot(0, &window, [&program, path] { program.library.openGivenFile(path); });
   }
   return QApplication::exec();
