@@ -22,7 +22,7 @@
 #include "control/keys/MidiPedal.h"
 #include "control/song/LoadPipeline.h"
 #include "i18n/Language.h"
-#include "platform/DummyJackServer.h"
+#include "support/DummyJackServer.h"
 #include "platform/audio/NullWavePlayer.h"
 #include "platform/midi/memory/MemoryMidiDevices.h"
 #include "platform/midi/qt/EventLoopWaker.h"

@@ -11,7 +11,7 @@
 
 #include "control/KeysRig.h"
 #include "control/keys/MidiPedal.h"
-#include "platform/DummyJackServer.h"
+#include "support/DummyJackServer.h"
 #include "platform/midi/rtmidi/RtMidiInBackend.h"
 
 namespace lyravo::test {

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "DummyJackServer.h"
+#include "support/DummyJackServer.h"
 #include "platform/midi/SoundSystem.h"
 #include "platform/midi/rtmidi/RtMidiBackend.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "DummyJackServer.h"
+#include "support/DummyJackServer.h"
 #include "PlatformTestSupport.h"
 #include "platform/midi/SoundSystem.h"
 #include "platform/midi/SystemMidiDevices.h"
