@@ -59,12 +59,6 @@ void showStart(app::Session& s) {
   s.midi().Journal("1/1");
 }
 
-int firstPhraseSection(const song::Song& song) {
-  for (int k = 1; k <= song.sectionCount && k < static_cast<int>(song.sectionOrdinal.size()); ++k) {
-    if (song.sectionOrdinal[static_cast<std::size_t>(k)] > 0) return k;
-  }
-  return song.currentSection;
-}
 
 // Note-by-note screens: the phrase of the list entry selected.
 void noteByNotePosition(app::Session& s) {
@@ -164,6 +158,13 @@ void performancePosition(app::Session& s, long line) {
 }
 
 }  // namespace
+
+int firstPhraseSection(const song::Song& song) {
+  for (int k = 1; k <= song.sectionCount && k < static_cast<int>(song.sectionOrdinal.size()); ++k) {
+    if (song.sectionOrdinal[static_cast<std::size_t>(k)] > 0) return k;
+  }
+  return song.currentSection;
+}
 
 std::string positionText(const app::Session& session, long phrase, std::string_view measureLabel) {
   std::string text = session.messages(231);

@@ -29,6 +29,10 @@ long shownMeasureLine(const song::Song& song, long line);
 // "10"), or the whole label when it has no "/".
 std::string scoreMeasureKey(std::string_view measureLabel);
 
+// The first section of the play order that is a phrase, where play starts
+// from the top; the current section when there is none.
+int firstPhraseSection(const song::Song& song);
+
 // PointAJour ("bring up to date"): refreshes the position display for
 // currentLine.
 void PointAJour(app::Session& session);

@@ -583,13 +583,7 @@ void Scheduler::preloadScaleStep() {
     preloadScaleIndex_ = 0;
     screen_.screenState = app::screen::kPerformance;
     timer_.setEnabled(false);
-    auto& song = song_;
-    for (int k = 1; k <= song.sectionCount; ++k) {
-      if (song.sectionOrdinal[static_cast<std::size_t>(k)] > 0) {
-        song.currentSection = k;
-        break;
-      }
-    }
+    song_.currentSection = firstPhraseSection(song_);
     display_.positionRefreshed();
     if (hooks.preloadScaleEnded) hooks.preloadScaleEnded();
     display_.focusOnPlay();

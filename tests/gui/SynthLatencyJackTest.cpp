@@ -33,6 +33,7 @@
 #include "platform/midi/rtmidi/RtMidiBackend.h"
 #include "platform/timer/qt/QtHiTimer.h"
 #include "playback/Scheduler.h"
+#include "GuiApplication.h"
 #include "support/DummyJackServer.h"
 
 namespace lyravo::test {
@@ -114,7 +115,8 @@ class SynthLatencyJack : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!jack_.waitReady()) GTEST_SKIP() << "jackd cannot start here; the JACK end-to-end test is skipped";
-    if (!QCoreApplication::instance()) qtApp_ = std::make_unique<QCoreApplication>(argc_, argv_);
+    // The program's real timer runs on the Qt event loop of the test program.
+    test::guiApplication();
     loops_[kFA] = std::make_unique<Loopback>("lyravo-wire-fa");
     loops_[kFM] = std::make_unique<Loopback>("lyravo-wire-fm");
     out_ = std::make_unique<midi::RtMidiBackend>(midi::RtMidiBackend::Options{RtMidi::UNIX_JACK, "Lyravo"});
@@ -148,7 +150,6 @@ class SynthLatencyJack : public ::testing::Test {
     }
     out_.reset();
     loops_ = {};
-    qtApp_.reset();
   }
 
   // Plays the start of the song in Duo on the two synthesizers, `latencyMs`
@@ -221,10 +222,6 @@ class SynthLatencyJack : public ::testing::Test {
   }
 
   testing::DummyJackServer jack_{kJackPeriodFrames};
-  int argc_ = 1;
-  char name_[16] = "test_control";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QCoreApplication> qtApp_;
   std::array<std::unique_ptr<Loopback>, 2> loops_;
   std::unique_ptr<midi::RtMidiBackend> out_;
   std::array<midi::MidiHandle, 2> handles_{};
