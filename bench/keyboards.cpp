@@ -21,6 +21,7 @@
 #include "app/Shell.h"
 #include "app/gui/Program.h"
 #include "control/song/LoadPipeline.h"
+#include "gui/ProgramRig.h"
 #include "platform/audio/NullWavePlayer.h"
 #include "platform/midi/memory/MemoryMidiDevices.h"
 #include "platform/timer/qt/QtHiTimer.h"
@@ -115,14 +116,8 @@ int main(int argc, char** argv) {
   app::Program program({devices, timer, wave, timerVB6, timerVB7, slowNoteOffs});
   auto& session = program.session;
   auto& window = program.window;
-  window.messageBoxHook = [](const ui::frmMain::Box&) { return app::Answer::Ok; };
-  window.modalHook = [](QDialog& dialog) {
-    if (auto* b = dialog.findChild<QPushButton*>("cmdLangue1")) b->click();
-  };
-  app::ShellOptions options;
-  options.programFolder = LYRAVO_DATA_DIR;
-  options.changeCurrentFolder = false;
-  window.load(options);
+  test::answerModals(window);
+  test::loadFromSourceTree(window);
   window.resize(1280, 800);
   session.app.deviceFA = 0;
   session.app.staffDevice[0] = 1;

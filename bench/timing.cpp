@@ -31,6 +31,7 @@
 #include "app/Shell.h"
 #include "app/gui/Program.h"
 #include "control/song/LoadPipeline.h"
+#include "gui/ProgramRig.h"
 #include "platform/audio/NullWavePlayer.h"
 #include "platform/midi/SystemMidiDevices.h"
 #include "platform/midi/fluidsynth/FluidSynthBackend.h"
@@ -148,15 +149,8 @@ WindowRun windowRun(bool warm, int waitBeforePressMs) {
   app::Program program({devices, timer, wave, vb6, vb7, slow});
   auto& window = program.window;
   auto& session = program.session;
-  window.messageBoxHook = [](const ui::frmMain::Box&) { return app::Answer::Ok; };
-  window.inputBoxHook = [](const std::string&, const std::string&, const std::string& initial) { return initial; };
-  window.modalHook = [](QDialog& dialog) {
-    if (auto* b = dialog.findChild<QPushButton*>("cmdLangue1")) b->click();
-  };
-  app::ShellOptions options;
-  options.programFolder = LYRAVO_DATA_DIR;
-  options.changeCurrentFolder = false;
-  window.load(options);
+  test::answerModals(window);
+  test::loadFromSourceTree(window);
   window.show();
   QApplication::processEvents();
   r.launch = ms(Clock::now() - launched);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "GuiApplication.h"
+#include "ProgramRig.h"
 #include "app/Shell.h"
 #include "app/gui/Program.h"
 #include "control/song/LoadPipeline.h"
@@ -56,15 +57,8 @@ bool isRelease(const StampedDevices::Stamped& m) {
 struct RealTimeProgram {
   RealTimeProgram() {
     auto& window = program.window;
-    window.messageBoxHook = [](const ui::frmMain::Box&) { return app::Answer::Ok; };
-    window.inputBoxHook = [](const std::string&, const std::string&, const std::string& initial) { return initial; };
-    window.modalHook = [](QDialog& dialog) {
-      if (auto* b = dialog.findChild<QPushButton*>("cmdLangue1")) b->click();
-    };
-    app::ShellOptions options;
-    options.programFolder = LYRAVO_DATA_DIR;
-    options.changeCurrentFolder = false;
-    window.load(options);
+    answerModals(window);
+    loadFromSourceTree(window);
     session.app.deviceFA = 0;
     session.app.staffDevice[0] = 1;
   }

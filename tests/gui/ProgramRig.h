@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "GuiApplication.h"
 #include "app/Shell.h"
@@ -19,29 +20,39 @@
 
 namespace lyravo::test {
 
+// The modal parts answered as a musician in a hurry would: every message box
+// OK (its text kept in `boxes` when given), every input box its proposed
+// value, the language window French.
+inline void answerModals(ui::frmMain& window, std::vector<std::string>* boxes = nullptr) {
+  window.messageBoxHook = [boxes](const ui::frmMain::Box& box) {
+    if (boxes) boxes->push_back(box.text);
+    return app::Answer::Ok;
+  };
+  window.inputBoxHook = [](const std::string&, const std::string&, const std::string& initial) { return initial; };
+  window.modalHook = [](QDialog& dialog) {
+    if (auto* b = dialog.findChild<QPushButton*>("cmdLangue1")) b->click();
+  };
+}
+
+// The start-up of main() on the data of the source tree, leaving the working
+// folder where it is.
+inline void loadFromSourceTree(ui::frmMain& window) {
+  app::ShellOptions options;
+  options.programFolder = LYRAVO_DATA_DIR;
+  options.changeCurrentFolder = false;
+  window.load(options);
+}
+
 // Members in the order they must be built: the program holds references to
 // everything above it.
 struct ProgramRig {
-  ProgramRig() {
-    auto& window = program.window;
-    window.messageBoxHook = [this](const ui::frmMain::Box& box) {
-      boxes.push_back(box.text);
-      return app::Answer::Ok;
-    };
-    window.inputBoxHook = [](const std::string&, const std::string&, const std::string& initial) { return initial; };
-    window.modalHook = [](QDialog& dialog) {
-      if (auto* b = dialog.findChild<QPushButton*>("cmdLangue1")) b->click();
-    };
-  }
+  ProgramRig() { answerModals(program.window, &boxes); }
 
   // The start-up of main(), then the devices of a musician who plays the
   // accompaniment on device 0 and the melody on device 1. Each tick of the
   // virtual clock stamps the devices with its time before the scheduler runs.
   void start() {
-    app::ShellOptions options;
-    options.programFolder = LYRAVO_DATA_DIR;
-    options.changeCurrentFolder = false;
-    program.window.load(options);
+    loadFromSourceTree(program.window);
     session.app.deviceFA = 0;
     session.app.staffDevice[0] = 1;
     session.midi().pause = [](std::chrono::microseconds) {};
