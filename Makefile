@@ -31,6 +31,13 @@ SANITIZE_BUILD ?= build-sanitize
 SANITIZE_TESTS ?= engine
 ENGINE_TESTS = $(filter-out test_gui test_support test_data test_install,$(patsubst tests/%/,test_%,$(wildcard tests/*/)))
 SANITIZE_RUN = $(ENGINE_TESTS) $(if $(filter all,$(SANITIZE_TESTS)),test_gui)
+# Left out here, run by `make test`: the loopbacks through a JACK server.
+# RtMidi closes a JACK port while its client is still active, and libjack's
+# own thread was seen walking into a freed list node at that moment: the
+# sanitizer's reuse of freed memory turns that race inside the system
+# libraries into a crash now and then. The program itself opens its MIDI
+# ports through ALSA.
+SANITIZE_SKIP = RtMidiBackend.NoteThroughJack*:SynthLatencyJack.*:JackPedal.*
 test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLYRAVO_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target lyravo-tool $(SANITIZE_RUN)
@@ -40,7 +47,7 @@ test-sanitize: deps
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  $(SANITIZE_BUILD)/tests/$$t --gtest_brief=1; \
+	  $(SANITIZE_BUILD)/tests/$$t --gtest_brief=1 --gtest_filter='-$(SANITIZE_SKIP)'; \
 	done
 
 # Figures only, never pass/fail: the play timer's punctuality, then every
