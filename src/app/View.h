@@ -49,6 +49,9 @@ class View {
   // Fonts: size in points on the logical grid (the window multiplies it by
   // its vertical scale, as it does for geometry).
   virtual void setFontSize(std::string_view control, double points) {}
+  // The size last given (or the control's own size), so that a caption
+  // borrowed for a while can be given its size back; 0 when unknown.
+  virtual double fontSize(std::string_view control) const { return 0; }
   virtual void setFontBold(std::string_view control, bool bold) {}
   virtual void setAlignment(std::string_view control, Align align) {}
   // Font family of a control, and whether the screen offers a family (the

@@ -17,6 +17,7 @@
 #include "song/Song.h"
 #include "song/SongSettings.h"
 #include "song/SongTable.h"
+#include "synth/Latency.h"
 
 namespace lyravo::playback {
 
@@ -153,7 +154,11 @@ void MidiOutput::Ouverture() {
       routing.staffDeviceName(0) = DeviceEntry(app.staffDevice[0]);
       if (routing.staffDeviceName(0) == routing.deviceFAName) {
         // One synthesizer plays both parts: there is no latency between them.
+        // The notes the compensation moved for the latency in force go back
+        // to their own lines with it: the scheduler now sends the melody at
+        // its place, and a sub-event left over would play it a second time.
         staffOut(0) = outFA;
+        if (settings_.synthLatencyMs != 0) synth::clearLatency(song_);
         settings_.synthLatencyMs = 0;
       } else {
         h = 0;
@@ -315,13 +320,20 @@ void MidiOutput::SendLayoutVolumes() {
 
 void MidiOutput::ResetNoteCounts() {
   // Per-staff routing counts per slot 0..staffCount; two-synthesizer routing
-  // uses slot 0 alone (channels 1 and 2).
+  // uses slot 0 alone (channels 1 and 2, and the overflow notes' 8 and 9).
   countSlots_ = app_.twoSynthRouting
                     ? 1
                     : static_cast<int>(std::clamp<long>(song_.staffCount, 0, synth::kLastSlot)) + 1;
   const std::size_t size = static_cast<std::size_t>(countSlots_) * 16 * 128;
   noteOnCount_.assign(size, 0);
   noteOnFlag_.assign(size, 0);
+}
+
+bool MidiOutput::Counted(long channel) const {
+  // Two synthesizers play channels 1 and 2, and the overflow notes on the
+  // electronic organ's channels, which must be released at a stop as well.
+  if (!app_.twoSynthRouting) return channel >= 0 && channel < 16;
+  return channel == 0 || channel == 1 || channel == kOverflowLowChannel || channel == kOverflowHighChannel;
 }
 
 void MidiOutput::ClearNoteCounts() {
@@ -349,7 +361,7 @@ void MidiOutput::CountSent(long status, long note) {
   const long channel = status & 15;
   long slot = 0;
   if (app_.twoSynthRouting) {
-    if (channel > 1) return;  // only channels 1 and 2 are counted
+    if (!Counted(channel)) return;
   } else {
     slot = currentStaff;
     if (slot < 0 || slot >= countSlots_) return;
@@ -543,11 +555,11 @@ void MidiOutput::EnvoyerMidi(long& message, long& data1, long& data2) {
   if (overflow != Overflow::None) {
     const bool low = overflow == Overflow::A1 || overflow == Overflow::A2;
     if (low) {
-      status = overflowOff ? midi::noteOff(7) : midi::noteOn(7);
+      status = overflowOff ? midi::noteOff(kOverflowLowChannel) : midi::noteOn(kOverflowLowChannel);
       const long extra = app.organBassFeet == 32 ? 12 : 0;
       data1 += (overflow == Overflow::A1 ? 12 : 24) + extra;
     } else {
-      status = overflowOff ? midi::noteOff(8) : midi::noteOn(8);
+      status = overflowOff ? midi::noteOff(kOverflowHighChannel) : midi::noteOn(kOverflowHighChannel);
       data1 -= app.organTrebleFeet == 2 ? 24 : 12;
     }
   }
@@ -572,15 +584,25 @@ void MidiOutput::EnvoyerMidi(long& message, long& data1, long& data2) {
     }
   } else {
     // The organ: channels 1 and 2 move to 3 and 4 of the accompaniment
-    // device; the overflow notes of channels 9 and 10 move up one channel
-    // on the melody device.
+    // device. The electronic organ on the melody device plays the overflow
+    // notes on the channels its labels name, 8 and 9: both leave there as
+    // they are, the note-offs of a silencing alike, so that no overflow
+    // note ends up on the pipes or on the drum channel. Other notes of
+    // channels 9 and 10 move up one channel on the melody device.
     switch (status) {
       case midi::noteOff(0): case midi::noteOn(0): case midi::controlChange(0): case midi::programChange(0):
       case midi::noteOff(1): case midi::noteOn(1): case midi::controlChange(1): case midi::programChange(1):
         status += 2;
         out = outFA;
         break;
-      case midi::noteOff(8): case midi::noteOff(9): case midi::noteOn(8): case midi::noteOn(9):
+      case midi::noteOff(kOverflowLowChannel): case midi::noteOn(kOverflowLowChannel):
+        out = staffOut(0);
+        break;
+      case midi::noteOff(kOverflowHighChannel): case midi::noteOn(kOverflowHighChannel):
+        if (overflow == Overflow::None && !countingOff) status += 1;
+        out = staffOut(0);
+        break;
+      case midi::noteOff(9): case midi::noteOn(9):
         status += 1;
         out = staffOut(0);
         break;
@@ -728,13 +750,13 @@ void MidiOutput::AllNoteOff() {
   FinishSlowNoteOffs();
   const bool perStaff = !app_.twoSynthRouting;
   const long savedStaff = currentStaff;
-  const int channels = perStaff ? 16 : 2;
   countingOff = true;
 
   // Every counted note-on gets its note-off.
   for (int slot = 0; slot < countSlots_; ++slot) {
     if (perStaff) currentStaff = slot;
-    for (int channel = 0; channel < channels; ++channel) {
+    for (int channel = 0; channel < 16; ++channel) {
+      if (!Counted(channel)) continue;
       for (int note = 2; note <= 127; ++note) {
         auto& count = noteOnCount_[CountIndex(slot, channel, note)];
         for (; count > 0; --count) {
@@ -755,7 +777,8 @@ void MidiOutput::AllNoteOff() {
   // as struck again.
   std::vector<SlowNoteOff> batch;
   for (int slot = 0; slot < countSlots_; ++slot) {
-    for (int channel = 0; channel < channels; ++channel) {
+    for (int channel = 0; channel < 16; ++channel) {
+      if (!Counted(channel)) continue;
       for (int note = 2; note <= 127; ++note) {
         auto& flag = noteOnFlag_[CountIndex(slot, channel, note)];
         if (flag == 0) continue;

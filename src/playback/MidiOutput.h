@@ -104,6 +104,10 @@ class MidiOutput {
   // song's volume texts; sent at opening once the musician has set them.
   void SendLayoutVolumes();
   static constexpr long kMainVolume = 7;
+  // The electronic organ's channels (counted from 0: channels 8 and 9) that
+  // play the notes the organ's pipes cannot, low and high.
+  static constexpr long kOverflowLowChannel = 7;
+  static constexpr long kOverflowHighChannel = 8;
   // Forgets every counted note-on (a new start of play).
   void ClearNoteCounts();
   // True while Ouverture has a device open that FermerSynthe has not closed.
@@ -191,6 +195,8 @@ class MidiOutput {
   void AppendJournal(const char* text, std::size_t length);
   void UpdatePedalIndicators(long controller, long value);
   std::size_t CountIndex(long slot, long channel, long note) const;
+  // The channels whose notes are counted, so that a silencing releases them.
+  bool Counted(long channel) const;
 
   song::Song& song_;
   song::SongSettings& settings_;

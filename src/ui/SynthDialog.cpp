@@ -188,6 +188,12 @@ void SynthDialog::setFontSize(std::string_view c, double points) {
   place(it->second);
 }
 
+double SynthDialog::fontSize(std::string_view c) const {
+  auto it = controls_.find(c);
+  if (it == controls_.end()) return 0;
+  return it->second.points > 0 ? it->second.points : it->second.widget->font().pointSizeF();
+}
+
 void SynthDialog::setFontBold(std::string_view c, bool bold) {
   QWidget* w = make(c);
   QFont f = w->font();

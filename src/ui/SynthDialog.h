@@ -37,6 +37,7 @@ class SynthDialog : public QDialog, public app::View {
   bool isChecked(std::string_view control) const override;
   void setGeometry(std::string_view control, int left, int top, int width, int height) override;
   void setFontSize(std::string_view control, double points) override;
+  double fontSize(std::string_view control) const override;
   void setFontBold(std::string_view control, bool bold) override;
   void clearList(std::string_view list) override;
   void addListItem(std::string_view list, std::string_view item) override;

@@ -91,6 +91,7 @@ class frmMain : public QMainWindow, public app::View, public app::ShellHost {
   void setFontBold(std::string_view control, bool bold) override;
   void setAlignment(std::string_view control, app::Align align) override;
   void setFontName(std::string_view control, std::string_view family) override;
+  double fontSize(std::string_view control) const override;
   std::string fontName(std::string_view control) const override;
   bool fontAvailable(std::string_view family) const override;
   std::string text(std::string_view control) const override;

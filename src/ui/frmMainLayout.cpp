@@ -480,4 +480,11 @@ void frmMain::noteListItem(Control& c, const QString& item) {
   fitList(c);
 }
 
+// The logical size, as setFontSize takes it.
+double frmMain::fontSize(std::string_view name) const {
+  const Control* c = find(name);
+  if (!c) return 0;
+  return c->fontPoints > 0 ? c->fontPoints : kBaseFontPoints;
+}
+
 }  // namespace lyravo::ui

@@ -6,9 +6,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/Session.h"
@@ -240,10 +242,13 @@ TEST_F(AdaptationsRig, ADemoSongPlaysOnTheOrganWithItsOverflowNotesOnChannels8An
   played.app = session.app;
   played.settings = session.settings;
   played.song = session.song;
-  // The accompaniment two octaves down: its bass falls below the pipes.
+  // The accompaniment two octaves down: its bass falls below the pipes; the
+  // melody two octaves up: its top rises above them.
   for (long i = 1; i <= played.song.eventCount; ++i) {
     song::Event& e = played.song.at(i);
-    if (std::string_view(e.kind).find("FA") != std::string_view::npos) e.note -= 24;
+    const std::string_view kind(e.kind);
+    if (kind.find("FA") != std::string_view::npos) e.note -= 24;
+    if (kind == "FM" || kind == "FM+" || kind == "nFM" || kind == "nFM+") e.note += 24;
   }
   played.app.deviceFA = 0;
   played.app.staffDevice[0] = 1;
@@ -254,15 +259,23 @@ TEST_F(AdaptationsRig, ADemoSongPlaysOnTheOrganWithItsOverflowNotesOnChannels8An
   performance.runVirtual(clock2, options);
 
   int programsAtStart = 0;
-  std::set<int> noteChannels;
+  std::set<std::pair<int, int>> noteChannels;  // (channel, device)
   for (const auto& m : performance.performed()) {
     if (m.us == 0 && (m.status == 0xC2 || m.status == 0xC3)) ++programsAtStart;
-    if ((m.status & 0xF0) == 0x90) noteChannels.insert((m.status & 0x0F) + 1);
+    if ((m.status & 0xF0) == 0x90) noteChannels.insert({(m.status & 0x0F) + 1, m.device});
   }
   EXPECT_EQ(programsAtStart, 2);
-  EXPECT_TRUE(noteChannels.count(3) && noteChannels.count(4)) << "the organ's two keyboards";
-  EXPECT_TRUE(noteChannels.count(8)) << "the low overflow";
-  EXPECT_EQ(noteChannels.count(1) + noteChannels.count(2), 0u) << "nothing left on channels 1 and 2";
+  // The pipe organ on device 0 plays its two keyboards; the electronic
+  // organ on device 1 plays what the pipes cannot, low and high.
+  const struct {
+    int channel, device;
+    const char* what;
+  } expected[] = {{3, 0, "the pipes' accompaniment keyboard"},
+                  {4, 0, "the pipes' melody keyboard"},
+                  {8, 1, "the low overflow"},
+                  {9, 1, "the high overflow"}};
+  for (const auto& e : expected) EXPECT_EQ(noteChannels.count({e.channel, e.device}), 1u) << e.what;
+  EXPECT_EQ(noteChannels.size(), std::size(expected)) << "no note on any other channel or device";
 }
 
 TEST_F(AdaptationsRig, TheOverflowNotesGoOffAgainAndTheHelpStopsAtCancel) {

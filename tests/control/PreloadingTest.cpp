@@ -83,5 +83,24 @@ TEST_F(PreloadingTest, SpaceStopsItAtItsNextStepWithTheVolumeBack) {
   EXPECT_FALSE(clock.enabled());
 }
 
+// The progress borrows the Long label at its own size; the label's size
+// comes back however the preloading ends, or every later Long caption and
+// cue would show at the progress size.
+TEST_F(PreloadingTest, TheLongLabelGetsItsOwnSizeBackAtTheEndAndAtTheStop) {
+  for (const bool stopped : {false, true}) {
+    SCOPED_TRACE(stopped ? "stopped by Space" : "run to its end");
+    view.setFontSize("lblLong", 40);
+    preloading.JouerSteinberg();
+    advance(100);
+    EXPECT_EQ(view.fontSize("lblLong"), 24) << "the progress size while it runs";
+    EXPECT_FALSE(view.text("lblLong").empty());
+    if (stopped) session.keyHooks.stopPreload();
+    advance(5000);
+    ASSERT_FALSE(preloading.running());
+    EXPECT_EQ(view.fontSize("lblLong"), 40);
+    EXPECT_EQ(view.text("lblLong"), "");
+  }
+}
+
 }  // namespace
 }  // namespace lyravo::test

@@ -208,6 +208,79 @@ TEST_F(SynthWindowTest, ALatencyChosenForARowGoesToTheOtherRowsOnItsDevice) {
   EXPECT_EQ(view.boxes.back().text, message(1213));
 }
 
+// Rows 4 and 5 are the low and the high overflow rows of the three-staff song.
+const char* const kOverflowRowControls[] = {"lblPortee", "lstPorteeCanal", "lblPorteeLatence", "lblInstrument"};
+
+TEST_F(SynthWindowTest, TheOverflowRowsShowOnlyWhileTheOrganMenuTicksTheOverflowNotes) {
+  struct Case {
+    const char* name;
+    bool ticked;
+  };
+  for (const Case c : {Case{"not ticked", false}, Case{"ticked", true}}) {
+    SCOPED_TRACE(c.name);
+    view.setChecked("mnuDebordantes", c.ticked);
+    toPerStaff();
+    for (int row : {4, 5}) {
+      for (const char* control : kOverflowRowControls) {
+        EXPECT_EQ(dialog.isVisible(rowControl(control, row)), c.ticked) << control << " " << row;
+      }
+      // Only a staff can be the piano.
+      EXPECT_FALSE(dialog.isVisible(rowControl("chkNpiano", row))) << row;
+    }
+    EXPECT_EQ(dialog.text(rowControl("lblPortee", 4)).rfind("Portée débordante basse", 0), 0u);
+    EXPECT_EQ(dialog.text(rowControl("lblPortee", 5)).rfind("Portée débordante haute", 0), 0u);
+    for (int row : {1, 2, 3}) EXPECT_TRUE(dialog.isVisible(rowControl("lblPortee", row))) << row;
+    click("cmdCancel");
+  }
+}
+
+TEST_F(SynthWindowTest, TheOverflowRowsComeBackWithThePerStaffLayoutAfterTheLatencyListAndTheInstrumentList) {
+  view.setChecked("mnuDebordantes", true);
+  toPerStaff();
+  click("chkNpiano(1)");
+  choose("ComboMidiOutFM(2)", 1);
+  choose("lstPorteeCanal(2)", 1);
+  click("lblPorteeLatence(2)");
+  EXPECT_FALSE(dialog.isVisible(rowControl("lblPortee", 4))) << "the latency list takes the window";
+  choose("lstLatencePortee", (40 + 1000) / 5);
+  advance(1200);
+  click("cmdDaccord");
+  for (int row : {4, 5}) EXPECT_TRUE(dialog.isVisible(rowControl("lblInstrument", row))) << row;
+  click("lblInstrument(5)");
+  view.setListIndex("lstListe", 19);
+  window.cmdOK();
+  for (int row : {4, 5}) EXPECT_TRUE(dialog.isVisible(rowControl("lstPorteeCanal", row))) << row;
+  EXPECT_EQ(dialog.text(rowControl("lblInstrument", 5)), "Instrument = 20");
+}
+
+TEST_F(SynthWindowTest, AnOverflowRowMovedToTheRightSynthesizerStaysInSightToBeMovedBack) {
+  view.setChecked("mnuDebordantes", true);
+  toPerStaff();
+  app::EventArgs rightButton;
+  rightButton.button = 2;
+  window.events.raise("lblPortee(5)", app::ControlEvent::MouseUp, rightButton);
+  EXPECT_TRUE(dialog.isVisible(rowControl("lblPortee", 5)));
+  EXPECT_TRUE(window.rows()[5].right);
+  window.events.raise("lblPortee(5)", app::ControlEvent::MouseUp, rightButton);
+  EXPECT_FALSE(window.rows()[5].right);
+  EXPECT_TRUE(dialog.isVisible(rowControl("lblPortee", 5)));
+}
+
+TEST_F(SynthWindowTest, WithTheOverflowNotesOnTheTwoDevicesAreNamedAsThePipeAndTheElectronicOrgan) {
+  struct Case {
+    bool ticked;
+    int accompaniment, melody;
+  };
+  for (const Case c : {Case{false, 271, 421}, Case{true, 1184, 1185}}) {
+    view.setChecked("mnuDebordantes", c.ticked);
+    window.open();
+    EXPECT_EQ(dialog.text("lblMidiOutFA"), message(c.accompaniment)) << c.ticked;
+    EXPECT_EQ(dialog.text("lblMidiOutFM"), message(c.melody)) << c.ticked;
+    EXPECT_EQ(dialog.text("frmSynth"), message(270));
+    click("cmdCancel");
+  }
+}
+
 TEST_F(SynthWindowTest, TheTwoSynthesizerListRunsFromTheTopAndShowsTheLatencyTwelveDown) {
   session.settings.channelLayout = song::kLayoutAccpt1;
   session.settings.synthLatencyMs = 35;

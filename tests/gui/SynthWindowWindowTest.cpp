@@ -100,5 +100,28 @@ TEST_F(SynthWindowInProgram, PerStaffRoutingSetInTheWindowPlaysEachStaffOnItsCha
   EXPECT_GT(notes, 0);
 }
 
+TEST_F(SynthWindowInProgram, TickingTheOverflowNotesOpensTheWindowWithTheOverflowRowsAndUntickingHidesThem) {
+  session.app.twoSynthRouting = false;
+  const int low = static_cast<int>(session.song.staffCount) + 1;
+  const std::string lowLabel = "lblPortee(" + std::to_string(low) + ")";
+  const std::string highLabel = "lblPortee(" + std::to_string(low + 1) + ")";
+  session.events.raise("mnuDebordantes", app::ControlEvent::Click);
+  EXPECT_TRUE(session.view().isChecked("mnuDebordantes"));
+  ASSERT_TRUE(program.synthDialog.isVisible("frmSynth"));
+  EXPECT_EQ(session.screen.screenState, app::screen::kSynthSetup);
+  EXPECT_TRUE(program.synthDialog.isVisible(lowLabel));
+  EXPECT_TRUE(program.synthDialog.isVisible(highLabel));
+  press("cmdCancel");
+
+  session.events.raise("mnuDebordantes", app::ControlEvent::Click);
+  EXPECT_FALSE(session.view().isChecked("mnuDebordantes"));
+  openMenu();
+  ASSERT_TRUE(program.synthDialog.isVisible("frmSynth"));
+  EXPECT_FALSE(program.synthDialog.isVisible(lowLabel));
+  EXPECT_FALSE(program.synthDialog.isVisible(highLabel));
+  EXPECT_TRUE(program.synthDialog.isVisible("lblPortee(1)"));
+  press("cmdCancel");
+}
+
 }  // namespace
 }  // namespace lyravo::test

@@ -6,6 +6,7 @@
 
 #include "SchedulerRig.h"
 #include "app/ControlEvents.h"
+#include "synth/Latency.h"
 
 namespace lyravo::test {
 namespace {
@@ -448,6 +449,48 @@ TEST(Scheduler, DuoWithLatencyCompensationLeavesTheMelodyToTheSubEvents) {
   rig.session.routing.staffDeviceName(0) = "02    -    Synth FM";
   long status = 0;
   EXPECT_EQ(rig.scheduler().lineVerdict(first, status), playback::Verdict::Mauvaise);
+}
+
+// The compensation was built for two synthesizers, then the opening finds
+// one synthesizer for both parts (the melody's was unplugged meanwhile):
+// there is no latency between the parts any more, and every melody note
+// must sound once and be released, early or late as it had been moved.
+TEST(Scheduler, AnOpeningOnOneSynthesizerForBothPartsPlaysEachMelodyNoteOnce) {
+  for (const long latency : {40L, -40L}) {
+    SCOPED_TRACE("latency " + std::to_string(latency));
+    SchedulerRig rig;
+    rig.setSong({{"FA", 48, 64, 0},
+                 {"FM", 72, 64, 300},
+                 {"nFM", 72, 0, 0},
+                 {"FM", 74, 64, 300},
+                 {"nFA", 48, 0, 0},
+                 {"nFM", 74, 0, 300},
+                 {"FA", 50, 64, 300},
+                 {"nFA", 50, 0, 300}});
+    rig.session.settings.synthLatencyMs = latency;
+    synth::LatencyInput input;
+    input.synthLatencyMs = latency;
+    input.routing = &rig.session.routing;
+    synth::buildLatencySubEvents(rig.session.song, input);
+    rig.devices.unplug(1);
+    rig.start();
+    rig.advance(3000);
+    EXPECT_EQ(rig.session.settings.synthLatencyMs, 0);
+    for (const long note : {72L, 74L}) {
+      int ons = 0, sounding = 0;
+      for (const auto& m : rig.devices.sent()) {
+        if (m.data1 != note || (m.status & 0x0F) != 1) continue;
+        if ((m.status & 0xF0) == 0x90 && m.data2 > 0) {
+          ++ons;
+          ++sounding;
+        } else if ((m.status & 0xF0) == 0x80 && sounding > 0) {
+          --sounding;
+        }
+      }
+      EXPECT_EQ(ons, 1) << "note " << note;
+      EXPECT_EQ(sounding, 0) << "note " << note << " left sounding";
+    }
+  }
 }
 
 TEST(Scheduler, MeasureStartShowsThePositionOnThePerformanceScreen) {

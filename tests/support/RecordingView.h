@@ -56,6 +56,8 @@ class RecordingView : public app::View {
   void setCancelButton(std::string_view c) override { cancelButton = std::string(c); }
   void setValue(std::string_view c, int v) override { values[std::string(c)] = v; }
   int value(std::string_view c) const override { return get(values, c, 0); }
+  void setFontSize(std::string_view c, double points) override { fontSizes[std::string(c)] = points; }
+  double fontSize(std::string_view c) const override { return get(fontSizes, c, 0.0); }
   void setFontName(std::string_view c, std::string_view f) override { fonts[std::string(c)] = std::string(f); }
   std::string fontName(std::string_view c) const override { return get(fonts, c, std::string()); }
   bool fontAvailable(std::string_view f) const override { return families.count(std::string(f)) != 0; }
@@ -218,6 +220,7 @@ class RecordingView : public app::View {
   std::map<std::string, bool> visible, enabled, checked;
   std::map<std::string, unsigned> foreColor, backColor;
   std::map<std::string, int> values;
+  std::map<std::string, double> fontSizes;
   std::map<std::string, std::vector<std::string>> lists;
   std::map<std::string, int> index, top;
   std::set<std::string> families;

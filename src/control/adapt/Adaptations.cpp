@@ -59,8 +59,6 @@ constexpr int kMsgBassStop = 1180;
 constexpr int kMsgBassStopTitle = 1181;
 constexpr int kMsgTrebleStop = 1182;
 constexpr int kMsgTrebleStopTitle = 1183;
-constexpr int kMsgPipesLabel = 1184;       // "Orgue à tuyaux - Canal 1 et Canal 2"
-constexpr int kMsgElectronicLabel = 1185;  // "Orgue électronique  - Canal 8 et Canal 9"
 constexpr int kMsgConnectOrgan = 1190;     // "Raccorder l'orgue Decap"
 constexpr int kMsgOrganInfo1 = 1191;
 constexpr int kMsgOrganInfo0 = 1218;
@@ -77,8 +75,6 @@ constexpr int kMsgPianoKindMore = 1267;
 constexpr int kMsgUprightAuto1 = 1269, kMsgUprightAuto2 = 1270, kMsgUprightAuto3 = 1271;
 constexpr int kMsgHammerText = 1273, kMsgHammerMore = 1274;
 constexpr int kMsgHammerTitle = 1275;      // "Piano à marteaux/électronique"
-constexpr int kMsgAccompDevice = 271;      // "Interface Midi-USB ACCOMPAGNEMENT = Canal 1"
-constexpr int kMsgMelodyDevice = 421;      // "Interface Midi-USB MELODIE = Canal 2"
 
 // The repeated-notes slider: milliseconds of silence between two strikes.
 constexpr int kRepeatSliderMax = 160;
@@ -524,8 +520,6 @@ void Adaptations::mnuDebordantes() {
   if (v.isChecked("mnuDebordantes") || a.overflowNotesOn) {
     v.setChecked("mnuDebordantes", false);
     a.overflowNotesOn = false;
-    v.setText("lblMidiOutFA", s.messages(kMsgAccompDevice));
-    v.setText("lblMidiOutFM", s.messages(kMsgMelodyDevice));
     return;
   }
   v.setChecked("mnuDebordantes", true);
@@ -538,9 +532,8 @@ void Adaptations::mnuDebordantes() {
                               Answer::Yes
                           ? kTreble4
                           : kTreble2;
-  v.setText("lblMidiOutFA", s.messages(kMsgPipesLabel));
-  v.setText("lblMidiOutFM", s.messages(kMsgElectronicLabel));
-  // The overflow rows are chosen in the synthesizer set-up.
+  // The overflow rows are chosen in the synthesizer set-up, whose device
+  // labels name the pipe organ and the electronic organ meanwhile.
   s.events.raise("mnuCarte", ControlEvent::Click);
 }
 

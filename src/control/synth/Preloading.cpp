@@ -65,6 +65,8 @@ void Preloading::JouerSteinberg() {
   playedMs_ = 0;
   percent_ = 1;
   savedScreenState_ = s.screen.screenState;
+  // The Long label is borrowed for the progress; its own size comes back at the end.
+  savedLongFont_ = s.view().fontSize("lblLong");
   s.view().setFontSize("lblLong", kProgressFont);
   running_ = true;
   auto& out = s.midi();
@@ -115,6 +117,7 @@ void Preloading::finish(bool stopped) {
   s.platform.timer.setEnabled(false);
   running_ = false;
   stopRequested_ = false;
+  if (savedLongFont_ > 0) v.setFontSize("lblLong", savedLongFont_);
   v.setText("lblLong", "");
   s.screen.screenState = savedScreenState_;
   restoreVolume();

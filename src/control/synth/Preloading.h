@@ -39,6 +39,7 @@ class Preloading {
   bool running_ = false;
   bool stopRequested_ = false;
   int savedScreenState_ = 0;
+  double savedLongFont_ = 0;  // the Long label's size before the progress took it
   std::vector<lyravo::synth::PreloadStep> steps_;
   std::size_t next_ = 0;
   std::vector<lyravo::synth::PreloadNote> struck_;

@@ -39,6 +39,7 @@ constexpr int kMsgHelp = 17;
 constexpr int kMsgComposition = 1220;
 constexpr int kMsgAccompDevice = 271, kMsgMelodyDevice = 421;
 constexpr int kMsgMelodyDevice1 = 1216, kMsgAccompDevice2 = 1217;
+constexpr int kMsgPipesDevice = 1184, kMsgElectronicOrganDevice = 1185;
 constexpr int kMsgNotAvailable = 1266;
 constexpr int kMsgPerStaffMode = 1129;
 constexpr int kMsgTwoSynthMode = 1196;
@@ -252,11 +253,15 @@ void SynthWindow::layOutTwoSynth() {
   d_.setVisible("lblNpiano", false);
   d_.setVisible("lblSynth1", false);
   const bool accpt2 = s.settings.channelLayout == song::kLayoutAccpt2;
+  // With the overflow notes on, the second device is the electronic organ
+  // that plays what the pipes cannot.
+  const bool overflow = overflowRowsShown();
   d_.setGeometry("lblMidiOutFA", atW(0.05), atH(0.05), atW(0.4), atH(0.05));
-  d_.setText("lblMidiOutFA", s.messages(accpt2 ? kMsgAccompDevice2 : kMsgAccompDevice));
+  d_.setText("lblMidiOutFA", s.messages(overflow ? kMsgPipesDevice : accpt2 ? kMsgAccompDevice2 : kMsgAccompDevice));
   d_.setGeometry("ComboMidiOutFA", atW(0.05), atH(0.1), atW(0.4), atH(0.05));
   d_.setGeometry("lblMidiOutFM", atW(0.5), atH(0.05), atW(0.4), atH(0.05));
-  d_.setText("lblMidiOutFM", s.messages(accpt2 ? kMsgMelodyDevice1 : kMsgMelodyDevice));
+  d_.setText("lblMidiOutFM",
+             s.messages(overflow ? kMsgElectronicOrganDevice : accpt2 ? kMsgMelodyDevice1 : kMsgMelodyDevice));
   d_.setGeometry("ComboMidiOutFM(0)", atW(0.5), atH(0.1), atW(0.4), atH(0.05));
   for (const char* c : {"lblMidiOutFA", "ComboMidiOutFA", "lblMidiOutFM", "ComboMidiOutFM(0)"}) d_.setVisible(c, true);
   // An imported song has no melody: nothing to route.
@@ -334,7 +339,7 @@ void SynthWindow::showRow(int j) {
   auto& s = s_;
   const StaffRow& r = rows_[static_cast<std::size_t>(j)];
   const bool overflow = j > staffCount_;
-  const bool visible = !overflow || s.app.overflowNotesOn;
+  const bool visible = !overflow || overflowRowsShown();
   const int rowHeight = 700 * kH / 8295;
   const int top = 100 + j * (rowHeight + 300) * 5 / std::max(5, staffCount_ + 4);
   const int height = std::min(rowHeight, (kH * 7 / 10) / std::max(1, staffCount_ + 3));
@@ -392,7 +397,8 @@ void SynthWindow::layOutPerStaff() {
   d_.setText("lblNpiano", "Piano");
   d_.setGeometry("lblNpiano", atW(0.92), 0, atW(0.06), 300);
   d_.setVisible("lblNpiano", true);
-  for (int j = 1; j <= staffCount_ + 2; ++j) showRow(j);
+  for (int j = 1; j <= staffCount_; ++j) showRow(j);
+  AfficherDebordantes();
   const char* buttons[] = {"cmdDaccord", "cmdCancel", "cmdComposition", "cmdAideSynth", "cmdFMFACanal"};
   const double lefts[] = {0.05, 0.2, 0.36, 0.52, 0.7};
   for (int i = 0; i < 5; ++i) {
@@ -413,6 +419,17 @@ void SynthWindow::layOutPerStaff() {
   d_.setGeometry("lblSynth2", atW(0.7), atH(0.92), atW(0.27), atH(0.06));
   d_.setText("lblSynth2", s.messages(kMsgCurrently) + "\r\n" + s.messages(kMsgPerStaffMode));
   d_.setVisible("lblSynth2", true);
+}
+
+bool SynthWindow::overflowRowsShown() const {
+  // The organ menu's tick, or overflow notes switched on by a song suite.
+  return s_.view().isChecked("mnuDebordantes") || s_.app.overflowNotesOn;
+}
+
+void SynthWindow::AfficherDebordantes() {
+  // Each overflow row shows on its own side, like any staff row, so that a
+  // row moved to the right synthesizer can be moved back.
+  for (int j = staffCount_ + 1; j <= std::min(staffCount_ + 2, rowCount()); ++j) showRow(j);
 }
 
 // --- Row editing ---------------------------------------------------------------

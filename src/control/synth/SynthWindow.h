@@ -84,6 +84,11 @@ class SynthWindow : public app::ScreenHandler {
   // Scheduler: a phase of the latency test is over.
   void latencyMeasureStep();
 
+  // AfficherDebordantes ("show the overflow rows"): the two rows of the notes
+  // the organ's pipes cannot play (staves 101 and 102) are shown while the
+  // organ menu's overflow notes are ticked, and hidden otherwise.
+  void AfficherDebordantes();
+
   // After the program-change panel closes: the two-synthesizer latency list
   // right after the window was confirmed.
   void afterProgramPanel();
@@ -106,6 +111,7 @@ class SynthWindow : public app::ScreenHandler {
   void layOutTwoSynth();
   void layOutPerStaff();
   void showRow(int row);
+  bool overflowRowsShown() const;
   void hideRows();
   void loadRows();
   void recomputeGroup();
