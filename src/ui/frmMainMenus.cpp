@@ -27,7 +27,15 @@ QAction* frmMain::addItem(QMenu* menu, const char* name, const QString& text) {
   QAction* a = menu ? menu->addAction(text) : menuBar()->addAction(text);
   a->setObjectName(name);
   menus_[name] = a;
-  connect(a, &QAction::triggered, this, [this, n = std::string(name)] {
+  connect(a, &QAction::triggered, this, [this, a, n = std::string(name)](bool checked) {
+    // A check mark is the program's to set, as its handler decides (a
+    // question may be answered No): the tick Qt has just toggled by itself
+    // is put back before the handler reads it.
+    if (a->isCheckable()) {
+      ++programmatic_;
+      a->setChecked(!checked);
+      --programmatic_;
+    }
     app::EventArgs args;
     raise(n, app::ControlEvent::Click, args);
   });

@@ -4,6 +4,7 @@
 // panel (the staff table in per-staff routing).
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
@@ -105,16 +106,21 @@ TEST_F(SynthWindowInProgram, TickingTheOverflowNotesOpensTheWindowWithTheOverflo
   const int low = static_cast<int>(session.song.staffCount) + 1;
   const std::string lowLabel = "lblPortee(" + std::to_string(low) + ")";
   const std::string highLabel = "lblPortee(" + std::to_string(low + 1) + ")";
-  session.events.raise("mnuDebordantes", app::ControlEvent::Click);
-  EXPECT_TRUE(session.view().isChecked("mnuDebordantes"));
+  // The organ menu's item as the musician chooses it.
+  auto* item = program.window.findChild<QAction*>("mnuDebordantes");
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_TRUE(session.app.overflowNotesOn);
   ASSERT_TRUE(program.synthDialog.isVisible("frmSynth"));
   EXPECT_EQ(session.screen.screenState, app::screen::kSynthSetup);
   EXPECT_TRUE(program.synthDialog.isVisible(lowLabel));
   EXPECT_TRUE(program.synthDialog.isVisible(highLabel));
   press("cmdCancel");
 
-  session.events.raise("mnuDebordantes", app::ControlEvent::Click);
-  EXPECT_FALSE(session.view().isChecked("mnuDebordantes"));
+  item->trigger();
+  EXPECT_FALSE(item->isChecked());
+  EXPECT_FALSE(session.app.overflowNotesOn);
   openMenu();
   ASSERT_TRUE(program.synthDialog.isVisible("frmSynth"));
   EXPECT_FALSE(program.synthDialog.isVisible(lowLabel));

@@ -62,6 +62,7 @@ constexpr int kMsgStaffTableTitle = 1233, kMsgStaffTableHelpTitle = 1234;
 constexpr int kMsgProgramChoice = 84, kMsgProgramChoiceHelp = 85;
 
 constexpr const char* kInstrumentPrefix = "Instrument = ";
+constexpr const char* kNoBreakSpace = "\u00A0";
 constexpr const char* kDefaultComposition = "1 chant - 2 piano - 3 piano";
 
 // The overflow rows accept the organ's bass and treble channels only.
@@ -352,8 +353,12 @@ void SynthWindow::showRow(int j) {
   if (j == staffCount_ + 1) label = "Portée débordante basse";
   else if (j == staffCount_ + 2) label = "Portée débordante haute";
   else label = "Portée " + std::to_string(r.staff);
-  d_.setText(rowControl("lblPortee", j), label + (r.right ? " (d)" : "") + s.messages(kMsgChannelLabel));
-  d_.setGeometry(rowControl("lblPortee", j), atW(labelLeft), top, atW(0.1), height);
+  std::string caption = label + (r.right ? " (d)" : "") + s.messages(kMsgChannelLabel);
+  // A long caption wraps in its narrow column: "=" keeps to the word before it.
+  if (const std::size_t eq = caption.rfind(" ="); eq != std::string::npos) caption.replace(eq, 1, kNoBreakSpace);
+  d_.setText(rowControl("lblPortee", j), caption);
+  // The label takes the room up to its channel list.
+  d_.setGeometry(rowControl("lblPortee", j), atW(labelLeft), top, atW(channelLeft - labelLeft), height);
   const std::string channels = rowControl("lstPorteeCanal", j);
   if (d_.listCount(channels) != 16) {
     d_.clearList(channels);
@@ -362,14 +367,16 @@ void SynthWindow::showRow(int j) {
   d_.setListIndex(channels, r.channel - 1);
   d_.setGeometry(channels, atW(channelLeft), top, atW(0.04), height);
   d_.setText(rowControl("lblPorteeCombo", j), "Interface ");
-  d_.setGeometry(rowControl("lblPorteeCombo", j), atW(0.2), top, atW(0.065), height);
+  // The device combo takes the room up to the latency column, so that a
+  // device's name and its own latency ("(12 ms)") show whole.
+  d_.setGeometry(rowControl("lblPorteeCombo", j), atW(0.175), top, atW(0.06), height);
   const std::string combo = rowControl("ComboMidiOutFM", j);
   if (d_.listCount(combo) != deviceCount()) {
     d_.clearList(combo);
     for (const auto& e : deviceEntries_) d_.addListItem(combo, e);
   }
   d_.setListIndex(combo, deviceEntries_.empty() ? -1 : r.device);
-  d_.setGeometry(combo, atW(0.26), top, atW(0.25), height);
+  d_.setGeometry(combo, atW(0.235), top, atW(0.295), height);
   d_.setText(rowControl("lblPorteeLatence", j),
              r.latencyMs == 0 ? s.messages(kMsgLatencyZero) : s.messages(kMsgLatencyIs) + std::to_string(r.latencyMs));
   d_.setGeometry(rowControl("lblPorteeLatence", j), atW(latencyLeft), top, atW(0.09), height);
