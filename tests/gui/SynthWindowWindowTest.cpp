@@ -129,5 +129,17 @@ TEST_F(SynthWindowInProgram, TickingTheOverflowNotesOpensTheWindowWithTheOverflo
   press("cmdCancel");
 }
 
+TEST_F(SynthWindowInProgram, AfterPreloadingTheLongLabelOfTheWindowHasItsOwnSizeAgain) {
+  // The label at its size on the performance screen without a score.
+  const double own = 40;
+  program.window.setFontSize("lblLong", own);
+  session.loadHooks.JouerSteinberg(session);
+  ASSERT_TRUE(session.keyHooks.preloadRunning());
+  EXPECT_EQ(program.window.fontSize("lblLong"), 24) << "the progress has its own size";
+  for (int s = 0; s < 120 && session.keyHooks.preloadRunning(); ++s) clock.advance(1000);
+  ASSERT_FALSE(session.keyHooks.preloadRunning());
+  EXPECT_EQ(program.window.fontSize("lblLong"), own);
+}
+
 }  // namespace
 }  // namespace lyravo::test
