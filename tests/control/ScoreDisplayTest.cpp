@@ -340,6 +340,16 @@ TEST_F(ScoreDisplayTest, HidingKeepsTheBandsAndShowingPaintsThemAgain) {
   EXPECT_DOUBLE_EQ(halfTop(true), 0.3);
 }
 
+// The description is Windows-1252: "\xA7" is a section sign, written down
+// the bar as one character, not as the two bytes it takes in the program.
+TEST_F(ScoreDisplayTest, AnAccentedLabelGoesDownTheBarOneCharacterALine) {
+  makeSong(straight(12));
+  writeDescription("Song$z.sco", {{1, "1", 0.1}, {1, "5\xA7", 0.3}, {1, "9%", 0.5}});
+  score.OuvrirSco();
+  ASSERT_TRUE(score.scoreShown());
+  EXPECT_EQ(barOf(true), "\r\n\r\n5\r\n\xC2\xA7");
+}
+
 TEST_F(ScoreDisplayTest, AnUpsideDownOrMirroredPageIsPaintedWithItsOrientation) {
   makeSong(straight(12));
   writeDescription("Song$z.sco", kFourBands, 3);
