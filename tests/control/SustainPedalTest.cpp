@@ -201,6 +201,29 @@ TEST(PedalPanels, ApplyOnTheDescentPanelBeforeAnyStrokesValueOnlySetsThePedalTim
   EXPECT_EQ(rig.session.screen.screenState, app::screen::kPerformance);
 }
 
+// The musician tries one pedal time, then another: the second placement
+// replaces the first one's strokes (it does not keep them as marks of his
+// own), so the song ends up as if only the second had been asked for,
+// whether the second time is shorter or longer.
+TEST(PedalPanels, PlacingAgainWithAnotherPedalTimeReplacesTheFirstPlacement) {
+  for (const auto& [first, second] : {std::pair{400L, 200L}, std::pair{200L, 400L}}) {
+    SCOPED_TRACE(std::to_string(first) + " ms, then " + std::to_string(second) + " ms");
+    const auto placed = [](std::initializer_list<long> times) {
+      SustainPedalRig rig;
+      rig.measures(3);
+      rig.pedal.choice.strokesPerMeasure = 1;
+      for (const long t : times) {
+        rig.session.app.pedalLatencyMs = t;
+        EXPECT_TRUE(rig.pedal.applyBarStrokes());
+      }
+      std::vector<std::string> out;
+      for (long i = 1; i <= rig.session.song.eventCount; ++i) out.push_back(rig.marks(i) + " | " + rig.session.song.at(i).pedalAction);
+      return out;
+    };
+    EXPECT_EQ(placed({first, second}), placed({second}));
+  }
+}
+
 TEST(PedalPanels, DeleteThenCloseLeavesASongWithoutPedal) {
   SustainPedalRig rig;
   rig.measures(2);
