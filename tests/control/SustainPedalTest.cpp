@@ -4,6 +4,7 @@
 // On a song built in code, two in-memory devices and the virtual clock.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <deque>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "app/Shell.h"
 #include "control/KeysRig.h"
 #include "control/pedal/SustainPedal.h"
+#include "i18n/Language.h"
 
 namespace lyravo::test {
 namespace {
@@ -143,6 +145,32 @@ TEST(PedalPanels, TheDelayPanelNeverLeavesThePedalTimeAtZero) {
   rig.view.setValue("Slider2", 0);
   rig.click("cmdOK1");
   EXPECT_EQ(rig.session.app.pedalLatencyMs, 200);
+}
+
+// Each panel's help frame shows its long explanation; closing the panel
+// gives the performance screen its tempo label back.
+TEST(PedalPanels, TheHelpFrameShowsThePanelsLongExplanation) {
+  struct Case {
+    const char* name;
+    bool delayPanel;
+    int frameCaption, explanation;
+  } cases[] = {{"delay panel", true, 1006, 1051}, {"descent panel", false, 1062, 1059}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SustainPedalRig rig;
+    rig.measures(1);
+    rig.view.unscriptedAnswer = Answer::Ok;
+    if (c.delayPanel) rig.click("mnuLatencePed");
+    else rig.pedal.MesurerDescentePedaleForte();
+    EXPECT_TRUE(rig.view.isVisible("Frame2"));
+    EXPECT_EQ(rig.view.text("Frame2"), rig.session.messages(c.frameCaption));
+    EXPECT_TRUE(rig.view.isVisible("lblTempo"));
+    EXPECT_EQ(rig.view.text("lblTempo"), rig.session.messages(c.explanation));
+    EXPECT_FALSE(rig.view.isVisible("cmdTempo")) << "the performance buttons make room for it";
+    rig.click("cmdTriTitre");
+    EXPECT_TRUE(rig.view.isVisible("lblTempo"));
+    EXPECT_EQ(rig.view.text("lblTempo"), std::to_string(rig.session.settings.songTempo));
+  }
 }
 
 TEST(PedalPanels, TheDescentPanelStartsAt200WhenThePedalTimeIsZero) {
@@ -342,6 +370,32 @@ TEST(PedalMarkKeys, F3WalksTheMarksAndSaysWhenThereIsNoneAfter) {
   rig.stroke(114);  // past the last mark
   EXPECT_EQ(rig.view.boxes.back().text, rig.session.messages(kMsgNoMarkAfter));
   EXPECT_EQ(rig.view.texts["lblLong"], "");
+}
+
+// The mark found by F3 is named by its duration number in the musician's
+// language.
+TEST(PedalMarkKeys, TheDurationNumberIsSaidInTheInterfaceLanguage) {
+  struct Case {
+    int language;
+    std::string prefix;
+  } cases[] = {{i18n::kFrench, "Numéro de durée = "}, {i18n::kDutch, "Duurnummer = "}, {i18n::kEnglish, "Duration number = "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prefix);
+    SustainPedalRig rig;
+    if (c.language != i18n::kFrench) {
+      ASSERT_EQ(i18n::loadLanguage(rig.session.messages, c.language, std::string(LYRAVO_DATA_DIR) + "/lang").status,
+                i18n::LanguageLoadStatus::Ok);
+    }
+    rig.measures(2);
+    const long s = rig.body();
+    rig.session.song.at(s + 2).pedalMarks = "a;0";
+    rig.session.song.currentLine = s;
+    rig.stroke(114);
+    const std::string shown = rig.view.texts["lblLong"];
+    ASSERT_TRUE(shown.starts_with(c.prefix)) << shown;
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(shown[c.prefix.size()]))) << shown;
+    EXPECT_NE(shown.find(rig.session.messages(1118)), std::string::npos);
+  }
 }
 
 TEST(PedalMarkKeys, F4MovesAMarkOneDurationAndRefusesWithin300Ms) {

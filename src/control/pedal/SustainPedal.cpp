@@ -502,6 +502,10 @@ void SustainPedal::openPanel(int state) {
   v.setAlignment("lblTempo", app::Align::Left);
   v.setFontSize("lblTempo", kLabelFont);
   v.setText("lblTempo", m(delay ? kMsgDelayLongHelp : kMsgDescentLongHelp));
+  // The long explanation fills the help frame that Frame2 becomes; hiding
+  // the performance controls hid this label with them.
+  v.setVisible("lblTempo", true);
+  v.setEnabled("lblTempo", true);
 
   long value = s.app.pedalLatencyMs;
   if (delay && value < 1) {
