@@ -252,6 +252,53 @@ TEST(PedalPanels, PlacingAgainWithAnotherPedalTimeReplacesTheFirstPlacement) {
   }
 }
 
+// Play stopped in the rest that opens the song while the press that ends
+// the rest was being timed; the pedal is placed again and play starts from
+// the top, where the pedal is up and no line carries an action: the old
+// press must not fire there (it belonged to the actions the placement
+// replaced); the new one comes at the end of the rest.
+TEST(PedalPanels, APlacementForgetsThePressThatWasTimedWhenPlayStopped) {
+  SustainPedalRig rig;
+  std::vector<Line> phrase = {{"F1E", 0, 0}, {"", 0, 800}, {"", 0, 800}};
+  for (int b = 0; b < 4; ++b) {
+    if (b == 2) phrase.push_back({"F1E", 0, 0});
+    phrase.push_back({"FA", 60 + b, 500});
+    phrase.push_back({"nFA", 60 + b, 0});
+  }
+  const long top = rig.setSong({phrase}).front();
+  auto& song = rig.session.song;
+  for (long i = 1, bar = 0; i <= song.eventCount; ++i) {
+    if (song.at(i).kind != "F1E") continue;
+    ++bar;
+    song.at(i).measureLabel = std::to_string(bar) + "/" + std::to_string(bar);
+  }
+  const long restEnd = top + 3;  // the rest's second line, whose wait times the press
+  rig.pedal.choice.strokesPerMeasure = 1;
+  ASSERT_TRUE(rig.pedal.applyBarStrokes());
+  ASSERT_EQ(song.at(restEnd).pedalAction, "a;600");
+  rig.space();
+  for (int guard = 0; guard < 5000 && song.currentLine <= restEnd; ++guard) rig.advance(1);
+  ASSERT_EQ(song.currentLine, restEnd + 1);
+  rig.advance(100);
+  rig.space();  // stopped before the press was due
+  ASSERT_FALSE(rig.session.screen.isPlaying);
+  ASSERT_FALSE(rig.pedalDown());
+
+  rig.session.app.pedalLatencyMs = 300;
+  ASSERT_TRUE(rig.pedal.applyBarStrokes());
+  ASSERT_EQ(song.at(restEnd).pedalAction, "a;500");
+  const std::size_t before = rig.sustain().size();
+  const long restartMs = rig.clock.nowMs();
+  rig.space();
+  ASSERT_LE(song.currentLine, restEnd) << "play starts again from the top";
+  rig.advance(1400);
+  const auto sent = rig.sustain();
+  ASSERT_EQ(sent.size(), before + 1) << "the first message after the start was at " << sent[before].first - restartMs
+                                     << " ms";
+  EXPECT_EQ(sent.back().second, 127);
+  EXPECT_NEAR(sent.back().first - restartMs, 1300, 8) << "the new press: 300 ms before the rest ends";
+}
+
 TEST(PedalPanels, DeleteThenCloseLeavesASongWithoutPedal) {
   SustainPedalRig rig;
   rig.measures(2);

@@ -225,6 +225,7 @@ bool SustainPedal::applyBarStrokes() {
   // remembered where they are after it, where the next placement finds them.
   rebuildActions();
   rememberAutomaticMarks();
+  s_.scheduler().forgetPendingPedal();
   s_.settings.songSettingsDirty = true;
   return true;
 }
@@ -234,6 +235,7 @@ bool SustainPedal::holdThroughout() {
   const bool placed = adapt::ToutPedale(s_.song);
   lastAutomaticMarks_.clear();
   rebuildActions();
+  s_.scheduler().forgetPendingPedal();
   return placed;
 }
 
