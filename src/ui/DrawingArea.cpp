@@ -1,5 +1,6 @@
 #include "ui/DrawingArea.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
@@ -12,6 +13,9 @@ constexpr double kGridWidth = 12000.0;
 constexpr double kGridHeight = 8295.0;
 // Fonts never shrink below what can still be read.
 constexpr double kSmallestPoints = 5.0;
+// Texts keep this many pixels clear of the sheet's right edge.
+constexpr double kRightMargin = 3.0;
+constexpr double kFitSlack = 0.97;
 
 Qt::PenStyle penStyle(app::View::LineStyle s) {
   switch (s) {
@@ -65,6 +69,24 @@ void DrawingArea::text(int x, int y, const QString& text, const QColor& colour, 
   update();
 }
 
+// A narrow window (4:3 rather than the wider screens the grid was laid out
+// for) leaves less room to the right of the legend's texts than their
+// fonts, which follow the window's height, take. Every text is then drawn
+// smaller by the same factor, the one that brings the widest overflow back
+// inside the sheet, so that the legend keeps one size and is read whole.
+double DrawingArea::textFit(QFont font, double sx) const {
+  double scale = 1.0;
+  for (const Stroke& s : strokes_) {
+    if (!s.isText || s.text.isEmpty()) continue;
+    font.setPointSizeF(std::max(kSmallestPoints, s.points * fontScale));
+    const double room = width() - kRightMargin - std::round(s.x1 * sx);
+    const double wide = QFontMetricsF(font).horizontalAdvance(s.text);
+    if (room > 0 && wide > room) scale = std::min(scale, room / wide);
+  }
+  // Glyph widths do not shrink quite in proportion with the font size.
+  return scale < 1.0 ? scale * kFitSlack : 1.0;
+}
+
 void DrawingArea::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), paper_);
@@ -77,9 +99,10 @@ void DrawingArea::paintEvent(QPaintEvent*) {
   auto at = [sx, sy](int x, int y) { return QPointF(std::round(x * sx), std::round(y * sy)); };
   QFont font = p.font();
   font.setStyleStrategy(QFont::NoAntialias);
+  const double textScale = textFit(font, sx);
   for (const Stroke& s : strokes_) {
     if (s.isText) {
-      font.setPointSizeF(std::max(kSmallestPoints, s.points * fontScale));
+      font.setPointSizeF(std::max(kSmallestPoints, s.points * fontScale * textScale));
       p.setFont(font);
       p.setPen(s.colour);
       const QPointF top = at(s.x1, s.y1);

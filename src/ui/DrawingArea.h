@@ -5,6 +5,7 @@
 // cleared and paints it again at every size of the window, so the drawing
 // scales with the window as the controls do.
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QWidget>
 #include <vector>
@@ -30,6 +31,10 @@ class DrawingArea : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The factor by which every text is drawn smaller so that none runs past
+  // the sheet's right edge (1 when all fit).
+  double textFit(QFont font, double sx) const;
+
   struct Stroke {
     bool isText = false;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
