@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "AudioRig.h"
 #include "playback/Scheduler.h"
@@ -118,6 +119,46 @@ TEST_F(ViolinSetup, KeepingTheAttachedRecordingShowsItsStartWithoutTheFileWindow
   EXPECT_EQ(session.screen.screenState, app::screen::kPerformance);
   EXPECT_EQ(session.settings.audioMode, 2);
   EXPECT_EQ(session.settings.playMode, "Audio");
+}
+
+// The recording kept attached (closed since OK, as every stop of the song
+// closes it) plays from its start; one whose file is gone is refused with a
+// beep and leaves the start as it was.
+TEST_F(ViolinSetup, PlayViolinWithTheKeptRecordingPlaysItOrRefusesWithoutLosingTheStart) {
+  for (const bool fileGone : {false, true}) {
+    const std::string path = recording(songFolder(), "violin.wav");
+    attach("violin.wav");
+    button(app::kCmdTriTitre);
+    ASSERT_EQ(wave.mode(), audio::kModeNotOpen) << "OK closed the recording";
+    session.settings.audioStartMs = 3100;
+    if (fileGone) std::filesystem::remove(path);
+    view.answers = {Answer::Ok, Answer::Ok, Answer::Ok, Answer::Ok, Answer::Yes};  // help, then keep
+    click("mnuViolon");
+    ASSERT_EQ(session.screen.screenState, app::screen::kViolin) << fileGone;
+    const int beeps = view.beeps;
+    button(app::kCmdOK);  // "Play violin"
+    if (!fileGone) {
+      EXPECT_EQ(wave.mode(), audio::kModePlaying);
+      EXPECT_EQ(wave.positionMs(), 3100);
+      EXPECT_EQ(session.settings.audioMode, 4);
+      EXPECT_TRUE(view.isEnabled("cmdTriAuteur"));
+    } else {
+      EXPECT_EQ(view.beeps, beeps + 1);
+      EXPECT_NE(session.settings.audioMode, 4);
+      EXPECT_FALSE(view.isEnabled("cmdTriAuteur")) << "nothing plays that could be stopped";
+      EXPECT_TRUE(view.isEnabled("cmdTriTitre"));
+      app::EventArgs letter;
+      letter.keyCode = 'x';
+      session.events.raise("cmdTriAuteur", app::ControlEvent::KeyPress, letter);
+      session.events.raise("txtNMeasures", app::ControlEvent::LostFocus);
+      EXPECT_EQ(view.text("txtNMeasures"), "3100");
+      EXPECT_EQ(session.settings.audioStartMs, 3100) << "the start found before is kept";
+    }
+    wave.command("stop");
+    click("cmdHelpDefault");
+    ASSERT_EQ(session.screen.screenState, app::screen::kPerformance);
+    wave.command("close");
+  }
 }
 
 struct Refused {

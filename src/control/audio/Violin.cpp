@@ -139,7 +139,11 @@ void ViolinSetup::mnuViolon() {
   v.setText("Frame1", "");
   for (const char* c : {"lblChronometre", "lblLong", "mnuFichier", "mnuViolon"}) v.setEnabled(c, false);
   s_.screen.screenState = app::screen::kViolin;
-  if (chooseNew && !chooseRecording()) return;
+  if (chooseNew) {
+    if (!chooseRecording()) return;
+  } else {
+    openKeptRecording();
+  }
   layOutPanel();
 }
 
@@ -177,6 +181,15 @@ bool ViolinSetup::chooseRecording() {
   wave.setFileName(st.audioFilePath);
   wave.command("open");  // a file that does not open plays nothing: "Play violin" says so by its silence
   return true;
+}
+
+// The recording kept attached is usually closed (OK of the set-up closes
+// it, and every stop of the song too): "Play violin" needs it open.
+void ViolinSetup::openKeptRecording() {
+  auto& wave = s_.platform.wave;
+  if (wave.mode() != ::lyravo::audio::kModeNotOpen) return;
+  wave.setFileName(s_.settings.audioFilePath);
+  wave.command("open");  // a recording gone since is refused by "Play violin"
 }
 
 void ViolinSetup::layOutPanel() {
@@ -217,7 +230,13 @@ void ViolinSetup::cmdOK() {
   auto& v = s_.view();
   auto& wave = s_.platform.wave;
   wave.setFrom(s_.settings.audioStartMs);
-  wave.command("Play");
+  if (!wave.command("Play")) {
+    // Nothing sounds: no stop to wait for, and no position to take from it
+    // that would replace the start already set.
+    v.beep();
+    v.setFocus("txtNMeasures");
+    return;
+  }
   s_.settings.audioMode = kAudioAlone;
   for (const char* c : kAnswerButtons) v.setEnabled(c, false);
   v.setEnabled("cmdTriAuteur", true);

@@ -40,6 +40,7 @@ class ViolinSetup : public app::ScreenHandler {
 
  private:
   bool chooseRecording();
+  void openKeptRecording();
   void layOutPanel();
   void restoreMainWindow();
   void enableAfterStop();
