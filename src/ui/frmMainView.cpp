@@ -182,9 +182,13 @@ void frmMain::setForeColor(std::string_view name, unsigned rgb) {
   if (!w) return;
   QPalette p = w->palette();
   const QColor c = colorOf(rgb, QApplication::palette());
-  p.setColor(QPalette::WindowText, c);
-  p.setColor(QPalette::ButtonText, c);
-  p.setColor(QPalette::Text, c);
+  // Only the enabled look takes the colour: a frame's colour reaches the
+  // buttons inside it, and a disabled one must still look disabled.
+  for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+    p.setColor(group, QPalette::WindowText, c);
+    p.setColor(group, QPalette::ButtonText, c);
+    p.setColor(group, QPalette::Text, c);
+  }
   w->setPalette(p);
 }
 
