@@ -133,8 +133,10 @@ TEST_F(ViolinSetup, PlayViolinWithTheKeptRecordingPlaysItOrRefusesWithoutLosingT
     session.settings.audioStartMs = 3100;
     if (fileGone) std::filesystem::remove(path);
     view.answers = {Answer::Ok, Answer::Ok, Answer::Ok, Answer::Ok, Answer::Yes};  // help, then keep
+    view.setForeColor("Frame1", base::colours::kRed);  // as the interpretations' dialogue leaves it
     click("mnuViolon");
     ASSERT_EQ(session.screen.screenState, app::screen::kViolin) << fileGone;
+    EXPECT_EQ(view.foreColor.at("Frame1"), app::kColorButtonText) << "the panel's texts are no warning";
     const int beeps = view.beeps;
     button(app::kCmdOK);  // "Play violin"
     if (!fileGone) {

@@ -222,6 +222,9 @@ void ViolinSetup::layOutPanel() {
   v.setChecked("optAccpt", true);
   v.setDefaultButton("cmdOK");
   v.setText("Frame1", "");
+  // A dialogue before (the interpretations) may have left the frame's text
+  // red, the colour of its warnings; the panel is no warning.
+  v.setForeColor("Frame1", app::kColorButtonText);
   v.setText("Frame2", "");
   v.setFocus("txtNMeasures");
 }
