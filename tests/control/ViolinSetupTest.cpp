@@ -77,6 +77,25 @@ TEST_F(ViolinSetup, ALetterStopsTheRecordingAndShowsWhereItWasTakenWhenTheBoxIsL
   EXPECT_EQ(session.settings.audioStartMs, 4812);
 }
 
+// The box keeps the focus when Enter presses "Play violin", and never gets
+// it when the musician clicks OK right after a letter showed the position:
+// the number on the screen is the one used all the same.
+TEST_F(ViolinSetup, TheStartUsedIsTheNumberInTheBoxWithoutItLosingTheFocus) {
+  recording(songFolder(), "violin.wav");
+  attach("violin.wav");
+  view.setText("txtNMeasures", "2350");
+  button(app::kCmdOK);  // Enter: the default button
+  EXPECT_EQ(wave.positionMs(), 2350);
+  wave.elapse(1200);
+  app::EventArgs letter;
+  letter.keyCode = 'x';
+  session.events.raise("cmdTriAuteur", app::ControlEvent::KeyPress, letter);
+  ASSERT_EQ(view.text("txtNMeasures"), "3550");
+  button(app::kCmdTriTitre);  // OK
+  EXPECT_EQ(session.settings.audioStartMs, 3550);
+  EXPECT_EQ(session.settings.playMode, "Audio");
+}
+
 TEST_F(ViolinSetup, OkPutsTheSongInAudioModeFromItsFirstMelodyNote) {
   // A song table whose first melody note-on after the body start is line 37.
   auto& song = session.song;

@@ -232,6 +232,9 @@ void ViolinSetup::layOutPanel() {
 void ViolinSetup::cmdOK() {
   auto& v = s_.view();
   auto& wave = s_.platform.wave;
+  // Enter in the box presses this default button without the box losing
+  // the focus: the number typed is the one to play from.
+  startPositionTyped();
   wave.setFrom(s_.settings.audioStartMs);
   if (!wave.command("Play")) {
     // Nothing sounds: no stop to wait for, and no position to take from it
@@ -286,6 +289,9 @@ void ViolinSetup::startPositionTyped() {
 
 void ViolinSetup::cmdTriTitre() {
   auto& st = s_.settings;
+  // The position a letter showed is taken even when the box never had the
+  // focus: the start used is the one on the screen.
+  startPositionTyped();
   st.playMode = "Audio";
   const long line = firstMelodyLine(s_);
   s_.scheduler().setAudioStartLine(line);
