@@ -597,7 +597,9 @@ TEST_F(TempoEditorTest, ClosingKeepsMarksAndPassagesAndDropsRitardandoMarks) {
 }
 
 TEST_F(TempoEditorTest, TheModeButtonCyclesThePlayModes) {
+  session.settings.playMode = "Audio";
   open();
+  EXPECT_EQ(view.text("cmdOK"), "Mode = Audio") << "the mode in force, with its recording";
   const struct {
     const char *from, *to, *caption;
   } cases[] = {{"Accpt", "Duo", "Mode = Duo"},
