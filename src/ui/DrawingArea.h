@@ -6,6 +6,7 @@
 // scales with the window as the controls do.
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QString>
 #include <QWidget>
 #include <vector>
@@ -24,6 +25,8 @@ class DrawingArea : public QWidget {
   void hideSheet();
   void line(int x1, int y1, int x2, int y2, const QColor& colour, int width, app::View::LineStyle style);
   void text(int x, int y, const QString& text, const QColor& colour, double points);
+  // The lines and texts kept since the sheet was last cleared.
+  std::size_t strokeCount() const { return strokes_.size(); }
   // The vertical scale the window applies to font sizes.
   double fontScale = 1.0;
 
@@ -33,7 +36,8 @@ class DrawingArea : public QWidget {
  private:
   // The factor by which every text is drawn smaller so that none runs past
   // the sheet's right edge (1 when all fit).
-  double textFit(QFont font, double sx) const;
+  double textFit(QFont font, double sx);
+  void forget();
 
   struct Stroke {
     bool isText = false;
@@ -46,6 +50,16 @@ class DrawingArea : public QWidget {
   };
   std::vector<Stroke> strokes_;
   QColor paper_ = Qt::white;
+  // What has been painted: the sheet, how many strokes are on it, and the
+  // size its texts were drawn at.
+  QImage sheet_;
+  std::size_t painted_ = 0;
+  double sheetTextScale_ = 1.0;
+  // The texts measured for the fit so far, and for which width and scale.
+  std::size_t fitted_ = 0;
+  double fitRaw_ = 1.0;
+  int fitWidth_ = -1;
+  double fitFontScale_ = 0;
 };
 
 }  // namespace lyravo::ui
