@@ -182,6 +182,22 @@ TEST_F(ViolinSetup, PlayViolinWithTheKeptRecordingPlaysItOrRefusesWithoutLosingT
   }
 }
 
+// With the score hidden before, its button would show it over the panel in
+// the middle of the set-up: it is out of reach until the set-up ends.
+TEST_F(ViolinSetup, TheShowScoreButtonWaitsForTheEndOfTheSetup) {
+  recording(songFolder(), "violin.wav");
+  for (const char* end : {"cmdTriTitre", "cmdHelpDefault"}) {
+    view.setVisible("cmdJpegCachee", true);
+    view.setEnabled("cmdJpegCachee", true);
+    attach("violin.wav");
+    ASSERT_EQ(session.screen.screenState, app::screen::kViolin) << end;
+    EXPECT_FALSE(view.isEnabled("cmdJpegCachee")) << end;
+    click(end);
+    EXPECT_EQ(session.screen.screenState, app::screen::kPerformance) << end;
+    EXPECT_TRUE(view.isEnabled("cmdJpegCachee")) << end;
+  }
+}
+
 struct Refused {
   const char* name;
   const char* file;     // created in the folder below, then chosen

@@ -128,6 +128,11 @@ void ViolinSetup::mnuViolon() {
     s_.events.raise("cmdJpeg", ControlEvent::Click);
     scoreHiddenForAudio_ = true;
     v.setEnabled("cmdJpegCachee", false);
+  } else {
+    // The score hidden before: its button would show it over the panel, and
+    // leave the set-up with no way back to it.
+    scoreButtonWasEnabled_ = v.isEnabled("cmdJpegCachee");
+    v.setEnabled("cmdJpegCachee", false);
   }
   app::Cacher(s_);
   app::DisableMenu(s_);
@@ -330,7 +335,10 @@ void ViolinSetup::restoreMainWindow() {
     s_.events.raise("cmdJpegCachee", ControlEvent::Click);
     scoreHiddenForAudio_ = false;
     v.setEnabled("cmdJpegCachee", true);
+  } else if (scoreButtonWasEnabled_) {
+    v.setEnabled("cmdJpegCachee", true);
   }
+  scoreButtonWasEnabled_ = false;
   s_.screen.screenState = app::screen::kPerformance;
   v.setFocus("cmdPlay");
 }

@@ -48,6 +48,7 @@ class ViolinSetup : public app::ScreenHandler {
   app::Session& s_;
   song::library::DriveEnvironment drives_;
   bool scoreHiddenForAudio_ = false;
+  bool scoreButtonWasEnabled_ = false;  // "show the score", when the score was hidden already
 };
 
 }  // namespace lyravo::control::audio
