@@ -188,10 +188,14 @@ void frmMain::setForeColor(std::string_view name, unsigned rgb) {
     box->setStyleSheet(QStringLiteral("QGroupBox#%1::title { color: %2; }").arg(box->objectName(), c.name()));
     return;
   }
+  // Only the enabled look takes the colour: a disabled button must still
+  // look disabled.
   QPalette p = w->palette();
-  p.setColor(QPalette::WindowText, c);
-  p.setColor(QPalette::ButtonText, c);
-  p.setColor(QPalette::Text, c);
+  for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+    p.setColor(group, QPalette::WindowText, c);
+    p.setColor(group, QPalette::ButtonText, c);
+    p.setColor(group, QPalette::Text, c);
+  }
   w->setPalette(p);
 }
 
