@@ -307,7 +307,9 @@ class Scheduler {
   void firePedalsDue();
   void parseSubList();
   void decideSubEntry();
-  void sendSubEntryDue();
+  // Sends every entry of the list in hand that is due by now, in list order.
+  void sendSubEntriesDue();
+  void sendSubEntry();
   void runScreenPattern();
   void preloadScaleStep();
   void latencyTestNote();
@@ -319,6 +321,7 @@ class Scheduler {
   void advanceTempoCursor();
   void showLongBlink();
   void showLongWait();
+  void clearLong();
   void blinkPosition();
   void showMeasure(long line);
   void showMeasureDisplay(long line);
@@ -372,10 +375,9 @@ class Scheduler {
   long wakeOffsetMs_ = 0;
   long wakeAskedMs_ = 0;
 
-  // Displays a step asked for, shown once its notes have left: nothing that
-  // repaints runs between the due time and the notes.
+  // A step is running: what it shows waits until its notes have left
+  // (nothing that repaints runs between the due time and the notes).
   bool stepRunning_ = false;
-  long measureToShow_ = 0;
 
   // --- Step state -------------------------------------------------------
   Step step_ = Step::Silent;
