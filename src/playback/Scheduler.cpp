@@ -500,8 +500,8 @@ void Scheduler::parseSubList() {
 }
 
 void Scheduler::decideSubEntry() {
-  // Entries that are not sent are passed over in the same tick; only the
-  // sending is limited to one entry per tick.
+  // Entries that are not sent are passed over at once, up to the next one
+  // that is: it is armed with its time.
   while (subIndex_ >= 1 && subIndex_ <= kMaxSubEntries) {
     const long x = subListLines_[static_cast<std::size_t>(subIndex_)];
     if (x < 0) {

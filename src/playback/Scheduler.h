@@ -18,7 +18,10 @@
 // between two ticks does not wait for the next one: the timer is asked to
 // wake at its deadline, and the wake-up runs what is due then. The counters
 // still move by whole periods at the ticks only; what the wake-up runs is
-// measured from the last tick plus the wake-up's offset.
+// measured from the last tick plus the wake-up's offset. Every entry of a
+// sub-event list that is due by then leaves in that tick or wake-up, in the
+// order of the list, and the entries due with a step leave right after its
+// notes.
 //
 // Everything runs on the main thread; the rest of the program changes the
 // scheduler only through its operations (start, stop, Long pause and
