@@ -134,6 +134,9 @@ constexpr NumberedText kAdded[] = {
     {644,
      "Ce fichier MIDI est endommagé : Lyravo jouera ce qu'il a pu en lire, "
      "mais il se peut que des notes manquent."},
+    // F3/F4 on the pedal marks: the duration number of the mark shown,
+    // followed by that number.
+    {1120, "Numéro de durée = "},
     // Play in the "Audio" mode: the song's recording cannot be played (shown
     // titled 1084, followed by the file's path).
     {1146,

@@ -38,8 +38,10 @@ std::string trim(std::string_view text) {
 }
 
 // A number written one digit per line under two empty lines, for the narrow
-// score-half labels.
+// score-half labels. No band (0, after the last one) leaves the label empty:
+// a "0" beside an empty half names a measure no score has.
 std::string vertical(long n) {
+  if (n <= 0) return {};
   std::string out = "\r\n\r\n";
   const std::string digits = std::to_string(n);
   for (std::size_t i = 0; i < digits.size(); ++i) {

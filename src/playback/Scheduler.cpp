@@ -164,6 +164,14 @@ void Scheduler::clearTimings() {
   pedalScanPos_ = 1;
 }
 
+void Scheduler::forgetPendingPedal() {
+  pendingPedalLetter_.clear();
+  pendingPedalSign_ = 0;
+  pendingPedalDelayMs_ = 0;
+  pressState_ = releaseState_ = Timed::Idle;
+  pedalScanPos_ = -1;  // nothing left of the line just played
+}
+
 void Scheduler::startSubList(long line) {
   if (lineOf(song_, line).subEventLines.empty()) return;
   subLine_ = line;

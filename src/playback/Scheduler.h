@@ -208,6 +208,11 @@ class Scheduler {
   // down at the start position, by the line of their press (0 none); the
   // first step presses them.
   void requestStartPedals(const std::array<long, 3>& lines);
+  // The pedal actions were placed anew: an action of the old ones that was
+  // being timed when play stopped is forgotten, so that it cannot fire when
+  // play starts again (the line before the start position may carry no
+  // action of its own to take its place).
+  void forgetPendingPedal();
   // The start of play pressed the sustain pedal itself.
   void sustainPressedAtStart() { pedalTestDown_ = true; }
   // The pedal-descent panel's test cycle starts: its first tick lifts the

@@ -147,7 +147,7 @@ bool Developper(Song& song) {
     CalculerTableauFR(song);
     return false;
   }
-  resetEvents(song, 0, total + total / 4 + 1000);
+  resetEvents(song, 0, roomyCapacity(total));
 
   long w = 0;
   long measure = 0;
@@ -271,7 +271,8 @@ long repairEmptyMeasures(Song& song) {
   }
 
   std::vector<Event> out;
-  out.reserve(song.events.size() + 16);
+  // The repaired table keeps the room the loader gave the table.
+  out.reserve(std::max(song.events.capacity(), static_cast<std::size_t>(roomyCapacity(count)) + 1));
   out.insert(out.end(), song.events.begin(), song.events.begin() + first);
   long inserted = 0;
   long sum = 0;

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "base/Text.h"
+#include "platform/text/Cp1252.h"
 
 namespace lyravo::song {
 
@@ -188,8 +189,10 @@ ScoreReadResult readScoreFile(const std::string& path, const std::string& songFo
     r.reason = "cannot open";
     return r;
   }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return parseScoreDescription(text, songFolder, fileExists, out);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The score-preparation tool writes Windows-1252, as the song files are
+  // written: an accented page name must become the name the folder holds.
+  return parseScoreDescription(text::cp1252ToUtf8(bytes), songFolder, fileExists, out);
 }
 
 }  // namespace lyravo::song

@@ -14,6 +14,9 @@
 //   label's horizontal position (unused), the band's top as a fraction of
 //   the page height, two numbers (unused).
 //
+// The file is Windows-1252 text, like the song files; the description read
+// holds UTF-8, as the rest of the program.
+//
 // The file comes from another program and may be damaged: the reader never
 // trusts a count to size memory, and refuses counts beyond what any printed
 // score holds.
@@ -75,7 +78,7 @@ struct ScoreReadResult {
 // The fields of a description's text, in order.
 std::vector<std::string> scoreFields(std::string_view text);
 
-// Reads the description at `path`; page file names are taken relative to
+// Reads the description at `path` (Windows-1252); page file names are taken relative to
 // `songFolder` (which ends with a path separator, or is empty). Every page
 // picture must exist. On any status but Ok, `out` holds what was read.
 ScoreReadResult readScoreFile(const std::string& path, const std::string& songFolder, ScoreDescription& out);

@@ -109,18 +109,32 @@ void insertEvent(Song& song, long p) {
   if (p < 1 || p > old + 1) return;
   auto& ev = song.events;
   if (static_cast<long>(ev.size()) < old + 1) ev.resize(static_cast<std::size_t>(old + 1));
-  ev.insert(ev.begin() + p, Event{});
-  if (static_cast<long>(ev.size()) > old + 2) ev.pop_back();  // a reserved slot was used
-  song.eventCount = old + 1;
-  // eventRedirect does not move with the lines: each place keeps its value,
-  // and the new last line gets its own index.
-  for (long j = p; j <= old; ++j) song.at(j).redirect = song.at(j + 1).redirect;
-  song.at(old + 1).redirect = old + 1;
-  for (long j = 1; j <= song.eventCount; ++j) {
-    Event& e = song.at(j);
+  // A spare slot after the table takes the last line; otherwise the table
+  // grows by one, into the room the loader reserved when there is any.
+  if (static_cast<long>(ev.size()) == old + 1) ev.emplace_back();
+  const auto renumber = [p](long line) { return line >= p ? line + 1 : line; };
+  const auto relink = [&renumber](Event& e) {
     if (e.latencyLink != 0) ++e.latencyLink;
-    renumberLineList(e.subEventLines, [p](long line) { return line >= p ? line + 1 : line; });
+    renumberLineList(e.subEventLines, renumber);
+  };
+  // One walk over the table: each line is renumbered while it moves one
+  // place down (it is in the cache then), instead of a second pass over a
+  // table that may be tens of megabytes long. eventRedirect does not move
+  // with the lines: each place keeps its value, and the new last line gets
+  // its own index.
+  for (long j = old; j >= p; --j) {
+    Event& to = song.at(j + 1);
+    const long place = to.redirect;
+    to = std::move(song.at(j));
+    to.redirect = place;
+    relink(to);
   }
+  song.at(old + 1).redirect = old + 1;
+  const long place = song.at(p).redirect;
+  song.at(p) = Event{};
+  song.at(p).redirect = place;
+  for (long j = 1; j < p; ++j) relink(song.at(j));
+  song.eventCount = old + 1;
 }
 
 void moveEvent(Song& song, long from, long to) {

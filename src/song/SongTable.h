@@ -42,6 +42,12 @@ void insertEvent(Song& song, long p);
 // eventRedirect stays with the places. Does nothing outside the table.
 void moveEvent(Song& song, long from, long to);
 
+// The room a table of `lines` lines is given when a song is loaded: a
+// quarter more and a thousand lines, so that the lines put in afterwards
+// (an empty measure filled, a pedal's start line, notes separated) go in
+// without moving a long song's whole table to a larger place.
+constexpr long roomyCapacity(long lines) { return lines + lines / 4 + 1000; }
+
 // Working table of `count` empty lines (index 0 unused), with room reserved
 // for `capacity` lines so that later insertions do not reallocate.
 void resetEvents(Song& song, long count, long capacity);

@@ -1,5 +1,6 @@
 #include "ui/DrawingArea.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
@@ -12,6 +13,10 @@ constexpr double kGridWidth = 12000.0;
 constexpr double kGridHeight = 8295.0;
 // Fonts never shrink below what can still be read.
 constexpr double kSmallestPoints = 5.0;
+// Texts keep this many pixels clear of the sheet's right edge.
+constexpr double kRightMargin = 3.0;
+constexpr double kFitSlack = 0.97;
+constexpr double kInchMetres = 0.0254;
 
 Qt::PenStyle penStyle(app::View::LineStyle s) {
   switch (s) {
@@ -31,7 +36,7 @@ DrawingArea::DrawingArea(QWidget* parent) : QWidget(parent) {
 }
 
 void DrawingArea::clear(const QColor& paper) {
-  strokes_.clear();
+  forget();
   paper_ = paper;
   if (parentWidget()) setGeometry(parentWidget()->rect());
   lower();
@@ -40,7 +45,7 @@ void DrawingArea::clear(const QColor& paper) {
 }
 
 void DrawingArea::hideSheet() {
-  strokes_.clear();
+  forget();
   hide();
 }
 
@@ -65,34 +70,87 @@ void DrawingArea::text(int x, int y, const QString& text, const QColor& colour, 
   update();
 }
 
+// A narrow window (4:3 rather than the wider screens the grid was laid out
+// for) leaves less room to the right of the legend's texts than their
+// fonts, which follow the window's height, take. Every text is then drawn
+// smaller by the same factor, the one that brings the widest overflow back
+// inside the sheet, so that the legend keeps one size and is read whole.
+// The factor is kept over the texts already measured; only new ones are.
+double DrawingArea::textFit(QFont font, double sx) {
+  if (fitted_ > strokes_.size() || fitWidth_ != width() || fitFontScale_ != fontScale) {
+    fitted_ = 0;
+    fitRaw_ = 1.0;
+    fitWidth_ = width();
+    fitFontScale_ = fontScale;
+  }
+  for (; fitted_ < strokes_.size(); ++fitted_) {
+    const Stroke& s = strokes_[fitted_];
+    if (!s.isText || s.text.isEmpty()) continue;
+    font.setPointSizeF(std::max(kSmallestPoints, s.points * fontScale));
+    const double room = width() - kRightMargin - std::round(s.x1 * sx);
+    const double wide = QFontMetricsF(font, this).horizontalAdvance(s.text);
+    if (room > 0 && wide > room) fitRaw_ = std::min(fitRaw_, room / wide);
+  }
+  // Glyph widths do not shrink quite in proportion with the font size.
+  return fitRaw_ < 1.0 ? fitRaw_ * kFitSlack : 1.0;
+}
+
+void DrawingArea::forget() {
+  strokes_.clear();
+  painted_ = 0;
+  fitted_ = 0;
+  sheet_ = QImage();
+}
+
+// The sheet keeps what it has painted: a repaint adds only the lines and
+// texts drawn since (while a song plays in the tempo editor, the cursor's
+// erasing and the graph mended under it add lines at every step until the
+// next page), and paints everything again only when the size, the paper or
+// the size of the texts changed.
 void DrawingArea::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.fillRect(rect(), paper_);
-  // Erasing is drawing again in the paper's colour: without smoothing the
-  // second stroke covers exactly the pixels of the first.
-  p.setRenderHint(QPainter::Antialiasing, false);
-  p.setRenderHint(QPainter::TextAntialiasing, false);
   const double sx = width() / kGridWidth;
   const double sy = height() / kGridHeight;
-  auto at = [sx, sy](int x, int y) { return QPointF(std::round(x * sx), std::round(y * sy)); };
-  QFont font = p.font();
+  QFont font = this->font();
   font.setStyleStrategy(QFont::NoAntialias);
-  for (const Stroke& s : strokes_) {
-    if (s.isText) {
-      font.setPointSizeF(std::max(kSmallestPoints, s.points * fontScale));
-      p.setFont(font);
-      p.setPen(s.colour);
-      const QPointF top = at(s.x1, s.y1);
-      p.drawText(QPointF(top.x(), top.y() + p.fontMetrics().ascent()), s.text);
-      continue;
-    }
-    QPen pen(s.colour);
-    pen.setWidth(std::max(1, s.width));
-    pen.setStyle(penStyle(s.style));
-    pen.setCapStyle(Qt::FlatCap);
-    p.setPen(pen);
-    p.drawLine(at(s.x1, s.y1), at(s.x2, s.y2));
+  const double textScale = textFit(font, sx);
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = (QSizeF(size()) * ratio).toSize();
+  if (sheet_.size() != pixels || painted_ > strokes_.size() || textScale != sheetTextScale_) {
+    sheet_ = QImage(pixels, QImage::Format_RGB32);
+    sheet_.setDevicePixelRatio(ratio);
+    // Texts measure on the sheet as on the window.
+    sheet_.setDotsPerMeterX(static_cast<int>(std::lround(logicalDpiX() / kInchMetres)));
+    sheet_.setDotsPerMeterY(static_cast<int>(std::lround(logicalDpiY() / kInchMetres)));
+    sheet_.fill(paper_);
+    painted_ = 0;
+    sheetTextScale_ = textScale;
   }
+  if (painted_ < strokes_.size()) {
+    QPainter p(&sheet_);
+    // Erasing is drawing again in the paper's colour: without smoothing the
+    // second stroke covers exactly the pixels of the first.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    auto at = [sx, sy](int x, int y) { return QPointF(std::round(x * sx), std::round(y * sy)); };
+    for (; painted_ < strokes_.size(); ++painted_) {
+      const Stroke& s = strokes_[painted_];
+      if (s.isText) {
+        font.setPointSizeF(std::max(kSmallestPoints, s.points * fontScale * textScale));
+        p.setFont(font);
+        p.setPen(s.colour);
+        const QPointF top = at(s.x1, s.y1);
+        p.drawText(QPointF(top.x(), top.y() + p.fontMetrics().ascent()), s.text);
+        continue;
+      }
+      QPen pen(s.colour);
+      pen.setWidth(std::max(1, s.width));
+      pen.setStyle(penStyle(s.style));
+      pen.setCapStyle(Qt::FlatCap);
+      p.setPen(pen);
+      p.drawLine(at(s.x1, s.y1), at(s.x2, s.y2));
+    }
+  }
+  QPainter(this).drawImage(QPointF(0, 0), sheet_);
 }
 
 }  // namespace lyravo::ui

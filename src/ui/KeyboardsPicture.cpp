@@ -52,8 +52,11 @@ void KeyboardsPicture::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing, false);
   // The keys are placed on the window's logical grid; this picture covers
   // kPictureWidth x kPictureHeight of it from (kPictureLeft, kPictureTop).
-  const double sx = width() / static_cast<double>(kb::kPictureWidth);
-  const double sy = height() / static_cast<double>(kb::kPictureHeight);
+  // One pixel is kept back on the right and at the bottom: the borders of
+  // the last key and of the lower row lie on the grid's edge, which would
+  // fall just outside the picture and leave those keys open.
+  const double sx = std::max(width() - 1, 1) / static_cast<double>(kb::kPictureWidth);
+  const double sy = std::max(height() - 1, 1) / static_cast<double>(kb::kPictureHeight);
   auto toPixels = [&](const kb::Rect& r) {
     return QRectF((r.left - kb::kPictureLeft) * sx, (r.top - kb::kPictureTop) * sy, r.width * sx, r.height * sy);
   };

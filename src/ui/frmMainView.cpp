@@ -180,11 +180,22 @@ bool frmMain::isEnabled(std::string_view name) const {
 void frmMain::setForeColor(std::string_view name, unsigned rgb) {
   QWidget* w = control(name);
   if (!w) return;
-  QPalette p = w->palette();
   const QColor c = colorOf(rgb, QApplication::palette());
-  p.setColor(QPalette::WindowText, c);
-  p.setColor(QPalette::ButtonText, c);
-  p.setColor(QPalette::Text, c);
+  if (auto* box = qobject_cast<QGroupBox*>(w)) {
+    // A frame's colour is its caption's: a palette would pass it on to every
+    // control inside that has no colour of its own (a dialogue's red title
+    // made all its explanations and buttons red, some and not others).
+    box->setStyleSheet(QStringLiteral("QGroupBox#%1::title { color: %2; }").arg(box->objectName(), c.name()));
+    return;
+  }
+  // Only the enabled look takes the colour: a disabled button must still
+  // look disabled.
+  QPalette p = w->palette();
+  for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+    p.setColor(group, QPalette::WindowText, c);
+    p.setColor(group, QPalette::ButtonText, c);
+    p.setColor(group, QPalette::Text, c);
+  }
   w->setPalette(p);
 }
 

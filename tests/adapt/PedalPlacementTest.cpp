@@ -9,6 +9,7 @@
 #include "adapt/PedalSongs.h"
 #include "adapt/pedal/PedalItems.h"
 #include "adapt/pedal/PedalPlacement.h"
+#include "song/SongTable.h"
 
 namespace lyravo::test {
 namespace {
@@ -168,6 +169,32 @@ TEST(PedalActions, APressBeforeTheFirstEventGoesOnOneStartLineHoweverOftenItIsRe
   pedal::AjusterDureePed(s, 0);
   EXPECT_EQ(s.eventCount, lines) << "without advance the start line goes";
   EXPECT_EQ(s.at(4).pedalAction, "a;50");
+}
+
+// A start line that lines moved away from its place (in front of the
+// body, deep inside it) is taken out and one start line, in its place,
+// carries the press: rebuilds never leave two.
+TEST(PedalActions, AStrayStartLineIsTakenOutWhereverItLies) {
+  for (const long strayAt : {1L, 10L}) {
+    SCOPED_TRACE("stray start line on line " + std::to_string(strayAt));
+    song::Song s = pedalSong(measures(2));
+    s.at(4).pedalMarks = "a;50";
+    s.at(12).pedalMarks = "a/100";
+    const long lines = s.eventCount;
+    pedal::AjusterDureePed(s, 200);
+    ASSERT_TRUE(s.at(3).pedalLeadIn);
+    song::moveEvent(s, 3, strayAt);
+    pedal::AjusterDureePed(s, 200);
+    long startLines = 0;
+    for (long i = 1; i <= s.eventCount; ++i) startLines += s.at(i).pedalLeadIn ? 1 : 0;
+    EXPECT_EQ(startLines, 1);
+    EXPECT_EQ(s.eventCount, lines + 1);
+    ASSERT_TRUE(s.at(3).pedalLeadIn);
+    EXPECT_EQ(s.at(3).pedalAction, "a;50");
+    EXPECT_EQ(s.at(5).pedalMarks, "a;50");
+    EXPECT_EQ(s.at(13).pedalMarks, "a/100");
+    EXPECT_EQ(s.at(11).pedalAction, "a/400") << "200 ms before its mark, in the wait of the line before";
+  }
 }
 
 // The start line moves every later line one down and back: the sub-event

@@ -1,17 +1,23 @@
 // The score display headless: choosing and reading the description, how
 // measures are matched, the band lookups, the two halves with their red
-// bar as the music reaches each band, and what a bad description does.
+// bar as the music reaches each band (also when play starts after a move of
+// the position), what a bad description does, and how the score and the
+// keyboards give way to each other.
 // Each song of the fixture is one measure a line group (measure start, one
 // melody note of 500 ms), its measures labelled "running count/score number".
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "ModesRig.h"
 #include "base/Colours.h"
+#include "control/keyboard/Keyboards.h"
 #include "control/score/ScoreDisplay.h"
+#include "playback/Position.h"
 #include "song/SongTable.h"
 #include "support/TempFolder.h"
 
@@ -52,15 +58,18 @@ class ScoreDisplayTest : public ::testing::Test {
     std::ofstream(folder.file("Song$z2.png")) << "page two";
   }
 
-  // The working table of a song "Song.q@n" of the fixture folder.
-  void makeSong(const std::vector<std::string>& labels) {
+  // The working table of a song "Song.q@n" of the fixture folder; a phrase
+  // starts at measure 1 and at each measure (2..) of `phrases`.
+  void makeSong(const std::vector<std::string>& labels, const std::vector<int>& phrases = {}) {
     song::Song& s = rig.session.song;
-    const long count = 2 + 3 * static_cast<long>(labels.size());
+    const long count = 2 + 3 * static_cast<long>(labels.size()) + static_cast<long>(phrases.size());
     song::resetEvents(s, count, count);
     s.at(1).kind = "FR";
     s.at(2).kind = "FR";
     long line = 3;
+    int measure = 0;
     for (const std::string& label : labels) {
+      if (std::find(phrases.begin(), phrases.end(), ++measure) != phrases.end()) s.at(line++).kind = "FR";
       s.at(line).kind = "F1E";
       s.at(line).measureLabel = label;
       s.at(line + 1).kind = "FM";
@@ -89,7 +98,13 @@ class ScoreDisplayTest : public ::testing::Test {
   }
 
   // The line of the n-th measure (1..) of the song.
-  static long measureLine(int n) { return 3 + 3 * static_cast<long>(n - 1); }
+  long measureLine(int n) const {
+    const song::Song& s = rig.session.song;
+    for (long line = 1; line <= s.eventCount; ++line) {
+      if (s.at(line).kind == "F1E" && --n == 0) return line;
+    }
+    return 0;
+  }
 
   // The scheduler's way of reaching measure n: the play cursor there, then
   // the band switch with the measure's key.
@@ -116,6 +131,8 @@ class ScoreDisplayTest : public ::testing::Test {
 };
 
 const std::vector<Band> kFourBands = {{1, "1", 0.1}, {1, "5", 0.3}, {1, "9", 0.5}, {1, "13%", 0.7}};
+const std::vector<Band> kSixBands = {{1, "1", 0.1},   {1, "5", 0.25}, {1, "9", 0.4},
+                                     {1, "13", 0.55}, {1, "17", 0.7}, {1, "21%", 0.85}};
 
 TEST_F(ScoreDisplayTest, TwoDescriptionsAreOfferedAndTheSecondChosen) {
   makeSong(straight(12));
@@ -323,6 +340,16 @@ TEST_F(ScoreDisplayTest, HidingKeepsTheBandsAndShowingPaintsThemAgain) {
   EXPECT_DOUBLE_EQ(halfTop(true), 0.3);
 }
 
+// The description is Windows-1252: "\xA7" is a section sign, written down
+// the bar as one character, not as the two bytes it takes in the program.
+TEST_F(ScoreDisplayTest, AnAccentedLabelGoesDownTheBarOneCharacterALine) {
+  makeSong(straight(12));
+  writeDescription("Song$z.sco", {{1, "1", 0.1}, {1, "5\xA7", 0.3}, {1, "9%", 0.5}});
+  score.OuvrirSco();
+  ASSERT_TRUE(score.scoreShown());
+  EXPECT_EQ(barOf(true), "\r\n\r\n5\r\n\xC2\xA7");
+}
+
 TEST_F(ScoreDisplayTest, AnUpsideDownOrMirroredPageIsPaintedWithItsOrientation) {
   makeSong(straight(12));
   writeDescription("Song$z.sco", kFourBands, 3);
@@ -397,6 +424,186 @@ TEST_F(ScoreDisplayTest, TheLearningViewPagesThroughTheBands) {
   EXPECT_EQ(rig.navigation.learningBand, 1);
   EXPECT_DOUBLE_EQ(halfTop(false), 0.1);
   EXPECT_DOUBLE_EQ(halfTop(true), 0.3);
+}
+
+// A move of the position while the song stands still shows the band of the
+// new position with the red bar, and the band after it below. When play
+// then reaches the first measure of the band shown, nothing is turned over
+// nor painted again; the next band turns the bars over as always. A start
+// inside a band reaches the next band first, and that switch is a real one.
+TEST_F(ScoreDisplayTest, AfterANavigationKeyPlayKeepsTheBandsItShowed) {
+  const std::vector<Band>& bands = kSixBands;
+  struct Case {
+    const char* name;
+    int fromPhrase;  // ordinal of the phrase the position stands at
+    int key;         // released on the performance screen
+    int listItem;    // the phrase list's item chosen (F9), else -1
+    int start;       // the measure play starts at
+    int boundary;    // the first band reached that turns the bars over
+  };
+  // Phrases start at measures 1, 3, 9 and 13.
+  const Case cases[] = {
+      {"F5 forward into a band", 1, 116, -1, 3, 5},
+      {"back to the start of band 9", 4, 226, -1, 9, 13},
+      {"F1 to the start of the song", 4, 112, -1, 1, 5},
+      {"F9 and the phrase list", 1, 120, 2, 9, 13},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    makeSong(straight(20), {3, 9, 13});
+    rig.session.settings.scoreName.clear();
+    writeDescription("Song$z.sco", bands);
+    score.OuvrirSco();
+    ASSERT_TRUE(score.scoreShown());
+    control::navigation::goToPhrase(rig.session.song, c.fromPhrase);
+    playback::PointAJour(rig.session);
+
+    rig.keyUp(c.key, 0, "");
+    if (c.listItem >= 0) {
+      ASSERT_EQ(rig.session.screen.screenState, app::screen::kPhraseList);
+      rig.view.setListIndex("lstListe", c.listItem);
+      rig.click("cmdOK");
+    }
+    ASSERT_EQ(rig.session.screen.screenState, app::screen::kPerformance);
+    const double shownAbove = halfTop(false), shownBelow = halfTop(true);
+    ASSERT_DOUBLE_EQ(shownAbove, bands[static_cast<std::size_t>((c.start - 1) / 4)].top);
+    const std::size_t paints = rig.view.scorePaints.size();
+
+    rig.space();
+    ASSERT_TRUE(rig.session.screen.isPlaying);
+    rig.advance(250);  // past the measure play starts at
+    EXPECT_GT(rig.session.song.currentLine, measureLine(c.start));
+    EXPECT_EQ(rig.view.scorePaints.size(), paints) << "the bands shown are not painted again";
+    EXPECT_TRUE(isRed(false));
+    EXPECT_DOUBLE_EQ(halfTop(false), shownAbove);
+    EXPECT_DOUBLE_EQ(halfTop(true), shownBelow);
+
+    rig.advance(500L * (c.boundary - c.start));  // into the band below
+    EXPECT_GT(rig.session.song.currentLine, measureLine(c.boundary));
+    EXPECT_TRUE(isRed(true)) << "the music entered the lower half";
+    EXPECT_FALSE(isRed(false));
+    EXPECT_DOUBLE_EQ(halfTop(true), shownBelow);
+    EXPECT_DOUBLE_EQ(halfTop(false), bands[static_cast<std::size_t>((c.boundary - 1) / 4 + 1)].top)
+        << "the half left behind takes the band after";
+    rig.space();
+    ASSERT_FALSE(rig.session.screen.isPlaying);
+  }
+}
+
+// A stop inside a band goes back to the start of its phrase, which here is
+// where the band begins: the band stays above with the red bar when play
+// starts again, and the music enters the lower half at the next band.
+TEST_F(ScoreDisplayTest, PlayStartedAgainAtTheFirstMeasureOfABandKeepsItAbove) {
+  makeSong(straight(20), {3, 9, 13});
+  writeDescription("Song$z.sco", kSixBands);
+  score.OuvrirSco();
+  ASSERT_TRUE(score.scoreShown());
+  control::navigation::goToPhrase(rig.session.song, 3);
+  playback::PointAJour(rig.session);
+  rig.space();
+  rig.advance(1250);  // measure 11
+  rig.space();
+  ASSERT_FALSE(rig.session.screen.isPlaying);
+  ASSERT_LT(rig.session.song.currentLine, measureLine(9));
+  ASSERT_DOUBLE_EQ(halfTop(false), 0.4);
+
+  rig.space();
+  rig.advance(250);
+  EXPECT_TRUE(isRed(false));
+  EXPECT_DOUBLE_EQ(halfTop(false), 0.4);
+  EXPECT_DOUBLE_EQ(halfTop(true), 0.55);
+  rig.advance(2000);  // measure 13
+  EXPECT_TRUE(isRed(true));
+  EXPECT_DOUBLE_EQ(halfTop(true), 0.55);
+  EXPECT_DOUBLE_EQ(halfTop(false), 0.7);
+  rig.space();
+}
+
+// The keyboards and the score share the upper part of the window.
+class ScoreWithKeyboardsTest : public ScoreDisplayTest {
+ protected:
+  ScoreWithKeyboardsTest() {
+    rig.session.app.twoSynthRouting = true;
+    makeSong(straight(12));
+    writeDescription("Song$z.sco", kFourBands);
+  }
+  void showKeyboards() {
+    rig.click("mnuAfficherClaviers");
+    ASSERT_TRUE(rig.session.shell.keyboards.keyboardsShown);
+    rig.view.boxes.clear();
+  }
+  control::keyboard::KeyboardDisplay keyboards{rig.session};
+};
+
+enum class Opening { SongLoaded, Menu, InterpretationChosen };
+struct OpeningCase {
+  const char* name;
+  Opening opening;
+  bool scoreBefore;  // the score was shown when the keyboards came
+};
+
+class ScoreUnderKeyboardsTest : public ScoreWithKeyboardsTest,
+                                public ::testing::WithParamInterface<OpeningCase> {};
+
+TEST_P(ScoreUnderKeyboardsTest, TheScoreStaysClosedAndItsMenuOnlyBeeps) {
+  const OpeningCase& c = GetParam();
+  rig.session.settings.scoreName = "Song$z.sco";
+  if (c.scoreBefore) {
+    score.OuvrirSco();
+    ASSERT_TRUE(rig.view.isVisible("Picture4"));
+  }
+  showKeyboards();
+  ASSERT_FALSE(rig.view.isVisible("Picture4"));
+  const int beeps = rig.view.beeps;
+  switch (c.opening) {
+    case Opening::SongLoaded: rig.session.loadHooks.OuvrirSco(rig.session); break;
+    case Opening::Menu: rig.click("mnuOuvrirSco"); break;
+    case Opening::InterpretationChosen:
+      rig.session.loadHooks.requestScoreOpening(rig.session);
+      rig.session.scheduler().hooks.openPendingScore();
+      break;
+  }
+  EXPECT_EQ(rig.view.beeps - beeps, c.opening == Opening::Menu ? 1 : 0);
+  EXPECT_TRUE(rig.view.boxes.empty());
+  EXPECT_TRUE(rig.view.prompts.empty());
+  EXPECT_FALSE(rig.view.isVisible("Picture4"));
+  EXPECT_FALSE(rig.view.isVisible("lblMontreHaut"));
+  EXPECT_TRUE(rig.view.isVisible(control::keyboard::kPicture));
+  EXPECT_EQ(rig.session.settings.scoreName, "Song$z.sco") << "nothing is searched for";
+}
+
+INSTANTIATE_TEST_SUITE_P(Openings, ScoreUnderKeyboardsTest,
+                         ::testing::Values(OpeningCase{"SongLoaded", Opening::SongLoaded, false},
+                                           OpeningCase{"SongLoadedOverAScore", Opening::SongLoaded, true},
+                                           OpeningCase{"Menu", Opening::Menu, false},
+                                           OpeningCase{"MenuOverAScore", Opening::Menu, true},
+                                           OpeningCase{"InterpretationChosen", Opening::InterpretationChosen, false}),
+                         [](const ::testing::TestParamInfo<OpeningCase>& info) { return info.param.name; });
+
+TEST_F(ScoreWithKeyboardsTest, LearningTheScoreRemovesTheKeyboardsFirst) {
+  rig.session.settings.scoreName = "Song$z.sco";
+  showKeyboards();
+  rig.view.answers.push_back(app::Answer::Yes);
+  rig.click("mnuApprendre");
+  EXPECT_FALSE(rig.session.shell.keyboards.keyboardsBuilt);
+  EXPECT_FALSE(rig.view.isVisible(control::keyboard::kPicture));
+  EXPECT_FALSE(rig.view.isChecked("mnuAfficherClaviers"));
+  ASSERT_TRUE(score.scoreShown()) << "switching the keyboards off opened the score";
+  EXPECT_TRUE(rig.view.isVisible("Picture4"));
+  ASSERT_EQ(rig.view.boxes.size(), 1u);
+  EXPECT_EQ(rig.view.boxes[0].title, rig.session.messages(450));
+  EXPECT_EQ(rig.session.screen.screenState, app::screen::kLearning);
+}
+
+TEST_F(ScoreWithKeyboardsTest, LearningWithoutADescriptionRemovesTheKeyboardsAndSaysThereIsNoScore) {
+  std::filesystem::remove(folder.file("Song$z.sco"));
+  showKeyboards();
+  rig.click("mnuApprendre");
+  EXPECT_FALSE(rig.session.shell.keyboards.keyboardsBuilt);
+  EXPECT_FALSE(score.scoreShown());
+  ASSERT_FALSE(rig.view.boxes.empty());
+  EXPECT_EQ(rig.view.boxes.back().text, rig.session.messages(452));
+  EXPECT_EQ(rig.session.screen.screenState, app::screen::kPerformance);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // On a song built in code, two in-memory devices and the virtual clock.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <deque>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "app/Shell.h"
 #include "control/KeysRig.h"
 #include "control/pedal/SustainPedal.h"
+#include "i18n/Language.h"
 
 namespace lyravo::test {
 namespace {
@@ -145,6 +147,32 @@ TEST(PedalPanels, TheDelayPanelNeverLeavesThePedalTimeAtZero) {
   EXPECT_EQ(rig.session.app.pedalLatencyMs, 200);
 }
 
+// Each panel's help frame shows its long explanation; closing the panel
+// gives the performance screen its tempo label back.
+TEST(PedalPanels, TheHelpFrameShowsThePanelsLongExplanation) {
+  struct Case {
+    const char* name;
+    bool delayPanel;
+    int frameCaption, explanation;
+  } cases[] = {{"delay panel", true, 1006, 1051}, {"descent panel", false, 1062, 1059}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SustainPedalRig rig;
+    rig.measures(1);
+    rig.view.unscriptedAnswer = Answer::Ok;
+    if (c.delayPanel) rig.click("mnuLatencePed");
+    else rig.pedal.MesurerDescentePedaleForte();
+    EXPECT_TRUE(rig.view.isVisible("Frame2"));
+    EXPECT_EQ(rig.view.text("Frame2"), rig.session.messages(c.frameCaption));
+    EXPECT_TRUE(rig.view.isVisible("lblTempo"));
+    EXPECT_EQ(rig.view.text("lblTempo"), rig.session.messages(c.explanation));
+    EXPECT_FALSE(rig.view.isVisible("cmdTempo")) << "the performance buttons make room for it";
+    rig.click("cmdTriTitre");
+    EXPECT_TRUE(rig.view.isVisible("lblTempo"));
+    EXPECT_EQ(rig.view.text("lblTempo"), std::to_string(rig.session.settings.songTempo));
+  }
+}
+
 TEST(PedalPanels, TheDescentPanelStartsAt200WhenThePedalTimeIsZero) {
   SustainPedalRig rig;
   rig.measures(1);
@@ -199,6 +227,76 @@ TEST(PedalPanels, ApplyOnTheDescentPanelBeforeAnyStrokesValueOnlySetsThePedalTim
   EXPECT_EQ(rig.session.app.pedalLatencyMs, 350);
   EXPECT_FALSE(adapt::pedal::anyPedalMark(rig.session.song));
   EXPECT_EQ(rig.session.screen.screenState, app::screen::kPerformance);
+}
+
+// The musician tries one pedal time, then another: the second placement
+// replaces the first one's strokes (it does not keep them as marks of his
+// own), so the song ends up as if only the second had been asked for,
+// whether the second time is shorter or longer.
+TEST(PedalPanels, PlacingAgainWithAnotherPedalTimeReplacesTheFirstPlacement) {
+  for (const auto& [first, second] : {std::pair{400L, 200L}, std::pair{200L, 400L}}) {
+    SCOPED_TRACE(std::to_string(first) + " ms, then " + std::to_string(second) + " ms");
+    const auto placed = [](std::initializer_list<long> times) {
+      SustainPedalRig rig;
+      rig.measures(3);
+      rig.pedal.choice.strokesPerMeasure = 1;
+      for (const long t : times) {
+        rig.session.app.pedalLatencyMs = t;
+        EXPECT_TRUE(rig.pedal.applyBarStrokes());
+      }
+      std::vector<std::string> out;
+      for (long i = 1; i <= rig.session.song.eventCount; ++i) out.push_back(rig.marks(i) + " | " + rig.session.song.at(i).pedalAction);
+      return out;
+    };
+    EXPECT_EQ(placed({first, second}), placed({second}));
+  }
+}
+
+// Play stopped in the rest that opens the song while the press that ends
+// the rest was being timed; the pedal is placed again and play starts from
+// the top, where the pedal is up and no line carries an action: the old
+// press must not fire there (it belonged to the actions the placement
+// replaced); the new one comes at the end of the rest.
+TEST(PedalPanels, APlacementForgetsThePressThatWasTimedWhenPlayStopped) {
+  SustainPedalRig rig;
+  std::vector<Line> phrase = {{"F1E", 0, 0}, {"", 0, 800}, {"", 0, 800}};
+  for (int b = 0; b < 4; ++b) {
+    if (b == 2) phrase.push_back({"F1E", 0, 0});
+    phrase.push_back({"FA", 60 + b, 500});
+    phrase.push_back({"nFA", 60 + b, 0});
+  }
+  const long top = rig.setSong({phrase}).front();
+  auto& song = rig.session.song;
+  for (long i = 1, bar = 0; i <= song.eventCount; ++i) {
+    if (song.at(i).kind != "F1E") continue;
+    ++bar;
+    song.at(i).measureLabel = std::to_string(bar) + "/" + std::to_string(bar);
+  }
+  const long restEnd = top + 3;  // the rest's second line, whose wait times the press
+  rig.pedal.choice.strokesPerMeasure = 1;
+  ASSERT_TRUE(rig.pedal.applyBarStrokes());
+  ASSERT_EQ(song.at(restEnd).pedalAction, "a;600");
+  rig.space();
+  for (int guard = 0; guard < 5000 && song.currentLine <= restEnd; ++guard) rig.advance(1);
+  ASSERT_EQ(song.currentLine, restEnd + 1);
+  rig.advance(100);
+  rig.space();  // stopped before the press was due
+  ASSERT_FALSE(rig.session.screen.isPlaying);
+  ASSERT_FALSE(rig.pedalDown());
+
+  rig.session.app.pedalLatencyMs = 300;
+  ASSERT_TRUE(rig.pedal.applyBarStrokes());
+  ASSERT_EQ(song.at(restEnd).pedalAction, "a;500");
+  const std::size_t before = rig.sustain().size();
+  const long restartMs = rig.clock.nowMs();
+  rig.space();
+  ASSERT_LE(song.currentLine, restEnd) << "play starts again from the top";
+  rig.advance(1400);
+  const auto sent = rig.sustain();
+  ASSERT_EQ(sent.size(), before + 1) << "the first message after the start was at " << sent[before].first - restartMs
+                                     << " ms";
+  EXPECT_EQ(sent.back().second, 127);
+  EXPECT_NEAR(sent.back().first - restartMs, 1300, 8) << "the new press: 300 ms before the rest ends";
 }
 
 TEST(PedalPanels, DeleteThenCloseLeavesASongWithoutPedal) {
@@ -319,6 +417,32 @@ TEST(PedalMarkKeys, F3WalksTheMarksAndSaysWhenThereIsNoneAfter) {
   rig.stroke(114);  // past the last mark
   EXPECT_EQ(rig.view.boxes.back().text, rig.session.messages(kMsgNoMarkAfter));
   EXPECT_EQ(rig.view.texts["lblLong"], "");
+}
+
+// The mark found by F3 is named by its duration number in the musician's
+// language.
+TEST(PedalMarkKeys, TheDurationNumberIsSaidInTheInterfaceLanguage) {
+  struct Case {
+    int language;
+    std::string prefix;
+  } cases[] = {{i18n::kFrench, "Numéro de durée = "}, {i18n::kDutch, "Duurnummer = "}, {i18n::kEnglish, "Duration number = "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prefix);
+    SustainPedalRig rig;
+    if (c.language != i18n::kFrench) {
+      ASSERT_EQ(i18n::loadLanguage(rig.session.messages, c.language, std::string(LYRAVO_DATA_DIR) + "/lang").status,
+                i18n::LanguageLoadStatus::Ok);
+    }
+    rig.measures(2);
+    const long s = rig.body();
+    rig.session.song.at(s + 2).pedalMarks = "a;0";
+    rig.session.song.currentLine = s;
+    rig.stroke(114);
+    const std::string shown = rig.view.texts["lblLong"];
+    ASSERT_TRUE(shown.starts_with(c.prefix)) << shown;
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(shown[c.prefix.size()]))) << shown;
+    EXPECT_NE(shown.find(rig.session.messages(1118)), std::string::npos);
+  }
 }
 
 TEST(PedalMarkKeys, F4MovesAMarkOneDurationAndRefusesWithin300Ms) {

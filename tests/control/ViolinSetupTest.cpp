@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "AudioRig.h"
 #include "playback/Scheduler.h"
@@ -76,6 +77,25 @@ TEST_F(ViolinSetup, ALetterStopsTheRecordingAndShowsWhereItWasTakenWhenTheBoxIsL
   EXPECT_EQ(session.settings.audioStartMs, 4812);
 }
 
+// The box keeps the focus when Enter presses "Play violin", and never gets
+// it when the musician clicks OK right after a letter showed the position:
+// the number on the screen is the one used all the same.
+TEST_F(ViolinSetup, TheStartUsedIsTheNumberInTheBoxWithoutItLosingTheFocus) {
+  recording(songFolder(), "violin.wav");
+  attach("violin.wav");
+  view.setText("txtNMeasures", "2350");
+  button(app::kCmdOK);  // Enter: the default button
+  EXPECT_EQ(wave.positionMs(), 2350);
+  wave.elapse(1200);
+  app::EventArgs letter;
+  letter.keyCode = 'x';
+  session.events.raise("cmdTriAuteur", app::ControlEvent::KeyPress, letter);
+  ASSERT_EQ(view.text("txtNMeasures"), "3550");
+  button(app::kCmdTriTitre);  // OK
+  EXPECT_EQ(session.settings.audioStartMs, 3550);
+  EXPECT_EQ(session.settings.playMode, "Audio");
+}
+
 TEST_F(ViolinSetup, OkPutsTheSongInAudioModeFromItsFirstMelodyNote) {
   // A song table whose first melody note-on after the body start is line 37.
   auto& song = session.song;
@@ -118,6 +138,64 @@ TEST_F(ViolinSetup, KeepingTheAttachedRecordingShowsItsStartWithoutTheFileWindow
   EXPECT_EQ(session.screen.screenState, app::screen::kPerformance);
   EXPECT_EQ(session.settings.audioMode, 2);
   EXPECT_EQ(session.settings.playMode, "Audio");
+}
+
+// The recording kept attached (closed since OK, as every stop of the song
+// closes it) plays from its start; one whose file is gone is refused with a
+// beep and leaves the start as it was.
+TEST_F(ViolinSetup, PlayViolinWithTheKeptRecordingPlaysItOrRefusesWithoutLosingTheStart) {
+  for (const bool fileGone : {false, true}) {
+    const std::string path = recording(songFolder(), "violin.wav");
+    attach("violin.wav");
+    button(app::kCmdTriTitre);
+    ASSERT_EQ(wave.mode(), audio::kModeNotOpen) << "OK closed the recording";
+    session.settings.audioStartMs = 3100;
+    if (fileGone) std::filesystem::remove(path);
+    view.answers = {Answer::Ok, Answer::Ok, Answer::Ok, Answer::Ok, Answer::Yes};  // help, then keep
+    view.setForeColor("Frame1", base::colours::kRed);  // as the interpretations' dialogue leaves it
+    click("mnuViolon");
+    ASSERT_EQ(session.screen.screenState, app::screen::kViolin) << fileGone;
+    EXPECT_EQ(view.foreColor.at("Frame1"), app::kColorButtonText) << "the panel's texts are no warning";
+    const int beeps = view.beeps;
+    button(app::kCmdOK);  // "Play violin"
+    if (!fileGone) {
+      EXPECT_EQ(wave.mode(), audio::kModePlaying);
+      EXPECT_EQ(wave.positionMs(), 3100);
+      EXPECT_EQ(session.settings.audioMode, 4);
+      EXPECT_TRUE(view.isEnabled("cmdTriAuteur"));
+    } else {
+      EXPECT_EQ(view.beeps, beeps + 1);
+      EXPECT_NE(session.settings.audioMode, 4);
+      EXPECT_FALSE(view.isEnabled("cmdTriAuteur")) << "nothing plays that could be stopped";
+      EXPECT_TRUE(view.isEnabled("cmdTriTitre"));
+      app::EventArgs letter;
+      letter.keyCode = 'x';
+      session.events.raise("cmdTriAuteur", app::ControlEvent::KeyPress, letter);
+      session.events.raise("txtNMeasures", app::ControlEvent::LostFocus);
+      EXPECT_EQ(view.text("txtNMeasures"), "3100");
+      EXPECT_EQ(session.settings.audioStartMs, 3100) << "the start found before is kept";
+    }
+    wave.command("stop");
+    click("cmdHelpDefault");
+    ASSERT_EQ(session.screen.screenState, app::screen::kPerformance);
+    wave.command("close");
+  }
+}
+
+// With the score hidden before, its button would show it over the panel in
+// the middle of the set-up: it is out of reach until the set-up ends.
+TEST_F(ViolinSetup, TheShowScoreButtonWaitsForTheEndOfTheSetup) {
+  recording(songFolder(), "violin.wav");
+  for (const char* end : {"cmdTriTitre", "cmdHelpDefault"}) {
+    view.setVisible("cmdJpegCachee", true);
+    view.setEnabled("cmdJpegCachee", true);
+    attach("violin.wav");
+    ASSERT_EQ(session.screen.screenState, app::screen::kViolin) << end;
+    EXPECT_FALSE(view.isEnabled("cmdJpegCachee")) << end;
+    click(end);
+    EXPECT_EQ(session.screen.screenState, app::screen::kPerformance) << end;
+    EXPECT_TRUE(view.isEnabled("cmdJpegCachee")) << end;
+  }
 }
 
 struct Refused {

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
@@ -104,6 +105,37 @@ TEST_F(PedalWindow, AKeyHeldOnThePlayButtonWhilePlayingPressesThePedal) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
   EXPECT_FALSE(session.screen.isPlaying);
   EXPECT_TRUE(session.song.songHasPedalMarks);
+}
+
+// Each panel's long explanation shows in the help frame above it, and the
+// red of the panel's title stays on the title: the explanations, the value
+// and the buttons are written in the window's own colour, on both panels.
+TEST_F(PedalWindow, ThePanelsShowTheirHelpAndKeepTheTitlesRedOnTheTitle) {
+  struct Case {
+    const char* name;
+    bool delayPanel;
+    int explanation;
+  } cases[] = {{"delay panel", true, 1051}, {"descent panel", false, 1059}};
+  const QColor red(255, 0, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.delayPanel) program.window.menuItem("mnuLatencePed")->trigger();
+    else program.sustainPedal.MesurerDescentePedaleForte();
+    QApplication::processEvents();
+    auto* help = qobject_cast<QLabel*>(control("lblTempo"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_TRUE(control("Frame2")->isAncestorOf(help));
+    EXPECT_EQ(help->text(), QString::fromStdString(session.messages(c.explanation)).replace("\r\n", "\n"));
+    for (const char* name : {"lblSlider", "lblTessiture", "cmdOK1", "cmdTriTitre", "cmdHelpDefault"}) {
+      const QPalette p = control(name)->palette();
+      EXPECT_NE(p.color(QPalette::WindowText), red) << name;
+      EXPECT_NE(p.color(QPalette::ButtonText), red) << name;
+    }
+    screenshot(c.delayPanel ? "pedal-delay-help.png" : "pedal-descent-help.png");
+    qobject_cast<QPushButton*>(control("cmdTriTitre"))->click();
+    EXPECT_EQ(session.screen.screenState, app::screen::kPerformance);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <cstdlib>
@@ -121,6 +123,52 @@ TEST_F(TempoEditorWindow, ARitardandoTypedInTheEditorSlowsTheNotesDown) {
   EXPECT_EQ(session.screen.screenState, app::screen::kPerformance);
   EXPECT_FALSE(program.window.drawingArea()->isVisible());
   EXPECT_EQ(song.at(a).localTempo, 120) << "the marks stay with the song";
+}
+
+
+// The legend right of the graph at the screen sizes musicians have: no text
+// reaches the window's right edge, the review legend of ritardando marks
+// (the longest lines) included.
+TEST_F(TempoEditorWindow, TheLegendStaysInsideTheWindowAtCommonScreenSizes) {
+  QTest::mouseClick(control("cmdTempo"), Qt::LeftButton);
+  QTest::mouseClick(control("optAccpt"), Qt::LeftButton);
+  QTest::mouseClick(control("cmdOK"), Qt::LeftButton);
+  ASSERT_EQ(session.screen.screenState, app::screen::kTempoEditor);
+  press(Qt::Key_Space);
+  clock.advance(1500);
+  press(Qt::Key_R);
+  clock.advance(500);
+  press(Qt::Key_Space);
+  ASSERT_EQ(session.screen.screenState, app::screen::kTempoEditor);
+  ASSERT_FALSE(session.screen.isPlaying);
+
+  struct Size {
+    int width, height;
+  };
+  for (const Size size : {Size{1024, 768}, Size{1280, 800}}) {
+    program.window.resize(size.width, size.height);
+    QApplication::processEvents();
+    ui::DrawingArea* sheet = program.window.drawingArea();
+    ASSERT_TRUE(sheet->isVisible());
+    const QImage image = sheet->grab().toImage();
+    if (const char* folder = std::getenv("LYRAVO_SCREENSHOT_DIR")) {
+      image.save(QString::fromUtf8(folder) + QString("/tempo-legend-%1.png").arg(size.width));
+    }
+    const QRgb paper = QColor(Qt::white).rgb();
+    int inked = 0;
+    for (int x = image.width() - 2; x < image.width(); ++x) {
+      for (int y = 0; y < image.height(); ++y) inked += image.pixel(x, y) != paper ? 1 : 0;
+    }
+    EXPECT_EQ(inked, 0) << "text at the right edge at " << size.width << " x " << size.height;
+    // The legend is there: its texts are drawn in the column right of the graph.
+    int legend = 0;
+    for (int x = image.width() * 10100 / 12000; x < image.width() - 2; ++x) {
+      for (int y = image.height() * 6950 / 8295; y < image.height() * 7300 / 8295; ++y) {
+        legend += image.pixel(x, y) != paper ? 1 : 0;
+      }
+    }
+    EXPECT_GT(legend, 100) << "the legend at " << size.width << " x " << size.height;
+  }
 }
 
 }  // namespace

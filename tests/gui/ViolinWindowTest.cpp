@@ -83,6 +83,10 @@ TEST_F(ViolinWindow, TheFileWindowListsTheWaveFilesAndThePanelTakesTheChosenOne)
   EXPECT_TRUE(program.window.control("txtNMeasures")->isVisible());
   EXPECT_EQ(program.window.text("cmdOK"), "Play violin");
   EXPECT_FALSE(program.window.control("cmdTriAuteur")->isEnabled()) << "nothing plays yet";
+  // and it looks it: its text is not drawn as that of the enabled buttons beside it.
+  const QWidget* disabledStop = program.window.control("cmdTriAuteur");
+  EXPECT_NE(disabledStop->palette().color(QPalette::Disabled, QPalette::ButtonText),
+            program.window.control("cmdOK")->palette().color(QPalette::Active, QPalette::ButtonText));
   if (!screenshot().empty()) program.window.grab().save(QString::fromStdString(screenshot()));
 
   // Play violin, then a letter typed on the stop button stops the recording.

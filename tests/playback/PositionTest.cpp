@@ -73,6 +73,25 @@ TEST(Position, PaintsTheScoreBandsWhileStopped) {
   EXPECT_EQ(rig.view.texts["lblMontreBas"], "\r\n\r\n1\r\n3");
 }
 
+TEST(Position, TheBarOfAHalfWithoutABandStaysEmpty) {
+  SchedulerRig rig;
+  auto& h = rig.scheduler().hooks;
+  h.scoreShown = [] { return true; };
+  // The last band: nothing follows it.
+  h.porteeEtPorteeSuivante = [&](long, long& f, long& g) {
+    f = 13;
+    g = 0;
+  };
+  h.afficher2Bandes = [](long, long, const std::string&) {};
+  const long first = rig.setSong({{"F1E", 0, 0, 0}, {"FA", 60, 64, 200}, {"F1E", 0, 0, 0}, {"FA", 62, 64, 200}});
+  rig.line(first).measureLabel = "1/13";
+  rig.line(first + 2).measureLabel = "2/14";
+  rig.session.song.currentLine = first + 3;
+  playback::PointAJour(rig.session);
+  EXPECT_EQ(rig.view.texts["lblMontreHaut"], "\r\n\r\n1\r\n3");
+  EXPECT_EQ(rig.view.texts["lblMontreBas"], "");
+}
+
 TEST(Position, NoteByNoteListAtItsTopShowsTheStartMessage) {
   SchedulerRig rig;
   rig.setSong({{"FA", 60, 64, 100}});

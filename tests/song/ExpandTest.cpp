@@ -251,6 +251,44 @@ TEST(InsertEvent, MovesTheLinesDownAndKeepsTheLinksPointingAtTheirLines) {
   EXPECT_EQ(s.eventCount, 4) << "outside the table nothing is inserted";
 }
 
+// Wherever the line goes in (before every line, inside, after the last),
+// with a spare slot after the table or without, each sub-event list still
+// names the lines it named and each place keeps its redirect.
+TEST(InsertEvent, SubEventListsFollowTheirLinesWhereverTheNewLineGoes) {
+  for (const bool spareSlot : {false, true}) {
+    for (long p = 1; p <= 5; ++p) {
+      SCOPED_TRACE("line put in at " + std::to_string(p) + (spareSlot ? ", spare slot" : ""));
+      song::Song s = table({{"FM", 500}, {"FA", 250}, {"nFM", 0}, {"nFA", 100}});
+      for (long i = 1; i <= 4; ++i) s.at(i).redirect = i;
+      s.at(1).subEventLines = "3;4;";
+      s.at(4).subEventLines = "1;2;";
+      if (spareSlot) s.events.emplace_back();
+      const std::size_t slots = s.events.size();
+      song::insertEvent(s, p);
+      ASSERT_EQ(s.eventCount, 5);
+      EXPECT_EQ(s.events.size(), spareSlot ? slots : slots + 1) << "a spare slot is used before the table grows";
+      EXPECT_EQ(s.at(p).kind, "");
+      const auto lineOf = [p](long old) { return old >= p ? old + 1 : old; };
+      const auto listOf = [&](long a, long b) { return std::to_string(lineOf(a)) + ";" + std::to_string(lineOf(b)) + ";"; };
+      EXPECT_EQ(s.at(lineOf(1)).subEventLines, listOf(3, 4));
+      EXPECT_EQ(s.at(lineOf(4)).subEventLines, listOf(1, 2));
+      EXPECT_EQ(s.at(lineOf(3)).kind, "nFM");
+      for (long i = 1; i <= 5; ++i) EXPECT_EQ(s.at(i).redirect, i) << "line " << i;
+    }
+  }
+}
+
+// A long song's table is only moved to a larger place when the room the
+// loader gave it runs out; repairing an empty measure must not take that
+// room away, or the next line put in copies the whole song.
+TEST(InsertEvent, LinesPutInAfterARepairDoNotMoveTheTable) {
+  song::Song s = expanded("empty_measure.q@n");
+  ASSERT_EQ(song::repairEmptyMeasures(s), 1);
+  const song::Event* table = s.events.data();
+  for (int k = 0; k < 100; ++k) song::insertEvent(s, 3);
+  EXPECT_EQ(s.events.data(), table);
+}
+
 TEST(Renaming, AnAccompanimentNoteThatDoublesTheSecondMelodyVoiceMovesToTheMelodySide) {
   song::Song s = table({{"FM+", 0}, {"FA-", 0}, {"FA-", 500}, {"nFA-", 0}, {"nFA-", 0}, {"FA-", 500}, {"nFA-", 0}});
   s.at(1).note = 67;

@@ -1,6 +1,7 @@
 // Score descriptions: both field layouts read alike; a damaged, truncated
 // or absurd description is refused without sizing anything by its counts;
-// a page picture that does not exist is named.
+// a page picture that does not exist is named; Windows-1252 text is read
+// as such.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -125,6 +126,22 @@ TEST(ScoreFile, AFileOnDiskIsReadAndAHugeOneIsNot) {
     big << std::string(static_cast<std::size_t>(song::kMaxScoreFileBytes), ',');
   }
   EXPECT_EQ(song::readScoreFile(folder.file("big.sco"), folder.str(), d).status, ScoreReadStatus::Damaged);
+}
+
+// The preparation tool writes Windows-1252: "Élégie" is C9 6C E9 67 69 65
+// in the file, and the folder holds the page under its UTF-8 name.
+TEST(ScoreFile, AnAccentedPageNameInWindows1252FindsItsPicture) {
+  TempFolder folder;
+  const std::string page = "\xC3\x89l\xC3\xA9gie$z1.png";  // UTF-8
+  std::ofstream(folder.file(page)) << "picture";
+  std::ofstream(folder.file("S$z.sco"), std::ios::binary)
+      << "\"\xC9l\xE9gie\"\n1\n\"\xC9l\xE9gie$z1.png\"\n0\n2\n1,1,\"1\",0,0.1,0,0\n2,1,\"5\xA7\",0,0.5,0,0\n";
+  ScoreDescription d;
+  const auto r = song::readScoreFile(folder.file("S$z.sco"), folder.str(), d);
+  ASSERT_EQ(r.status, ScoreReadStatus::Ok) << r.missingPath << r.reason;
+  EXPECT_EQ(d.title, "\xC3\x89l\xC3\xA9gie");
+  EXPECT_EQ(d.pages.at(0).path, folder.file(page));
+  EXPECT_EQ(d.bands.at(1).label, "5\xC2\xA7");
 }
 
 TEST(ScoreFile, NothingButTheName) {

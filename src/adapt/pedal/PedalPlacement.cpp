@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -153,6 +154,10 @@ bool AppliquerPedAuto(Song& song, const BarStrokes& asked) {
   std::vector<long long> t(static_cast<std::size_t>(n + 2), 0);
   std::vector<EventKind> kinds(static_cast<std::size_t>(n + 2), EventKind{});
   std::vector<long> bars;
+  // Every line that may carry a mark once the strokes and silences are
+  // placed, listed as the marks are made, so that the steps after them walk
+  // those lines instead of the whole table.
+  std::vector<long> marked;
   {
     long long now = 0;
     for (long i = 1; i <= n; ++i) {
@@ -165,9 +170,11 @@ bool AppliquerPedAuto(Song& song, const BarStrokes& asked) {
       e.pedalAction.clear();
       t[static_cast<std::size_t>(i)] = now;
       now += nominalDelay(e);
-      if (!isMeasureStart(e)) continue;
-      e.pedalMarks = bars.empty() ? itemText(kSustain, kPress, 1) : itemText(kSustain, kPress, 0);
-      bars.push_back(i);
+      if (isMeasureStart(e)) {
+        e.pedalMarks = bars.empty() ? itemText(kSustain, kPress, 1) : itemText(kSustain, kPress, 0);
+        bars.push_back(i);
+      }
+      if (!e.pedalMarks.empty()) marked.push_back(i);
     }
     t[static_cast<std::size_t>(n + 1)] = now;
   }
@@ -189,6 +196,7 @@ bool AppliquerPedAuto(Song& song, const BarStrokes& asked) {
         while (w + 1 < next && time(w + 1) <= p) ++w;
         if (isMeasureStart(song.at(w)) || w >= n) continue;
         song.at(w).pedalMarks = itemText(kSustain, kPress, static_cast<long>(p - time(w)));
+        marked.push_back(w);
       }
     }
   }
@@ -196,12 +204,15 @@ bool AppliquerPedAuto(Song& song, const BarStrokes& asked) {
   // Silences of what the pedal sustains: the pedal is lifted at the start
   // of a silence longer than kLiftingSilenceMs and pressed again with the
   // note that ends it; no bar stroke comes right after that press.
-  std::vector<long> nextAccompOn(static_cast<std::size_t>(n + 2), 0);
-  std::vector<long> nextAccompEvent(static_cast<std::size_t>(n + 2), 0);
+  // Line numbers fit in 32 bits (a table never exceeds song::kMaxEvents
+  // lines by much); half the memory to fetch on a long song.
+  std::vector<std::int32_t> nextAccompOn(static_cast<std::size_t>(n + 2), 0);
+  std::vector<std::int32_t> nextAccompEvent(static_cast<std::size_t>(n + 2), 0);
   for (long i = n; i >= 1; --i) {
     const EventKind k = kinds[static_cast<std::size_t>(i)];
-    nextAccompOn[static_cast<std::size_t>(i)] = song::isAccompOn(k) ? i : nextAccompOn[static_cast<std::size_t>(i + 1)];
-    nextAccompEvent[static_cast<std::size_t>(i)] = isAccompEvent(k) ? i : nextAccompEvent[static_cast<std::size_t>(i + 1)];
+    const auto line = static_cast<std::int32_t>(i);
+    nextAccompOn[static_cast<std::size_t>(i)] = song::isAccompOn(k) ? line : nextAccompOn[static_cast<std::size_t>(i + 1)];
+    nextAccompEvent[static_cast<std::size_t>(i)] = isAccompEvent(k) ? line : nextAccompEvent[static_cast<std::size_t>(i + 1)];
   }
   {
     std::vector<int> held(128, 0);
@@ -229,6 +240,8 @@ bool AppliquerPedAuto(Song& song, const BarStrokes& asked) {
       if (time(r) - time(i) <= kLiftingSilenceMs || r == n) continue;
       song.at(r).pedalMarks = kSilencePress;
       song.at(i).pedalMarks = kSilenceLift;
+      marked.push_back(i);
+      marked.push_back(r);
       for (long q = i + 1; q < r; ++q) {
         if (!isProtected(song.at(q).pedalMarks)) song.at(q).pedalMarks.clear();
       }
@@ -257,16 +270,18 @@ bool AppliquerPedAuto(Song& song, const BarStrokes& asked) {
         moved = true;
       }
     }
-    if (moved) song.at(next).pedalMarks = itemText(kSustain, kPress, 0);
+    if (moved) {
+      song.at(next).pedalMarks = itemText(kSustain, kPress, 0);
+      marked.push_back(next);
+    }
   }
 
   // From here on marks are only changed, taken away or (for the lifts)
   // added on lines listed on the way: the steps below walk the lines that
-  // carry marks instead of the whole table.
-  std::vector<long> marked;
-  for (long i = from; i <= n; ++i) {
-    if (!song.at(i).pedalMarks.empty()) marked.push_back(i);
-  }
+  // carry marks, in line order, instead of the whole table.
+  std::sort(marked.begin(), marked.end());
+  marked.erase(std::unique(marked.begin(), marked.end()), marked.end());
+  std::erase_if(marked, [&song](long i) { return song.at(i).pedalMarks.empty(); });
 
   // No stroke just before a silence lifts the pedal anyway. Times only grow
   // along the table, so the first marked line too far back ends the search.
@@ -409,21 +424,25 @@ void AjusterDureePed(Song& song, long advanceMs) {
   const long from = bodyStart(song);
   // The empty start line of the previous rebuild is used again (moving
   // every line of a long song in and out at each tempo change would cost
-  // more than the rebuild itself); any other one goes. The same walk finds
-  // out whether the measure-relative store holds anything, which decides
-  // how a start line put in below treats it.
-  bool stray = false;
-  bool storeKept = false;
-  for (long i = song.eventCount; i >= 1; --i) {
-    const Event& e = song.at(i);
-    stray = stray || (e.pedalLeadIn && i != from + 1);
-    storeKept = storeKept || !e.pedalPercentKind.empty();
-  }
-  if (stray) {
+  // more than the rebuild itself); any other one goes. The walk below finds
+  // such stray lines on its way, so that a long song is walked once; one
+  // found, they are taken out and the rebuild starts again (it is rare: a
+  // start line only strays when lines were moved in front of it). The same
+  // walk finds out whether the measure-relative store holds anything, which
+  // decides how a start line put in below treats it.
+  const auto removeStrayLeadIns = [&song, from] {
     for (long i = song.eventCount; i >= 1; --i) {
       if (song.at(i).pedalLeadIn && i != from + 1) deleteLineKeepingStore(song, i);
     }
-    storeKept = storeHasEntries(song);
+  };
+  bool storeKept = false;
+  for (long i = 1; i < from && i <= song.eventCount; ++i) {
+    if (song.at(i).pedalLeadIn) {
+      removeStrayLeadIns();
+      AjusterDureePed(song, advanceMs);
+      return;
+    }
+    storeKept = storeKept || !song.at(i).pedalPercentKind.empty();
   }
   const bool leadIn = from + 1 <= song.eventCount && song.at(from + 1).pedalLeadIn;
   if (leadIn) song.at(from + 1).delay = song.at(from + 1).delayMs = advance;
@@ -439,6 +458,12 @@ void AjusterDureePed(Song& song, long advanceMs) {
   for (long k = from; k <= n; ++k) {
     clearTo(k);
     const Event& line = song.at(k);
+    if (line.pedalLeadIn && k != from + 1) {
+      removeStrayLeadIns();
+      AjusterDureePed(song, advanceMs);
+      return;
+    }
+    storeKept = storeKept || !line.pedalPercentKind.empty();
     if (line.pedalMarks.empty()) continue;
     for (PedalItem item : parseItems(line.pedalMarks)) {
       // A key still held at the stop counts as its movement.

@@ -128,6 +128,11 @@ void ViolinSetup::mnuViolon() {
     s_.events.raise("cmdJpeg", ControlEvent::Click);
     scoreHiddenForAudio_ = true;
     v.setEnabled("cmdJpegCachee", false);
+  } else {
+    // The score hidden before: its button would show it over the panel, and
+    // leave the set-up with no way back to it.
+    scoreButtonWasEnabled_ = v.isEnabled("cmdJpegCachee");
+    v.setEnabled("cmdJpegCachee", false);
   }
   app::Cacher(s_);
   app::DisableMenu(s_);
@@ -139,7 +144,11 @@ void ViolinSetup::mnuViolon() {
   v.setText("Frame1", "");
   for (const char* c : {"lblChronometre", "lblLong", "mnuFichier", "mnuViolon"}) v.setEnabled(c, false);
   s_.screen.screenState = app::screen::kViolin;
-  if (chooseNew && !chooseRecording()) return;
+  if (chooseNew) {
+    if (!chooseRecording()) return;
+  } else {
+    openKeptRecording();
+  }
   layOutPanel();
 }
 
@@ -179,6 +188,15 @@ bool ViolinSetup::chooseRecording() {
   return true;
 }
 
+// The recording kept attached is usually closed (OK of the set-up closes
+// it, and every stop of the song too): "Play violin" needs it open.
+void ViolinSetup::openKeptRecording() {
+  auto& wave = s_.platform.wave;
+  if (wave.mode() != ::lyravo::audio::kModeNotOpen) return;
+  wave.setFileName(s_.settings.audioFilePath);
+  wave.command("open");  // a recording gone since is refused by "Play violin"
+}
+
 void ViolinSetup::layOutPanel() {
   auto& v = s_.view();
   for (const Placed& p : kPanel) {
@@ -209,6 +227,9 @@ void ViolinSetup::layOutPanel() {
   v.setChecked("optAccpt", true);
   v.setDefaultButton("cmdOK");
   v.setText("Frame1", "");
+  // A dialogue before (the interpretations) may have left the frame's text
+  // red, the colour of its warnings; the panel is no warning.
+  v.setForeColor("Frame1", app::kColorButtonText);
   v.setText("Frame2", "");
   v.setFocus("txtNMeasures");
 }
@@ -216,8 +237,17 @@ void ViolinSetup::layOutPanel() {
 void ViolinSetup::cmdOK() {
   auto& v = s_.view();
   auto& wave = s_.platform.wave;
+  // Enter in the box presses this default button without the box losing
+  // the focus: the number typed is the one to play from.
+  startPositionTyped();
   wave.setFrom(s_.settings.audioStartMs);
-  wave.command("Play");
+  if (!wave.command("Play")) {
+    // Nothing sounds: no stop to wait for, and no position to take from it
+    // that would replace the start already set.
+    v.beep();
+    v.setFocus("txtNMeasures");
+    return;
+  }
   s_.settings.audioMode = kAudioAlone;
   for (const char* c : kAnswerButtons) v.setEnabled(c, false);
   v.setEnabled("cmdTriAuteur", true);
@@ -264,6 +294,9 @@ void ViolinSetup::startPositionTyped() {
 
 void ViolinSetup::cmdTriTitre() {
   auto& st = s_.settings;
+  // The position a letter showed is taken even when the box never had the
+  // focus: the start used is the one on the screen.
+  startPositionTyped();
   st.playMode = "Audio";
   const long line = firstMelodyLine(s_);
   s_.scheduler().setAudioStartLine(line);
@@ -302,7 +335,10 @@ void ViolinSetup::restoreMainWindow() {
     s_.events.raise("cmdJpegCachee", ControlEvent::Click);
     scoreHiddenForAudio_ = false;
     v.setEnabled("cmdJpegCachee", true);
+  } else if (scoreButtonWasEnabled_) {
+    v.setEnabled("cmdJpegCachee", true);
   }
+  scoreButtonWasEnabled_ = false;
   s_.screen.screenState = app::screen::kPerformance;
   v.setFocus("cmdPlay");
 }

@@ -40,6 +40,7 @@ class ViolinSetup : public app::ScreenHandler {
 
  private:
   bool chooseRecording();
+  void openKeptRecording();
   void layOutPanel();
   void restoreMainWindow();
   void enableAfterStop();
@@ -47,6 +48,7 @@ class ViolinSetup : public app::ScreenHandler {
   app::Session& s_;
   song::library::DriveEnvironment drives_;
   bool scoreHiddenForAudio_ = false;
+  bool scoreButtonWasEnabled_ = false;  // "show the score", when the score was hidden already
 };
 
 }  // namespace lyravo::control::audio

@@ -352,9 +352,15 @@ void Navigation::press(Button button) {
   switch (s_.screen.screenState) {
     case app::screen::kPerformance:
       switch (button) {
-        case Button::Debut: return cmdDebut(s_);
-        case Button::Arriere: return cmdArriere(s_);
-        case Button::Avant: return cmdAvant(s_);
+        case Button::Debut:
+          cmdDebut(s_);
+          return positionMoved();
+        case Button::Arriere:
+          cmdArriere(s_);
+          return positionMoved();
+        case Button::Avant:
+          cmdAvant(s_);
+          return positionMoved();
         case Button::Vers: {
           // The score picture would cover the list: hidden while it is open.
           pictureHidden_ = s_.view().isVisible("cmdJpeg");
@@ -410,6 +416,10 @@ void Navigation::learningMove(Button button) {
   if (!s_.platform.timer.enabled() && hooks.drawLearningBand) hooks.drawLearningBand(learningBand);
 }
 
+void Navigation::positionMoved() {
+  if (hooks.suppressBandSwitch) hooks.suppressBandSwitch();
+}
+
 void Navigation::listKey(int character) {
   auto& v = s_.view();
   const int count = v.listCount("lstListe");
@@ -439,6 +449,7 @@ void Navigation::cmdOK() {
     pictureHidden_ = false;
     s.events.raise("cmdJpegCachee", ControlEvent::Click);
   }
+  positionMoved();
   showDuration(s);
 }
 
@@ -457,6 +468,7 @@ void Navigation::cmdOK1() {
     pictureHidden_ = false;
     s.events.raise("cmdJpegCachee", ControlEvent::Click);
   }
+  positionMoved();
 }
 
 void Navigation::cmdTriAuteur() { s_.view().messageBox(s_.messages(977), s_.messages(976), app::Buttons::Ok); }

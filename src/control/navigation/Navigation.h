@@ -102,6 +102,10 @@ class Navigation : public app::ScreenHandler {
     // (index 0 unused) and the drawing of the two bands from a band index.
     std::function<std::vector<std::string>()> scoreBands;
     std::function<void(long band)> drawLearningBand;
+    // The score display: the position just moved while stopped, and the
+    // position display painted the band of the new position as the one
+    // being played, so the band switch when play reaches it is not needed.
+    std::function<void()> suppressBandSwitch;
   } hooks;
 
   // Score learning view: the band index and the direction of the last move
@@ -116,6 +120,7 @@ class Navigation : public app::ScreenHandler {
 
  private:
   void learningMove(Button button);
+  void positionMoved();
   app::Session& s_;
   bool pictureHidden_ = false;  // cmdVers hid the score picture
 };

@@ -281,7 +281,7 @@ void SustainPedal::showMark(long line) {
   const std::string breaks = std::string(base::kLineBreak) + std::string(base::kLineBreak);
   v.setFontSize("lblLong", 14);
   v.setForeColor("lblLong", base::colours::kBlack);
-  v.setText("lblLong", "Numéro de durée = " + std::to_string(durationNumber(line)) + breaks +
+  v.setText("lblLong", s.messages(kMsgDurationNumber) + std::to_string(durationNumber(line)) + breaks +
                            s.messages(press ? kMsgPressMark : kMsgReleaseMark));
   v.setVisible("lblLong", true);
 }

@@ -51,6 +51,7 @@ inline constexpr int kMsgDescentPanelHelp = 1062;
 // The mark keys.
 inline constexpr int kMsgNoMarkAfter = 1117;
 inline constexpr int kMsgPressMark = 1118;
+inline constexpr int kMsgDurationNumber = 1120;  // "Numéro de durée = ", followed by the number
 inline constexpr int kMsgReleaseMark = 1119;
 
 // The pedal time's slider, and the values it starts from.

@@ -221,8 +221,11 @@ bool SustainPedal::applyBarStrokes() {
     rebuildActions();
     return false;
   }
-  rememberAutomaticMarks();
+  // The rebuild may put a start line in front of the song: the marks are
+  // remembered where they are after it, where the next placement finds them.
   rebuildActions();
+  rememberAutomaticMarks();
+  s_.scheduler().forgetPendingPedal();
   s_.settings.songSettingsDirty = true;
   return true;
 }
@@ -232,6 +235,7 @@ bool SustainPedal::holdThroughout() {
   const bool placed = adapt::ToutPedale(s_.song);
   lastAutomaticMarks_.clear();
   rebuildActions();
+  s_.scheduler().forgetPendingPedal();
   return placed;
 }
 
@@ -273,17 +277,26 @@ void SustainPedal::suppressSustainIfAsked() {
 
 void SustainPedal::rememberAutomaticMarks() {
   const auto& song = s_.song;
-  lastAutomaticMarks_.assign(static_cast<std::size_t>(song.eventCount + 1), std::string());
-  for (long i = 1; i <= song.eventCount; ++i) lastAutomaticMarks_[static_cast<std::size_t>(i)] = song.at(i).pedalMarks;
+  lastAutomaticMarks_.clear();
+  lastAutomaticMarks_.kept = true;
+  lastAutomaticMarks_.lines = song.eventCount;
+  for (long i = 1; i <= song.eventCount; ++i) {
+    if (!song.at(i).pedalMarks.empty()) lastAutomaticMarks_.marks.emplace_back(i, song.at(i).pedalMarks);
+  }
 }
 
 bool SustainPedal::marksAreLastAutomatic() const {
   const auto& song = s_.song;
-  if (lastAutomaticMarks_.size() != static_cast<std::size_t>(song.eventCount + 1)) return false;
+  const auto& last = lastAutomaticMarks_;
+  if (!last.kept || last.lines != song.eventCount) return false;
+  std::size_t next = 0;
   for (long i = 1; i <= song.eventCount; ++i) {
-    if (lastAutomaticMarks_[static_cast<std::size_t>(i)] != song.at(i).pedalMarks) return false;
+    const std::string& marks = song.at(i).pedalMarks;
+    if (marks.empty()) continue;
+    if (next == last.marks.size() || last.marks[next].first != i || last.marks[next].second != marks) return false;
+    ++next;
   }
-  return true;
+  return next == last.marks.size();
 }
 
 void SustainPedal::openDevicesIfClosed() {
@@ -491,6 +504,10 @@ void SustainPedal::openPanel(int state) {
   v.setAlignment("lblTempo", app::Align::Left);
   v.setFontSize("lblTempo", kLabelFont);
   v.setText("lblTempo", m(delay ? kMsgDelayLongHelp : kMsgDescentLongHelp));
+  // The long explanation fills the help frame that Frame2 becomes; hiding
+  // the performance controls hid this label with them.
+  v.setVisible("lblTempo", true);
+  v.setEnabled("lblTempo", true);
 
   long value = s.app.pedalLatencyMs;
   if (delay && value < 1) {

@@ -127,8 +127,19 @@ class SustainPedal : public app::ScreenHandler {
   // suppression asked for the next songs does not take it away again here.
   bool sustainRestoredHere_ = false;
   // The marks left by the last automatic placement: placing again replaces
-  // them rather than keeping them as the musician's own.
-  std::vector<std::string> lastAutomaticMarks_;
+  // them rather than keeping them as the musician's own. Only the lines
+  // that carry a mark are kept (a long song has a mark on a few lines in a
+  // hundred), with the table's length then.
+  struct PlacedMarks {
+    bool kept = false;
+    long lines = 0;
+    std::vector<std::pair<long, std::string>> marks;  // (line, its marks)
+    void clear() {
+      kept = false;
+      lines = 0;
+      marks.clear();
+    }
+  } lastAutomaticMarks_;
 
   // Live capture.
   int handPedalKey_ = 0;         // kPressKeys or kLiftKeys class while held, 0 none

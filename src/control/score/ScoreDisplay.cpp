@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 #include "app/Session.h"
 #include "base/Colours.h"
@@ -93,11 +94,13 @@ std::vector<std::string> descriptionsOf(const std::string& folder, const std::st
   return names;
 }
 
-// A bar's caption: the band's label written downwards, one character a line.
+// A bar's caption: the band's label written downwards, one character a
+// line; the bytes that continue a UTF-8 character stay on its line.
 std::string vertical(const std::string& label) {
   std::string text(base::kLineBreak);
   for (char c : label) {
-    text += base::kLineBreak;
+    const bool continuation = (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+    if (!continuation) text += base::kLineBreak;
     text += c;
   }
   return text;
@@ -164,6 +167,7 @@ ScoreDisplay::ScoreDisplay(app::Session& session, navigation::Navigation& naviga
     for (const auto& b : table_.bands) labels.push_back(b.label);
     return labels;
   };
+  nav_.hooks.suppressBandSwitch = [this] { bandSwitchSuppressed_ = true; };
   nav_.hooks.drawLearningBand = [this](long band) {
     long f = labelOf(band), g = 0;
     bool jump = false;
@@ -195,6 +199,7 @@ ScoreDisplay::~ScoreDisplay() {
   h.learningBandAdvance = nullptr;
   nav_.hooks.scoreBands = nullptr;
   nav_.hooks.drawLearningBand = nullptr;
+  nav_.hooks.suppressBandSwitch = nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -413,6 +418,8 @@ void ScoreDisplay::forget() {
   currentBand_ = 0;
   currentPage_ = 0;
   loadedPage_ = 0;
+  redBand_ = 0;
+  bandSwitchSuppressed_ = false;
   repaintRequested_ = false;
   pendingHide_ = false;
   for (const char* c : {"Picture4", "lblMontreHaut", "lblMontreBas", "cmdJpeg", "cmdJpegCachee"}) {
@@ -544,6 +551,7 @@ void ScoreDisplay::Afficher2Bandes(long measure, long next, bool allBars) {
   if (!v.isVisible("cmdJpeg")) return;
   if (allBars || bandStartingAt(measure) != 0) {
     const long band = bandOfMeasure(measure);
+    redBand_ = band;
     v.clearScoreArea();
     setPaintLower(false);
     repaintRequested_ = true;
@@ -631,9 +639,21 @@ void ScoreDisplay::setPaintLower(bool lower) {
 }
 
 void ScoreDisplay::bandSwitch(long line, const std::string& key) {
+  // The permission lasts one measure line, whatever happens there.
+  const bool suppressed = std::exchange(bandSwitchSuppressed_, false);
   if (!scoreShown_) return;
   const long k = base::leadingNumber(key);
-  if (bandStartingAt(k) == 0) return;
+  const long band = bandStartingAt(k);
+  if (band == 0) return;
+  // After a move of the position the display already shows this band as
+  // the one being played, and the next band in the other half: turning it
+  // over would only paint the same again. A start inside a band (or on a
+  // pickup before it) reaches another band first: that switch is real and
+  // is not skipped.
+  if (suppressed && band == redBand_) {
+    setPaintLower(!lowerRed_);
+    return;
+  }
   long measure = k, next = 0;
   bool jump = false;
   PorteeEtPorteeSuivante(measure, next, jump, line);
@@ -644,6 +664,7 @@ void ScoreDisplay::bandSwitch(long line, const std::string& key) {
   // and the half just left is painted with the band after it.
   const bool enteringLower = paintLower();
   setBars(enteringLower);
+  redBand_ = band;
   setPaintLower(!enteringLower);
   if (song.currentLine <= song.eventCount) {
     repaintRequested_ = true;
@@ -652,12 +673,20 @@ void ScoreDisplay::bandSwitch(long line, const std::string& key) {
 }
 
 void ScoreDisplay::startFrom(long line) {
-  if (!scoreShown_ || line < 1 || line > s_.song.eventCount) return;
+  const song::Song& song = s_.song;
+  if (!scoreShown_ || line < 1 || line > song.eventCount) return;
   // The display shows the band of the start in the upper half and the
-  // band after it in the lower. When play starts where a band begins, the
-  // band switch at that line paints the lower half (again); otherwise the
-  // next switch is the music entering the lower half.
-  const bool atBandStart = bandStartingAt(keyOf(line)) != 0 && line != firstMeasureLine();
+  // band after it in the lower. When the first measure play reaches before
+  // anything sounds begins a band, the band switch there paints the lower
+  // half (again); otherwise the next switch is the music entering the lower
+  // half. A phrase marker stands just before its measure line, so `line`
+  // (the measure at or before the start) is not that first measure.
+  long first = 0;
+  for (long l = std::max(song.currentLine, 1L); l <= song.eventCount && first == 0; ++l) {
+    if (isMeasureLine(song.at(l))) first = l;
+    if (song.at(l).delayMs > 0) break;
+  }
+  const bool atBandStart = first != 0 && bandStartingAt(keyOf(first)) != 0 && first != firstMeasureLine();
   setPaintLower(!atBandStart);
 }
 
@@ -701,6 +730,10 @@ void ScoreDisplay::cmdJpegCachee_Click() {
 
 void ScoreDisplay::mnuApprendre_Click() {
   auto& v = s_.view();
+  // The keyboards take the score's place: they go first, as their menu
+  // switches them off, which opens the score again.
+  auto& keyboards = s_.shell.keyboards;
+  if (keyboards.keyboardsBuilt && keyboards.SupprimerClaviers) keyboards.SupprimerClaviers();
   if (!scoreShown_) {
     v.messageBox(s_.messages(kMsgNoScoreOpened), s_.messages(kMsgNoScore), app::Buttons::Ok);
     return;

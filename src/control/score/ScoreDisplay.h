@@ -129,6 +129,11 @@ class ScoreDisplay {
   bool pendingOpening_ = false;
   bool pendingHide_ = false;
   bool lowerRed_ = false;  // the lower bar is the red one
+  long redBand_ = 0;       // the band painted in the half with the red bar
+  // One-shot, set when the position moved while stopped: the band switch
+  // at the next measure line is skipped when it would only turn over the
+  // band already shown as the one being played (bandSwitchSuppressed).
+  bool bandSwitchSuppressed_ = false;
   int currentPage_ = 0;
   int loadedPage_ = 0;
   long currentBand_ = 0;

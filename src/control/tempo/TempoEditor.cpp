@@ -238,6 +238,12 @@ void TempoEditor::open() {
 
 void TempoEditor::showModeCaption() {
   const auto mode = s_.settings.playMode.code();
+  // A recording that sings the melody is no "Mélodie": the caption names
+  // the mode in force, as the mode label of the performance screen does.
+  if (mode == song::PlayMode::Audio) {
+    s_.view().setText("cmdOK", s_.messages(332) + std::string(s_.settings.playMode.text()));
+    return;
+  }
   const int name = mode == song::PlayMode::Accompaniment ? 9 : mode == song::PlayMode::Duo ? 20 : 21;
   s_.view().setText("cmdOK", s_.messages(332) + s_.messages(name));
 }

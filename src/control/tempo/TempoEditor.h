@@ -13,8 +13,10 @@
 // (lines and texts at logical coordinates); the window only paints them.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/Screens.h"
+#include "app/View.h"
 #include "base/Colours.h"
 #include "song/Song.h"
 
@@ -150,8 +152,26 @@ class TempoEditor : public app::ScreenHandler {
   void eraseRitMarkAtColumn();
   void forgetRitMarksIfNone();
 
+  // The graph is erased in places by painting over it in white (the cursor
+  // and a removed ritardando mark); whatever the white crossed is drawn
+  // again from what the page drew, so that no gap is left in the scale or
+  // the curve.
+  void drawGrid();
+  void drawCurve();
+  void drawRitMarks();
+  void restoreGraph();
+  // Wipes the cursor from the columns first..last (white over its dashes).
+  void wipeCursor(int first, int last, app::View::LineStyle style);
+
+  struct Segment {
+    int x1, y1, x2, y2;
+    unsigned colour;
+  };
+
   app::Session& s_;
   TempoEditorState st_;
+  std::vector<Segment> curve_;  // the tempo curve of the page drawn last
+  int cursorDrawnAt_ = 0;       // the column the cursor was last drawn on; 0 none
 };
 
 }  // namespace lyravo::control::tempo

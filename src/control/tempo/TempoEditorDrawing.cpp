@@ -67,6 +67,7 @@ void TempoEditor::AfficherRit() {
   const auto& m = s_.messages;
   if (const long first = stepAtOrAfter(song, st_.firstEvent); first > 0) st_.firstEvent = first;
   v.clearDrawing(kWhite);
+  cursorDrawnAt_ = 0;
   auto line = [&v](int x1, int y1, int x2, int y2, unsigned colour, int width, Style style = Style::Solid) {
     v.drawLine(x1, y1, x2, y2, colour, width, style);
   };
@@ -93,11 +94,7 @@ void TempoEditor::AfficherRit() {
   line(10100, kMeasureTop, 10100, kMeasureBottom, kBlack, 5);
   text(10150, 7150, m(210));
 
-  // Grid and tempo scale.
-  for (const GridLine& g : kGrid) {
-    line(kGridLeft, g.y, kGridRight, g.y, kBlack, 1, Style::Dotted);
-    text(kGridRight, g.y - kLabelRise, g.label);
-  }
+  drawGrid();
 
   // The Long passages in force where the page starts.
   bool inSongLong = false, inUserLong = false;
@@ -124,6 +121,8 @@ void TempoEditor::AfficherRit() {
       break;
     }
   }
+  curve_.clear();
+  auto curve = [this](int x1, int y1, int x2, int y2, unsigned colour) { curve_.push_back({x1, y1, x2, y2, colour}); };
   long step = pageFirst;
   for (int k = 1; k <= kEditorColumns && step > 0; ++k) {
     const int x = kColumnWidth * k;
@@ -170,19 +169,59 @@ void TempoEditor::AfficherRit() {
     const bool rampHere = value != 0 ? value < 0 : inRamp;
     const bool rampAhead = nextValue < 0 || (nextValue > 0 && rampHere);
     if (ramp) {
-      line(x - kColumnWidth, heightOf(running), x, heightOf(tempo), kRed, 2);
+      curve(x - kColumnWidth, heightOf(running), x, heightOf(tempo), kRed);
     } else if (tempo != running) {
-      line(x, heightOf(running), x, heightOf(tempo), kBlue, 2);
+      curve(x, heightOf(running), x, heightOf(tempo), kBlue);
     }
-    if (!rampAhead || k == kEditorColumns) line(x, heightOf(tempo), x + kColumnWidth, heightOf(tempo), kBlue, 2);
+    if (!rampAhead || k == kEditorColumns) curve(x, heightOf(tempo), x + kColumnWidth, heightOf(tempo), kBlue);
     if (value != 0) inRamp = value < 0;
     running = tempo;
 
-    if (hasRitMark(song, step)) line(x, kRitMarkTop, x, kRitMarkBottom, kRitMagentaColour, 6);
     previous = step;
     step = next;
   }
+  drawCurve();
+  drawRitMarks();
   if (st_.ritMarkState == 2) AfficherF6(kRitMagentaColour);
+}
+
+void TempoEditor::drawGrid() {
+  auto& v = s_.view();
+  for (const GridLine& g : kGrid) {
+    v.drawLine(kGridLeft, g.y, kGridRight, g.y, kBlack, 1, Style::Dotted);
+    v.drawText(kGridRight, g.y - kLabelRise, g.label, kBlack, kPoints);
+  }
+}
+
+void TempoEditor::drawCurve() {
+  auto& v = s_.view();
+  for (const Segment& c : curve_) v.drawLine(c.x1, c.y1, c.x2, c.y2, c.colour, 2, Style::Solid);
+}
+
+void TempoEditor::drawRitMarks() {
+  auto& v = s_.view();
+  long step = stepAtOrAfter(s_.song, st_.firstEvent);
+  for (int k = 1; k <= kEditorColumns && step > 0; ++k, step = nextStep(s_.song, step)) {
+    const int x = kColumnWidth * k;
+    if (hasRitMark(s_.song, step)) v.drawLine(x, kRitMarkTop, x, kRitMarkBottom, kRitMagentaColour, 6, Style::Solid);
+  }
+}
+
+// The scale, the curve and the ritardando marks are all the white can have
+// crossed: the column marks lie below the cursor's reach and the legend to
+// the right of the graph. They go back in the order the page drew them, so
+// that where they meet the same one lies on top.
+void TempoEditor::restoreGraph() {
+  drawGrid();
+  drawCurve();
+  drawRitMarks();
+}
+
+void TempoEditor::wipeCursor(int first, int last, Style style) {
+  auto& v = s_.view();
+  for (int k = std::max(first, 1); k <= std::min(last, kEditorColumns); ++k) {
+    v.drawLine(kColumnWidth * k, kCursorTop, kColumnWidth * k, kCursorBottom, kWhite, 1, style);
+  }
 }
 
 void TempoEditor::CurseurTempo() {
@@ -190,10 +229,12 @@ void TempoEditor::CurseurTempo() {
   const auto& song = s_.song;
   const auto& m = s_.messages;
   const int c = std::clamp(st_.column, 1, kEditorColumns);
-  for (int k = std::max(c - 4, 1); k <= std::min(c + 2, kEditorColumns); ++k) {
-    v.drawLine(kColumnWidth * k, kCursorTop, kColumnWidth * k, kCursorBottom, kWhite, 1, Style::Dashed);
-  }
+  wipeCursor(c - 4, c + 2, Style::Dashed);
+  // A jump (F2, F11, a phrase) leaves the old cursor farther away than that.
+  if (cursorDrawnAt_ != 0) wipeCursor(cursorDrawnAt_, cursorDrawnAt_, Style::Dashed);
+  restoreGraph();
   v.drawLine(kColumnWidth * c, kCursorTop, kColumnWidth * c, kCursorBottom, kBlack, 1, Style::Dashed);
+  cursorDrawnAt_ = c;
 
   // The status lines: each old text is printed again in white to erase it.
   auto status = [&](std::string& old, int y, std::string now) {
@@ -225,10 +266,8 @@ void TempoEditor::AfficherF6(unsigned colour) {
 
 void TempoEditor::AvancerCurseurRit() {
   if (s_.screen.screenState != app::screen::kTempoEditor) return;
-  auto& v = s_.view();
-  for (int k = 1; k <= kEditorColumns; ++k) {
-    v.drawLine(kColumnWidth * k, kCursorTop, kColumnWidth * k, kCursorBottom, kWhite, 1, Style::Solid);
-  }
+  // Every way on below draws the cursor again (CurseurTempo), which first
+  // wipes it from where it was and mends what the white crossed.
   if (st_.pageRequest) {
     // Play has just started: the page starts at the step being played.
     st_.pageRequest = false;

@@ -503,6 +503,9 @@ void TempoEditor::removeRitMarkAtCursor() {
   if (!hasRitMark(song, song.currentLine)) return refuse();
   clearRitMark(song, song.currentLine);
   forgetRitMarksIfNone();
+  // The white crossed the top of the scale (and the curve, at the fastest
+  // tempos): the cursor is drawn again over the mended graph.
+  CurseurTempo();
   s_.view().setFocus("txtTempoZone");
 }
 

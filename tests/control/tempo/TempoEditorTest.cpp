@@ -3,7 +3,9 @@
 // song's tempo column and in what was drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -82,6 +84,18 @@ class TempoEditorTest : public ::testing::Test, protected KeysRig {
       return st.rgb == colour && st.x1 == x1 && st.y1 == y1 && st.x2 == x2 && st.y2 == y2;
     });
   }
+  // The same among the lines of the page as drawn, before the cursor, its
+  // erasing and what mends the graph under it.
+  std::vector<Stroke> pageLines(unsigned colour, int x1, int y1, int x2, int y2) {
+    std::vector<Stroke> out;
+    for (const Stroke& st : view.drawing) {
+      if (st.kind == Stroke::Line && (st.rgb == kWhite || st.style == app::View::LineStyle::Dashed)) break;
+      if (st.kind == Stroke::Line && st.rgb == colour && st.x1 == x1 && st.y1 == y1 && st.x2 == x2 && st.y2 == y2) {
+        out.push_back(st);
+      }
+    }
+    return out;
+  }
   // The ramp values the ramp formula gives between two marks over
   // equal steps (the fixture's steps all last the same).
   std::vector<long> rampValues(long from, long to, long a, long b) {
@@ -149,9 +163,9 @@ TEST_F(TempoEditorTest, TypingOnAConstantStretchPlacesAMarkDrawnAsABlueStep) {
   EXPECT_EQ(view.text("txtTempoZone"), "");
   EXPECT_TRUE(session.settings.songSettingsDirty);
   const int h120 = static_cast<int>(app::tempoHeight(120)), h90 = static_cast<int>(app::tempoHeight(90));
-  EXPECT_EQ(lines(kBlue, 800, h120, 800, h90).size(), 1u) << "the step down at column 4";
-  EXPECT_EQ(lines(kBlue, 800, h90, 1000, h90).size(), 1u) << "the new level";
-  EXPECT_EQ(lines(kBlue, 600, h120, 800, h120).size(), 1u) << "the level before it";
+  EXPECT_EQ(pageLines(kBlue, 800, h120, 800, h90).size(), 1u) << "the step down at column 4";
+  EXPECT_EQ(pageLines(kBlue, 800, h90, 1000, h90).size(), 1u) << "the new level";
+  EXPECT_EQ(pageLines(kBlue, 600, h120, 800, h120).size(), 1u) << "the level before it";
   EXPECT_EQ(view.lastTextAt(10100, 2920)->text, "Tempo local = 90");
   expectDelaysFollowTempos();
   EXPECT_EQ(s().at(line).delayMs, kStepMs * 120 / 90);
@@ -261,7 +275,7 @@ TEST_F(TempoEditorTest, ShiftF4DeletesTheMarkAndItsRampsAndRefusesTheImplicitTem
   EXPECT_EQ(s().at(a).delayMs, kStepMs);
   expectDelaysFollowTempos();
   const int h120 = static_cast<int>(app::tempoHeight(120));
-  EXPECT_EQ(lines(kBlue, 600, h120, 800, h120).size(), 1u) << "column 3 is level at 120 again";
+  EXPECT_EQ(pageLines(kBlue, 600, h120, 800, h120).size(), 1u) << "column 3 is level at 120 again";
 }
 
 TEST_F(TempoEditorTest, F8MovesAMarkAndRefusesCollisionsAndTheSongStart) {
@@ -455,6 +469,110 @@ TEST_F(TempoEditorTest, TheCursorFollowsTheMusicAcrossAPage) {
   space();
 }
 
+// What the sheet shows at a point: the colour of the last line drawn
+// through it (white is the paper, or an erasure).
+std::optional<unsigned> shownAt(const std::vector<Stroke>& drawing, int x, int y) {
+  for (auto it = drawing.rbegin(); it != drawing.rend(); ++it) {
+    const Stroke& d = *it;
+    if (d.kind != Stroke::Line) continue;
+    const long cross = static_cast<long>(d.x2 - d.x1) * (y - d.y1) - static_cast<long>(d.y2 - d.y1) * (x - d.x1);
+    if (cross == 0 && x >= std::min(d.x1, d.x2) && x <= std::max(d.x1, d.x2) && y >= std::min(d.y1, d.y2) &&
+        y <= std::max(d.y1, d.y2)) {
+      return d.rgb;
+    }
+  }
+  return std::nullopt;
+}
+
+bool isCursor(const Stroke& d) {
+  return d.kind == Stroke::Line && d.rgb == kBlack && d.style == app::View::LineStyle::Dashed && d.x1 == d.x2 &&
+         d.y1 == 2350 && d.y2 == 6900;
+}
+
+// Every point where a column's vertical (the cursor's reach, x = 200 k)
+// crosses the page as first drawn (the scale, the curve, the marks) must
+// still show that drawing, not white; and the cursor is seen on one column only.
+void expectGraphWhole(const RecordingView& view, int cursorColumn, const std::string& when) {
+  const auto& drawing = view.drawing;
+  const auto firstCursor = std::find_if(drawing.begin(), drawing.end(), isCursor);
+  ASSERT_NE(firstCursor, drawing.end()) << when;
+  int gaps = 0;
+  for (auto it = drawing.begin(); it != firstCursor; ++it) {
+    const Stroke& d = *it;
+    // A removed ritardando mark is meant to be white.
+    if (d.kind != Stroke::Line || d.rgb == kWhite || d.rgb == kRitMagentaColour) continue;
+    for (int k = 1; k <= 48; ++k) {
+      const int x = 200 * k;
+      if (x < std::min(d.x1, d.x2) || x > std::max(d.x1, d.x2)) continue;
+      std::vector<int> ys;
+      if (d.x1 == d.x2) {
+        for (int y = std::min(d.y1, d.y2); y <= std::max(d.y1, d.y2); y += 10) ys.push_back(y);
+      } else if (d.y1 == d.y2) {
+        ys.push_back(d.y1);
+      } else if (x == d.x1 || x == d.x2) {
+        ys.push_back(x == d.x1 ? d.y1 : d.y2);
+      }
+      for (int y : ys) {
+        if (shownAt(drawing, x, y) == kWhite && ++gaps <= 5) {
+          ADD_FAILURE() << when << ": a gap at (" << x << ", " << y << ") in a line from (" << d.x1 << ", " << d.y1
+                        << ") to (" << d.x2 << ", " << d.y2 << ")";
+        }
+      }
+    }
+  }
+  EXPECT_EQ(gaps, 0) << when;
+  std::vector<int> cursors;
+  for (int k = 1; k <= 48; ++k) {
+    const int x = 200 * k;
+    // The cursor is seen where it was drawn after the last white over its whole height.
+    long drawnAt = -1, wipedAt = -1;
+    for (std::size_t i = 0; i < drawing.size(); ++i) {
+      const Stroke& d = drawing[i];
+      if (d.kind != Stroke::Line || d.x1 != x || d.x2 != x || d.y1 > 2350 || d.y2 < 6900) continue;
+      if (isCursor(d)) drawnAt = static_cast<long>(i);
+      if (d.rgb == kWhite) wipedAt = static_cast<long>(i);
+    }
+    if (drawnAt > wipedAt) cursors.push_back(k);
+  }
+  EXPECT_EQ(cursors, std::vector<int>{cursorColumn}) << when;
+}
+
+TEST_F(TempoEditorTest, TheGraphStaysWholeWhereTheCursorAndTheMarksWereErased) {
+  SetUpSong(20);
+  open();
+  // A ramp from 90 up to 240, then 240 on, so that the curve runs through
+  // the cursor's whole reach and along the top of the scale, where the
+  // ritardando marks are.
+  key(kRight, 0, 3);
+  type("90\n");
+  key(kRight, 0, 8);
+  type("240\n");
+  key(kLeft, 0, 8);
+  key(kF1 + 3);  // F4
+  ASSERT_LT(tempo(stepOf(6)), 0) << "the ramp";
+  expectGraphWhole(view, editor.state().column, "after the cursor moved over the ramp");
+
+  key(kF1 + 1);  // F2: a jump to the next mark, beyond the cursor's neighbourhood
+  expectGraphWhole(view, editor.state().column, "after a jump");
+
+  key(kF1);  // to the song start
+  space();
+  ASSERT_TRUE(session.screen.isPlaying);
+  advance(12 * kStepMs + 100);
+  key('R');
+  advance(10 * kStepMs);
+  expectGraphWhole(view, editor.state().column, "while playing");
+  space();
+  ASSERT_FALSE(session.screen.isPlaying);
+  expectGraphWhole(view, editor.state().column, "after the stop");
+
+  key(kF1 + 5, 1);  // Shift+F6: back to the mark
+  ASSERT_TRUE(control::tempo::hasRitMark(s(), cur()));
+  key('R');  // removes it
+  ASSERT_FALSE(control::tempo::anyRitMark(s()));
+  expectGraphWhole(view, editor.state().column, "after a ritardando mark was removed");
+}
+
 TEST_F(TempoEditorTest, ClosingKeepsMarksAndPassagesAndDropsRitardandoMarks) {
   for (const char* closer : {"cmdLong", "cmdVolume"}) {
     SetUpSong(10);
@@ -479,7 +597,9 @@ TEST_F(TempoEditorTest, ClosingKeepsMarksAndPassagesAndDropsRitardandoMarks) {
 }
 
 TEST_F(TempoEditorTest, TheModeButtonCyclesThePlayModes) {
+  session.settings.playMode = "Audio";
   open();
+  EXPECT_EQ(view.text("cmdOK"), "Mode = Audio") << "the mode in force, with its recording";
   const struct {
     const char *from, *to, *caption;
   } cases[] = {{"Accpt", "Duo", "Mode = Duo"},
