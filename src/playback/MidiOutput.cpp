@@ -411,7 +411,25 @@ void MidiOutput::UpdatePedalIndicators(long controller, long value) {
     case kSoft: softDown = down; break;
     default: return;
   }
-  display_.pedalShown(controller, down);
+  showAfterNotes([this, controller, down] { display_.pedalShown(controller, down); });
+}
+
+void MidiOutput::showAfterNotes(std::function<void()> show) {
+  if (holdDisplays) {
+    heldDisplays_.push_back(std::move(show));
+  } else if (show) {
+    show();
+  }
+}
+
+void MidiOutput::showHeldDisplays() {
+  holdDisplays = false;
+  // A display may ask for another (shown at once now): the list is taken first.
+  std::vector<std::function<void()>> held;
+  held.swap(heldDisplays_);
+  for (auto& show : held) {
+    if (show) show();
+  }
 }
 
 // The octave shifts belong to the parts, melody and accompaniment: the
@@ -475,7 +493,7 @@ void MidiOutput::LightKey(long status, long note, long velocity) {
     const bool reference = white && song::isReferenceNote(keyboard, note);
     colour = reference ? kCyan : (white ? kWhite : kBlack);
   }
-  display_.paintKey(keyboard, static_cast<int>(key), colour);
+  showAfterNotes([this, keyboard, key, colour] { display_.paintKey(keyboard, static_cast<int>(key), colour); });
 }
 
 int MidiOutput::SendWithRetry(midi::MidiHandle handle, std::uint32_t packed) {
@@ -640,8 +658,14 @@ void MidiOutput::EmettreMidi() {
     if (song.currentSection < song.sectionCount) ++song.currentSection;
     if (kind == EventKind::Phrase) {
       song.shownSection = song.currentSection;
-      if (holdPositionDisplay) positionDisplayPending = true;
-      else if (PointAJour) PointAJour();
+      // Several markers passed in one step refresh the position once.
+      if (!positionDisplayPending_) {
+        positionDisplayPending_ = true;
+        showAfterNotes([this] {
+          positionDisplayPending_ = false;
+          if (PointAJour) PointAJour();
+        });
+      }
     }
     return;
   }

@@ -167,10 +167,16 @@ class MidiOutput {
   // PointAJour ("bring up to date"): the position display refresh, called
   // when a phrase marker is passed.
   std::function<void()> PointAJour;
-  // While a step of play sends its notes, the refresh waits: the scheduler
-  // holds it and asks for it once the notes have left.
-  bool holdPositionDisplay = false;
-  bool positionDisplayPending = false;
+  // While a step of play sends its notes, what they would show (the
+  // position, the pedal indicators, the lit keys, the Long label) waits:
+  // the scheduler holds the displays and shows them, in the order asked,
+  // once the notes have left, so that no repaint stands between a due time
+  // and its notes.
+  bool holdDisplays = false;
+  // Shows now, or after the notes while the displays are held.
+  void showAfterNotes(std::function<void()> show);
+  // Ends the hold and shows what waited, in its order.
+  void showHeldDisplays();
 
   // Waits standing for the busy loops of the original timing: a device that
   // is not ready, any other device error, and the slow extra note-offs.
@@ -181,6 +187,9 @@ class MidiOutput {
   static constexpr int kNotReadySends = 12;
 
  private:
+  std::vector<std::function<void()>> heldDisplays_;
+  bool positionDisplayPending_ = false;
+
   void CloseAll();
   std::string DeviceEntry(int index) const;
   int AvailableDevice(int index, const std::string& chosen, std::vector<std::string>& gone) const;

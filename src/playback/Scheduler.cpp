@@ -185,12 +185,16 @@ void Scheduler::startSubList(long line) {
 // The Long label flashes: its phase swaps at every call.
 void Scheduler::showLongBlink() {
   longBlinkOn_ = !longBlinkOn_;
-  display_.longSkipShown(longBlinkOn_);
+  midi_.showAfterNotes([this, on = longBlinkOn_] { display_.longSkipShown(on); });
 }
 
 void Scheduler::showLongWait() {
   longFlashOn_ = !longFlashOn_;
-  display_.longWaitShown(longFlashOn_);
+  midi_.showAfterNotes([this, on = longFlashOn_] { display_.longWaitShown(on); });
+}
+
+void Scheduler::clearLong() {
+  midi_.showAfterNotes([this] { display_.longCleared(); });
 }
 
 void Scheduler::blinkPosition() {
@@ -385,9 +389,7 @@ void Scheduler::tickBody() {
     display_.positionRefreshedAt(song_.currentLine - 1);
     blinkPosition();
   }
-  if (subIndex_ == 1 && !subListParsed_) parseSubList();
-  if (subIndex_ >= 1 && !subEntryArmed_) decideSubEntry();
-  if (subIndex_ >= 1 && subEntryArmed_) sendSubEntryDue();
+  sendSubEntriesDue();
 
   if (elapsedMs(stepTicks_, stepCarryMs_) < nextDelayMs_ || subIndex_ >= 1) return;
 
@@ -506,8 +508,8 @@ void Scheduler::parseSubList() {
 }
 
 void Scheduler::decideSubEntry() {
-  // Entries that are not sent are passed over in the same tick; only the
-  // sending is limited to one entry per tick.
+  // Entries that are not sent are passed over at once, up to the next one
+  // that is: it is armed with its time.
   while (subIndex_ >= 1 && subIndex_ <= kMaxSubEntries) {
     const long x = subListLines_[static_cast<std::size_t>(subIndex_)];
     if (x < 0) {
@@ -530,8 +532,20 @@ void Scheduler::decideSubEntry() {
   subIndex_ = -1;
 }
 
-void Scheduler::sendSubEntryDue() {
-  if (elapsedMs(subTicks_, subCarryMs_) < subEntryTimeMs_) return;
+void Scheduler::sendSubEntriesDue() {
+  if (subIndex_ == 1 && !subListParsed_) parseSubList();
+  // Every entry due by now leaves now, in the order of the list: entries
+  // due together (a chord shifted by the latency) leave together, and the
+  // next one is armed at once so that a wake-up can be asked for it.
+  while (subIndex_ >= 1) {
+    if (!subEntryArmed_) decideSubEntry();
+    if (subIndex_ < 1 || !subEntryArmed_) return;
+    if (elapsedMs(subTicks_, subCarryMs_) < subEntryTimeMs_) return;
+    sendSubEntry();
+  }
+}
+
+void Scheduler::sendSubEntry() {
   auto& song = song_;
   auto& out = midi_;
   const long x = subListLines_[static_cast<std::size_t>(subIndex_)];
@@ -688,8 +702,11 @@ void Scheduler::JouerEtape() {
     return;
   }
   stepRunning_ = true;
-  midi_.holdPositionDisplay = true;
+  midi_.holdDisplays = true;
   playStep();
+  // Entries of a list the step started that are due with it (the notes of
+  // a chord shifted by no latency at all) leave with the step's own notes.
+  sendSubEntriesDue();
   // A step run by the start or a resume may leave a wait shorter than one
   // period; inside a tick or a wake-up this is asked again at their end.
   if (!inTick_) wakeForNextDeadline();
@@ -699,16 +716,7 @@ void Scheduler::JouerEtape() {
 
 void Scheduler::showHeldDisplays() {
   // The notes are out: the displays of the step follow, in their order.
-  midi_.holdPositionDisplay = false;
-  if (midi_.positionDisplayPending) {
-    midi_.positionDisplayPending = false;
-    if (midi_.PointAJour) midi_.PointAJour();
-  }
-  if (measureToShow_ != 0) {
-    const long line = measureToShow_;
-    measureToShow_ = 0;
-    showMeasureDisplay(line);
-  }
+  midi_.showHeldDisplays();
 }
 
 void Scheduler::playStep() {
@@ -835,7 +843,7 @@ Scheduler::Flow Scheduler::runAction() {
       return Flow::EndStep;
     }
     case Step::LongSkipEnd:
-      display_.longCleared();
+      clearLong();
       longPause_ = LongPause::None;
       nextDelayMs_ = 0;
       return Flow::Common;
@@ -875,7 +883,7 @@ Scheduler::Flow Scheduler::runAction() {
       return Flow::Common;
     }
     case Step::LongEndInDuo:
-      display_.longCleared();
+      clearLong();
       setStep(Step::Silent);
       nextDelayMs_ = 0;
       longJustHandled_ = true;
@@ -909,7 +917,7 @@ Scheduler::Flow Scheduler::commonPart() {
   const bool accpt = accompanimentOnly();
 
   if (cueLinePending_) {  // the conductor cue's line has been reached
-    display_.longCleared();
+    clearLong();
     cueLinePending_ = false;
     const long delay = lineOf(song, song.currentLine).delayMs;
     nextDelayMs_ = delay;
@@ -1023,11 +1031,7 @@ Scheduler::Flow Scheduler::commonPart() {
 
 void Scheduler::showMeasure(long line) {
   midi_.Journal(lineOf(song_, line).measureLabel);
-  if (midi_.holdPositionDisplay) {
-    measureToShow_ = line;
-  } else {
-    showMeasureDisplay(line);
-  }
+  midi_.showAfterNotes([this, line] { showMeasureDisplay(line); });
 }
 
 void Scheduler::showMeasureDisplay(long line) {
@@ -1196,7 +1200,9 @@ void Scheduler::pauseAtLong() {
 }
 
 void Scheduler::resumeFromPause() {
-  display_.longCleared();
+  // The label returns to rest after the notes of the step that resumes.
+  midi_.holdDisplays = true;
+  clearLong();
   auto& out = midi_;
   out.soundingChannel1.fill(0);
   out.soundingChannel2.fill(0);

@@ -18,7 +18,10 @@
 // between two ticks does not wait for the next one: the timer is asked to
 // wake at its deadline, and the wake-up runs what is due then. The counters
 // still move by whole periods at the ticks only; what the wake-up runs is
-// measured from the last tick plus the wake-up's offset.
+// measured from the last tick plus the wake-up's offset. Every entry of a
+// sub-event list that is due by then leaves in that tick or wake-up, in the
+// order of the list, and the entries due with a step leave right after its
+// notes.
 //
 // Everything runs on the main thread; the rest of the program changes the
 // scheduler only through its operations (start, stop, Long pause and
@@ -312,7 +315,9 @@ class Scheduler {
   void firePedalsDue();
   void parseSubList();
   void decideSubEntry();
-  void sendSubEntryDue();
+  // Sends every entry of the list in hand that is due by now, in list order.
+  void sendSubEntriesDue();
+  void sendSubEntry();
   void runScreenPattern();
   void preloadScaleStep();
   void latencyTestNote();
@@ -324,6 +329,7 @@ class Scheduler {
   void advanceTempoCursor();
   void showLongBlink();
   void showLongWait();
+  void clearLong();
   void blinkPosition();
   void showMeasure(long line);
   void showMeasureDisplay(long line);
@@ -377,10 +383,9 @@ class Scheduler {
   long wakeOffsetMs_ = 0;
   long wakeAskedMs_ = 0;
 
-  // Displays a step asked for, shown once its notes have left: nothing that
-  // repaints runs between the due time and the notes.
+  // A step is running: what it shows waits until its notes have left
+  // (nothing that repaints runs between the due time and the notes).
   bool stepRunning_ = false;
-  long measureToShow_ = 0;
 
   // --- Step state -------------------------------------------------------
   Step step_ = Step::Silent;

@@ -2,6 +2,9 @@
 // on a song built in code and two in-memory devices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "base/Colours.h"
 #include "control/KeysRig.h"
 #include "control/tempo/Tempo.h"
 
@@ -298,6 +301,53 @@ TEST(KeysStartStop, TheSoftPedalGoesDownAtTheStartWhenItsMenuItemIsTicked) {
   }
   EXPECT_EQ(released, 1);
 }
+
+// The first notes leave before anything the start shows: the labels it
+// clears, the pedal indicator of the soft pedal pressed ahead of the notes,
+// the panels of play. Each change of the window is stamped with the number
+// of notes sent by then. A Long passage on the very first line keeps its
+// label: the start's clearing comes before it, not after.
+struct StartDisplayCase {
+  const char* name;
+  long firstLongStart;     // fermata mark of the first note, 0 none
+  int expectedLongMessage;  // what lblLong reads afterwards; 0: empty
+  friend void PrintTo(const StartDisplayCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class KeysStartDisplays : public ::testing::TestWithParam<StartDisplayCase> {};
+
+TEST_P(KeysStartDisplays, TheFirstNotesLeaveBeforeAnythingTheStartShows) {
+  const StartDisplayCase& c = GetParam();
+  KeysRig rig;
+  rig.setSong({{{"FM", 60, 0, c.firstLongStart}, {"FA", 48, 500}, {"nFM", 60, 0}, {"nFA", 48, 0}}});
+  rig.view.checked["mnuPedSoft"] = true;
+  rig.view.texts["lblLong"] = rig.session.messages(244);  // "End" of the song played before
+  rig.view.clockMs = [&] { return static_cast<long>(rig.noteOns().size()); };
+  rig.view.changes.clear();
+  control::keys::startSequence(rig.session);
+  ASSERT_TRUE(rig.session.screen.isPlaying);
+  ASSERT_EQ(rig.noteOns().size(), 2u);
+  // The soft pedal itself goes down before the notes its indicator shows.
+  const auto& sent = rig.devices.sent();
+  const auto soft = std::find_if(sent.begin(), sent.end(),
+                                 [](const midi::SentMessage& m) { return (m.status & 0xF0) == 0xB0 && m.data1 == 67; });
+  const auto firstNote = std::find_if(sent.begin(), sent.end(),
+                                      [](const midi::SentMessage& m) { return (m.status & 0xF0) == 0x90 && m.data2 > 0; });
+  ASSERT_NE(soft, sent.end());
+  EXPECT_LT(soft - sent.begin(), firstNote - sent.begin());
+  ASSERT_FALSE(rig.view.changes.empty());
+  for (const auto& change : rig.view.changes) EXPECT_EQ(change.ms, 2) << change.control << " changed before the notes";
+  // What was held back was shown all the same.
+  EXPECT_EQ(rig.view.backColor["lblAvant"], base::colours::kCyan);
+  EXPECT_FALSE(rig.view.enabled["mnuLangue"]);
+  EXPECT_EQ(rig.view.texts["cmdPlay"], rig.session.messages(230));
+  EXPECT_EQ(rig.view.texts["lblLong"], c.expectedLongMessage ? rig.session.messages(c.expectedLongMessage) : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(KeysStartStop, KeysStartDisplays,
+                         ::testing::Values(StartDisplayCase{"PlainStart", 0, 0},
+                                           StartDisplayCase{"LongPassageAtTheStart", 111, 222}),
+                         [](const ::testing::TestParamInfo<StartDisplayCase>& info) { return std::string(info.param.name); });
 
 // The last phrase holds only note-offs: a start there reaches the end of the
 // song in its very first step, before any tick. The window must then show a

@@ -3,6 +3,7 @@
 // devices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <tuple>
 
@@ -295,6 +296,55 @@ TEST(ProgramPanel, OkStoresTheInstrumentInTheSlotOfThePartAndStaysOpen) {
     EXPECT_EQ(changed, 1);
   }
 }
+
+// An instrument chosen once the song is ready is handed at once to both
+// devices to preload (the built-in synthesizer reads its sounds in the
+// background then), not left to the program change of the first press.
+struct ChosenInstrumentCase {
+  const char* name;
+  void (*choose)(ModesRig&);
+  midi::Instrument expected;  // among what each device is asked to keep
+  friend void PrintTo(const ChosenInstrumentCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class InstrumentsChosenLate : public ::testing::TestWithParam<ChosenInstrumentCase> {};
+
+TEST_P(InstrumentsChosenLate, ArePreloadedWhenChosen) {
+  ModesRig rig;
+  ASSERT_TRUE(rig.load("modes_two_parts.q@n"));
+  distinctPrograms(rig.session.settings);
+  const std::size_t before = rig.devices.preloads().size();
+  GetParam().choose(rig);
+  const auto& preloads = rig.devices.preloads();
+  ASSERT_GT(preloads.size(), before);
+  for (const int device : {0, 1}) {
+    const auto last = std::find_if(preloads.rbegin(), preloads.rend(), [device](const auto& p) { return p.device == device; });
+    ASSERT_NE(last, preloads.rend()) << "device " << device;
+    const auto& kept = last->instruments;
+    EXPECT_NE(std::find(kept.begin(), kept.end(), GetParam().expected), kept.end()) << "device " << device;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProgramPanel, InstrumentsChosenLate,
+    ::testing::Values(ChosenInstrumentCase{"OkInTheProgramPanel",
+                                           [](ModesRig& rig) {
+                                             rig.click("cmdPrgChg");
+                                             rig.pick("lstCanal", 0);
+                                             rig.pick("lstInstrumentSynthe1", 1);
+                                             rig.pick("lstListe", 70);
+                                             app::GeneralButton_Click(rig.session, app::kCmdOK);
+                                           },
+                                           {1, 70}},
+                      ChosenInstrumentCase{"FavouriteRestored",
+                                           [](ModesRig& rig) {
+                                             rig.click("cmdPrgChg");
+                                             rig.keyUp(70, 2, "lstListe");  // Ctrl+F stores
+                                             rig.session.settings.programAccpt2 = 99;
+                                             rig.keyUp(70, 0, "lstListe");  // F brings 13 back
+                                           },
+                                           {1, 13}}),
+    [](const ::testing::TestParamInfo<ChosenInstrumentCase>& info) { return std::string(info.param.name); });
 
 TEST(ProgramPanel, FermerClosesThePanel) {
   ModesRig rig;

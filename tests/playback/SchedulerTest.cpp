@@ -6,6 +6,7 @@
 
 #include "SchedulerRig.h"
 #include "app/ControlEvents.h"
+#include "playback/Stop.h"
 #include "synth/Latency.h"
 
 namespace lyravo::test {
@@ -342,7 +343,7 @@ TEST(Scheduler, PedalReleaseIsSentOnlyWhenThePedalIsDown) {
   EXPECT_FALSE(rig.session.song.songHasPedalMarks);
 }
 
-TEST(Scheduler, SubEventListArmsRepeatedDelaysAsZeroAndSendsOneEntryPerTick) {
+TEST(Scheduler, SubEventListArmsRepeatedDelaysAsZeroAndSendsEachEntryAtItsTime) {
   SchedulerRig rig;
   // Four melody lines in the preamble, played only through the list of the
   // first body line.
@@ -359,9 +360,9 @@ TEST(Scheduler, SubEventListArmsRepeatedDelaysAsZeroAndSendsOneEntryPerTick) {
   EXPECT_EQ(s.subListDelay(4), 40);
   EXPECT_EQ(s.subListDelay(5), -1);
   rig.advance(200);
-  EXPECT_EQ(rig.noteOnTime(70), 4);
+  EXPECT_EQ(rig.noteOnTime(70), 0);   // due with the step that started the list
   EXPECT_EQ(rig.noteOnTime(71), 10);  // between two ticks: at its own time
-  EXPECT_EQ(rig.noteOnTime(72), 12);  // due at once, but one entry per tick
+  EXPECT_EQ(rig.noteOnTime(72), 10);  // due with the entry before it: right after it
   EXPECT_EQ(rig.noteOnTime(73), 40);
   // Melody of the two-channel Duo layout: channel 2, the melody device.
   const auto ons = rig.noteOns();
@@ -373,6 +374,65 @@ TEST(Scheduler, SubEventListArmsRepeatedDelaysAsZeroAndSendsOneEntryPerTick) {
   }
   EXPECT_EQ(rig.noteOnTime(62), 100);
 }
+
+// Entries of a list that fall due together (a chord shifted by the latency,
+// several delayed notes on one line) leave together, in the order of the
+// list, in the tick or wake-up that meets them; an entry due just after gets
+// a wake-up of its own; a stop in between leaves nothing behind. The song's
+// own next note keeps its written time throughout.
+struct SubListCase {
+  const char* name;
+  const char* delays;          // of the entries for notes 70, 71, 72...
+  long stopAtMs;               // -1: played through
+  std::vector<long> expected;  // note-on time of each entry; -1: never sent
+  friend void PrintTo(const SubListCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SchedulerSubLists : public ::testing::TestWithParam<SubListCase> {};
+
+TEST_P(SchedulerSubLists, EveryEntryDueLeavesAtItsTimeInListOrder) {
+  const SubListCase& c = GetParam();
+  SchedulerRig rig;
+  std::vector<L> preamble;
+  std::string lines;
+  for (std::size_t i = 0; i < c.expected.size(); ++i) {
+    preamble.push_back({"FM", 70 + static_cast<long>(i), 64, 0});
+    lines += std::to_string(2 + i) + ";";
+  }
+  const long first = rig.setSong({{"FA", 60, 64, 100}, {"FA", 62, 64, 100}}, preamble);
+  rig.line(first).subEventLines = lines;
+  rig.line(first).subEventDelays = c.delays;
+  rig.start();
+  if (c.stopAtMs >= 0) {
+    rig.advance(c.stopAtMs);
+    rig.devices.setNowMs(rig.clock.nowMs());
+    playback::Interrompre(rig.session);
+    rig.scheduler().stopPlay();
+  }
+  rig.advance(300);
+  const auto ons = rig.noteOns();
+  long previousIndex = -1;
+  for (std::size_t i = 0; i < c.expected.size(); ++i) {
+    const int note = 70 + static_cast<int>(i);
+    EXPECT_EQ(rig.noteOnTime(note), c.expected[i]) << "entry " << i + 1;
+    const auto at = std::find_if(ons.begin(), ons.end(), [note](const SentMessage& m) { return m.data1 == note; });
+    if (at == ons.end()) continue;
+    const long index = at - ons.begin();
+    EXPECT_GT(index, previousIndex) << "entry " << i + 1 << " left before the one listed before it";
+    previousIndex = index;
+  }
+  EXPECT_EQ(rig.noteOnTime(62), c.stopAtMs >= 0 && c.stopAtMs < 100 ? -1 : 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scheduler, SchedulerSubLists,
+    ::testing::Values(SubListCase{"TwoDueTogether", "10;10;", -1, {10, 10}},
+                      SubListCase{"ThreeDueTogether", "6;6;6;", -1, {6, 6, 6}},
+                      SubListCase{"OneDueJustAfter", "10;10;11;", -1, {10, 10, 11}},
+                      SubListCase{"DueWithTheStep", "0;0;0;", -1, {0, 0, 0}},
+                      SubListCase{"TogetherOnATick", "7;8;8;9;", -1, {7, 8, 8, 9}},
+                      SubListCase{"StopInBetween", "10;10;30;", 20, {10, 10, -1}}),
+    [](const ::testing::TestParamInfo<SubListCase>& info) { return std::string(info.param.name); });
 
 TEST(Scheduler, SubEventListSkipsEntriesThePlayModeDoesNotSend) {
   SchedulerRig rig;

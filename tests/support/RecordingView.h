@@ -41,22 +41,42 @@ class RecordingView : public app::View {
   void setText(std::string_view c, std::string_view t) override {
     texts[std::string(c)] = std::string(t);
     shown.push_back({clockMs ? clockMs() : 0, std::string(c), std::string(t)});
+    changed(c);
   }
   std::string text(std::string_view c) const override { return get(texts, c, std::string()); }
-  void setVisible(std::string_view c, bool v) override { visible[std::string(c)] = v; }
+  void setVisible(std::string_view c, bool v) override {
+    visible[std::string(c)] = v;
+    changed(c);
+  }
   bool isVisible(std::string_view c) const override { return get(visible, c, false); }
-  void setEnabled(std::string_view c, bool e) override { enabled[std::string(c)] = e; }
+  void setEnabled(std::string_view c, bool e) override {
+    enabled[std::string(c)] = e;
+    changed(c);
+  }
   bool isEnabled(std::string_view c) const override { return get(enabled, c, false); }
   void setChecked(std::string_view c, bool v) override { checked[std::string(c)] = v; }
   bool isChecked(std::string_view c) const override { return get(checked, c, false); }
-  void setForeColor(std::string_view c, unsigned rgb) override { foreColor[std::string(c)] = rgb; }
-  void setBackColor(std::string_view c, unsigned rgb) override { backColor[std::string(c)] = rgb; }
-  void setFocus(std::string_view c) override { focus = std::string(c); }
+  void setForeColor(std::string_view c, unsigned rgb) override {
+    foreColor[std::string(c)] = rgb;
+    changed(c);
+  }
+  void setBackColor(std::string_view c, unsigned rgb) override {
+    backColor[std::string(c)] = rgb;
+    changed(c);
+  }
+  void setFocus(std::string_view c) override {
+    focus = std::string(c);
+    changed(c);
+  }
+  void setGeometry(std::string_view c, int, int, int, int) override { changed(c); }
   void setDefaultButton(std::string_view c) override { defaultButton = std::string(c); }
   void setCancelButton(std::string_view c) override { cancelButton = std::string(c); }
   void setValue(std::string_view c, int v) override { values[std::string(c)] = v; }
   int value(std::string_view c) const override { return get(values, c, 0); }
-  void setFontSize(std::string_view c, double points) override { fontSizes[std::string(c)] = points; }
+  void setFontSize(std::string_view c, double points) override {
+    fontSizes[std::string(c)] = points;
+    changed(c);
+  }
   double fontSize(std::string_view c) const override { return get(fontSizes, c, 0.0); }
   void setFontName(std::string_view c, std::string_view f) override { fonts[std::string(c)] = std::string(f); }
   std::string fontName(std::string_view c) const override { return get(fonts, c, std::string()); }
@@ -206,8 +226,16 @@ class RecordingView : public app::View {
     return out;
   }
 
-  // Stamps each text shown; none: 0.
+  // Stamps each text shown and each change; none: 0.
   std::function<long()> clockMs;
+  // Every change of a control (text, colours, enabled, visible, focus,
+  // font size, place), in order, stamped like the texts: a test that
+  // stamps with the messages sent sees what was shown before which note.
+  struct Change {
+    long ms;
+    std::string control;
+  };
+  std::vector<Change> changes;
   // A list box refuses an index it has not; a test that selects in lists it
   // never filled turns this off.
   bool refuseIndexOutsideList = true;
@@ -243,6 +271,7 @@ class RecordingView : public app::View {
   int beeps = 0;
 
  private:
+  void changed(std::string_view c) { changes.push_back({clockMs ? clockMs() : 0, std::string(c)}); }
   template <class M, class V>
   static V get(const M& m, std::string_view key, V fallback) {
     auto it = m.find(std::string(key));

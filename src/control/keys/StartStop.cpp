@@ -37,15 +37,19 @@ void call(const std::function<void()>& hook) {
 // --- Start ------------------------------------------------------------------
 
 void clearLabelsForStart(app::Session& s) {
-  auto& view = s.view();
   if (s.settings.playMode == "Portée") s.settings.channelLayout = song::kLayoutPerStaff;
-  view.setText("txtTempoZone", "");
-  view.setText("lblLong", "");
   if (s.shell.keyboards.keyboardsShown) call(s.keyHooks.resetKeyboardStates);
+  // The labels are cleared once the first notes have left; a Long passage
+  // at the start shows its label after that.
+  s.midi().showAfterNotes([&s] {
+    auto& view = s.view();
+    view.setText("txtTempoZone", "");
+    view.setText("lblLong", "");
+    view.setEnabled("mnuLangue", false);
+  });
 }
 
 void openOutputs(app::Session& s) {
-  s.view().setEnabled("mnuLangue", false);
   s.midi().Ouverture();
   if (s.settings.playMode == "Audio") audio::openRecording(s);
 }
@@ -285,13 +289,16 @@ void pressSoftPedal(app::Session& s) {
   auto& midi = s.midi();
   if (!s.view().isChecked("mnuPedSoft") || midi.softDown) return;
   midi.EnvoyerPedale(midi::kSoftPedal, midi::kPedalDown);
-  s.view().setBackColor("lblAvant", kCyan);
+  midi.showAfterNotes([&s] { s.view().setBackColor("lblAvant", kCyan); });
 }
 
 void startSequence(app::Session& s) {
   auto& song = s.song;
   auto& scheduler = s.scheduler();
   auto& h = s.keyHooks;
+  // Nothing the start shows comes before the first notes: the labels, the
+  // pedal indicators and the panels of play follow them.
+  s.midi().holdDisplays = true;
   clearLabelsForStart(s);
   s.screen.isPlaying = true;
   openOutputs(s);
@@ -324,7 +331,8 @@ void startSequence(app::Session& s) {
   sendPendingTestMessage(s);
   // The timer at 4 ms and the first step at once: the first note leaves
   // now, not at the first tick. The panels change after it, so that the
-  // repainting of a dozen controls never delays the first note.
+  // repainting of a dozen controls never delays the first note; the first
+  // step shows what was held back once its notes are out.
   scheduler.startPlay();
   // A first step that reached the end of the song has already stopped play
   // and set the window for a stopped song: the panels of play would undo it.

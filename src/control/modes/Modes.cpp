@@ -39,6 +39,14 @@ bool ownSongFile(const app::Session& s) { return s.song.songSource != "Mid"; }
 
 void markChanged(app::Session& s) { s.settings.songSettingsDirty = true; }
 
+// An instrument chosen once the song is ready is read now, in the
+// background, like those of the song when it opened: the first press of
+// play must not wait for its sounds.
+void instrumentsChanged(app::Session& s) {
+  markChanged(s);
+  s.midi().PreloadInstruments();
+}
+
 // The sub-event lists that the latency compensation writes mean nothing on
 // one channel; the delays are recomputed from the tempos instead.
 void oneChannelTiming(app::Session& s) {
@@ -159,7 +167,7 @@ void restoreFavourite(app::Session& s) {
     st.programAccpt2 = f.programAccpt2;
     st.programMelody1 = f.programMelody1;
     st.programMelody2 = f.programMelody2;
-    if (changed) markChanged(s);
+    if (changed) instrumentsChanged(s);
   }
   // The panel shows the restored combination. The mode panel lists play
   // modes in lstListe: there only the layout follows, so that its confirm
@@ -625,7 +633,7 @@ void ModesPanels::confirmProgramPanel() {
     oneChannelTiming(s);
   }
   v.setVisible("lblVolume", true);
-  if (changed) markChanged(s);
+  if (changed) instrumentsChanged(s);
   if (!isOneChannelLayout(layout) && !st.organMode) song::call(s.loadHooks.AppliquerDifferencelatence, s);
   // "OK makes this instrument play on this channel": heard at once when the
   // devices are open, else with the next start of play.

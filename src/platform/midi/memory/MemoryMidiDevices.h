@@ -39,6 +39,18 @@ class MemoryMidiDevices : public MidiOutDevices {
   // after it move one place up. Only while it is closed.
   void unplug(int device);
 
+  // Keeps each preload asked of a device (a real synthesizer would read
+  // the sounds then).
+  void preloadInstruments(int index, const std::vector<Instrument>& instruments) override {
+    preloads_.push_back({index, instruments});
+  }
+  struct Preload {
+    int device = 0;
+    std::vector<Instrument> instruments;
+  };
+  // Every preload asked for, in order.
+  const std::vector<Preload>& preloads() const { return preloads_; }
+
   const std::vector<SentMessage>& sent() const { return sent_; }
   void clearSent() { sent_.clear(); }
   int openCount(int device) const;  // opens not yet closed
@@ -53,6 +65,7 @@ class MemoryMidiDevices : public MidiOutDevices {
   };
   std::vector<Device> devices_;
   std::vector<SentMessage> sent_;
+  std::vector<Preload> preloads_;
   long nowMs_ = 0;
   int sendAttempts_ = 0;
 };
