@@ -106,9 +106,7 @@ int main() {
   prepare(folder);
   test::ProgramRig rig;
   rig.start();
-  rig.program.window.resize(1280, 800);
-  rig.program.window.show();
-  QApplication::processEvents();
+  rig.showAt(1280, 800);
   auto& s = rig.session;
   s.screen.screenState = app::screen::kSongLists;
   song::loadSongFile(s, folder.file(std::string(kSong) + ".q@n"));

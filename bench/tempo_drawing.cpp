@@ -38,9 +38,7 @@ double repaintMs(ui::DrawingArea& sheet) {
 int main() {
   test::ProgramRig rig;
   rig.start();
-  rig.program.window.resize(1280, 800);
-  rig.program.window.show();
-  QApplication::processEvents();
+  rig.showAt(1280, 800);
   auto& s = rig.session;
   s.screen.screenState = 4;  // the song is chosen from the lists
   if (!song::loadSongFile(s, std::string(LYRAVO_DATA_DIR) + "/songs/Ode an die Freude.q@n").ok()) {

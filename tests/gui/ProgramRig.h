@@ -66,6 +66,13 @@ struct ProgramRig {
     });
   }
 
+  // The window on screen at a musician's size, painted once.
+  void showAt(int width, int height) {
+    program.window.resize(width, height);
+    program.window.show();
+    QApplication::processEvents();
+  }
+
   QApplication& app_ = guiApplication();  // before any widget
   midi::MemoryMidiDevices devices{{"Synth FA", "Synth FM"}};
   timer::VirtualTimer clock;
