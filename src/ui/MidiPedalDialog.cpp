@@ -1,5 +1,6 @@
 #include "ui/MidiPedalDialog.h"
 
+#include "i18n/SharedMessages.h"
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -8,15 +9,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
+#include <QVBoxLayout>
 #include "control/keys/MidiPedal.h"
 #include "i18n/MessageTable.h"
 
 namespace lyravo::ui {
 
 namespace {
-constexpr int kMsgTitle = 967;       // "Pédale MIDI"
+using i18n::kMsgMidiPedalTitle;
 constexpr int kMsgInput = 960;       // "Entrée MIDI :"
 constexpr int kMsgNone = 961;        // "Aucune"
 constexpr int kMsgController = 962;  // "Contrôleur (enfoncé à partir de 64) :"
@@ -31,7 +32,7 @@ MidiPedalDialog::MidiPedalDialog(const i18n::MessageTable& m, const std::vector<
                                  const app::MidiPedalChoice& current, QWidget* parent)
     : QDialog(parent) {
   setObjectName("frmPedaleMidi");
-  setWindowTitle(q(m(kMsgTitle)));
+  setWindowTitle(q(m(kMsgMidiPedalTitle)));
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;
   layout->addLayout(form);

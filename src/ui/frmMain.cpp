@@ -1,13 +1,14 @@
 #include "ui/frmMain.h"
 
+#include "i18n/SharedMessages.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QScreen>
 
+#include <QScreen>
 #include "app/Captions.h"
 #include "app/Session.h"
 #include "ui/DrawingArea.h"
@@ -102,7 +103,7 @@ void frmMain::showLanguageWindow() {
 }
 
 void frmMain::showFileChoice(song::library::OpenSaveChoice& choice) {
-  constexpr int kMsgCancel = 6;  // "&Annuler"
+  using i18n::kMsgCancel;
   const QString cancel = session_ ? QString::fromStdString(session_->messages(kMsgCancel)) : QString("Cancel");
   const double unitX = grid_ ? grid_->width() / 12000.0 : 0.1;
   const double unitY = grid_ ? grid_->height() / 8295.0 : 0.1;

@@ -12,6 +12,7 @@
 #include "control/adapt/SongAdaptations.h"
 #include "control/song/CloseDialog.h"
 #include "control/song/LoadPipeline.h"
+#include "i18n/SharedMessages.h"
 #include "platform/midi/MidiStatus.h"
 #include "playback/MidiOutput.h"
 #include "playback/Position.h"
@@ -28,7 +29,7 @@ using app::EventArgs;
 namespace screen = app::screen;
 
 // Captions and questions, by their number in the message table.
-constexpr int kMsgCancel = 6;              // "&Annuler"
+using i18n::kMsgCancel;
 constexpr int kMsgUpright = 101;           // "Piano_droit"
 constexpr int kMsgStopSound = 969;         // "Arrêter le son"
 constexpr int kMsgTry = 970;               // "Essayer"

@@ -4,6 +4,7 @@
 
 #include "app/Session.h"
 #include "base/Text.h"
+#include "i18n/SharedMessages.h"
 #include "platform/audio/WaveCommands.h"
 #include "playback/Scheduler.h"
 
@@ -11,7 +12,7 @@ namespace lyravo::control::audio {
 
 namespace {
 
-constexpr int kMsgSoloIsAudio = 1084;        // "L'instrument soliste est un fichier audio"
+using i18n::kMsgSoloIsAudio;
 constexpr int kMsgRecordingMissing = 1146;  // the recording cannot be played; the melody goes to the synthesizer
 // The period of the play timer: a start latency within it is below what the
 // scheduler itself can place.

@@ -8,6 +8,7 @@
 #include "app/Session.h"
 #include "base/Text.h"
 #include "control/audio/AudioPlay.h"
+#include "i18n/SharedMessages.h"
 #include "platform/audio/WaveCommands.h"
 #include "playback/Scheduler.h"
 #include "song/library/OpenSave.h"
@@ -20,11 +21,11 @@ namespace fs = std::filesystem;
 using app::Buttons;
 using app::ControlEvent;
 
-constexpr int kMsgCancel = 6;  // "&Annuler"
+using i18n::kMsgCancel;
 constexpr int kMsgFolderHelp = 1022;
 constexpr int kMsgOpen = 1027;
 constexpr int kMsgMethod = 1083;
-constexpr int kMsgTitle = 1084;  // "L'instrument soliste est un fichier audio"
+using i18n::kMsgSoloIsAudio;
 constexpr int kMsgHelp[][2] = {{1085, 1086}, {1087, 1088}, {1089, 0}, {1090, 0}};
 constexpr int kMsgStopMusic = 1091;
 constexpr int kMsgTypeALetter = 1094;
@@ -112,7 +113,7 @@ void ViolinSetup::mnuViolon() {
     v.beep();  // a recording goes with a song, and not while it plays
     return;
   }
-  const std::string title = s_.messages(kMsgTitle);
+  const std::string title = s_.messages(kMsgSoloIsAudio);
   for (const auto& help : kMsgHelp) {
     std::string text = s_.messages(help[0]);
     if (help[1] != 0) text += std::string(base::kLineBreak) + std::string(base::kLineBreak) + s_.messages(help[1]);
@@ -163,7 +164,7 @@ bool ViolinSetup::chooseRecording() {
       drives_, {kDialogCaption, s_.messages(kMsgFolderHelp), s_.messages(kMsgOpen), kWavePattern, songFolder, ""});
   v.showFileChoice(choice);
   const song::library::OpenSaveResult chosen = song::library::ResultatOpenSave(choice.chosenPath());
-  const std::string title = s_.messages(kMsgTitle);
+  const std::string title = s_.messages(kMsgSoloIsAudio);
   auto giveUp = [&](const std::string& text, const std::string& boxTitle) {
     restoreMainWindow();
     if (!text.empty()) v.messageBox(text, boxTitle, Buttons::Ok);

@@ -12,6 +12,7 @@
 #include "control/song/CloseDialog.h"
 #include "control/song/Interpretations.h"
 #include "control/song/LoadPipeline.h"
+#include "i18n/SharedMessages.h"
 
 namespace lyravo::control::interpretation {
 
@@ -24,7 +25,7 @@ namespace screen = app::screen;
 constexpr unsigned kRed = base::colours::kRed;
 
 // Messages of the two dialogues.
-constexpr int kMsgCancel = 6;              // "&Annuler"
+using i18n::kMsgCancel;
 constexpr int kMsgClickFileMenu = 67;
 constexpr int kMsgSongsNotFound = 66;
 constexpr int kMsgPhrase1 = 228;
@@ -43,7 +44,7 @@ constexpr int kMsgNoInterpretation = 287;
 constexpr int kMsgHelpTitle = 289;
 constexpr int kMsgHelpFirst = 290;         // the five parts of the "?" help
 constexpr int kHelpParts = 5;
-constexpr int kMsgProduct = 310;
+using i18n::kMsgProductName;
 constexpr int kMsgDefaultsButton = 315;    // "Par &Défaut"
 constexpr int kMsgDelete = 383;
 constexpr int kMsgDeleteQuestion = 384;
@@ -150,7 +151,7 @@ void InterpretationDialogs::cmdDefault_Click() {
     v.setText("lblPoint", s.messages(kMsgPhrase1));
     song::call(s.loadHooks.JouerSteinberg, s);
   } else {
-    v.messageBox(s.messages(kMsgNoInterpretation), s.messages(kMsgProduct), app::Buttons::Ok);
+    v.messageBox(s.messages(kMsgNoInterpretation), s.messages(kMsgProductName), app::Buttons::Ok);
   }
   v.setFocus("cmdPlay");
   v.setVisible("cmdJpeg", false);
@@ -429,7 +430,7 @@ void InterpretationDialogs::save() {
     v.setForeColor("lblExecution", base::colours::kWhite);
     v.setBackColor("lblExecution", base::colours::kBlack);
     v.setText("lblExecution", s.messages(kMsgClickFileMenu) + "\r\n" + s.messages(kMsgSongsNotFound));
-    v.messageBox(s.messages(kMsgClickFileMenu) + "\r\n" + s.messages(kMsgSongsNotFound), s.messages(kMsgProduct),
+    v.messageBox(s.messages(kMsgClickFileMenu) + "\r\n" + s.messages(kMsgSongsNotFound), s.messages(kMsgProductName),
                  app::Buttons::Ok);
     closeSave();
     return;

@@ -9,6 +9,7 @@
 #include "base/Colours.h"
 #include "base/Text.h"
 #include "i18n/MessageTable.h"
+#include "i18n/SharedMessages.h"
 #include "song/Pitch.h"
 #include "song/Song.h"
 #include "song/SongSettings.h"
@@ -30,7 +31,7 @@ constexpr int kMsgSemitoneDown = 98;
 constexpr int kMsgHelpTitle = 99;
 constexpr int kMsgHelpLegend = 100;
 constexpr int kMsgHelp1 = 102, kMsgHelp2 = 103, kMsgHelp3 = 104;
-constexpr int kMsgSoloKey = 154;              // "Ton instrument solo = "
+using i18n::kMsgSoloKeyIs;
 constexpr int kMsgMelodyLowest = 196, kMsgMelodyHighest = 197;
 constexpr int kMsgSignatures = 198;           // "Armature : "
 constexpr int kMsgTransposition = 199;        // "Transposition = "
@@ -103,7 +104,7 @@ Tessitura AfficherTessiture(const song::Song& song, const song::SongSettings& st
   // A song never sent to the transposition panel has no soloist's key name
   // yet: it is named from the key in force.
   const std::string soloKey = st.soloKeyName.empty() ? m(song::keyNameMessage(st.keyTone)) : st.soloKeyName;
-  text += kCrLf + m(kMsgTransposition) + std::to_string(st.transposition) + kCrLf + m(kMsgSoloKey) + soloKey + kCrLf +
+  text += kCrLf + m(kMsgTransposition) + std::to_string(st.transposition) + kCrLf + m(kMsgSoloKeyIs) + soloKey + kCrLf +
           kCrLf;
 
   // The song file gives the melody's range on the two lines after its first

@@ -4,6 +4,7 @@
 
 #include "app/AppSettingsFile.h"
 #include "app/Session.h"
+#include "i18n/SharedMessages.h"
 #include "platform/midi/MidiOutDevices.h"
 
 namespace lyravo::control::keys {
@@ -15,7 +16,7 @@ constexpr int kControlChange = 0xB0;
 constexpr int kNoteOn = 0x90;
 constexpr int kNoteOff = 0x80;
 
-constexpr int kMsgPedalTitle = 967;    // "Pédale MIDI"
+using i18n::kMsgMidiPedalTitle;
 constexpr int kMsgPortGone = 964;      // "L'entrée MIDI de la pédale a disparu :"
 constexpr int kMsgStillWorking = 965;  // "Le clavier et la souris continuent à fonctionner."
 constexpr int kMsgCannotOpen = 966;    // "Impossible d'ouvrir l'entrée MIDI :"
@@ -148,8 +149,8 @@ void MidiPedal::release() {
 void MidiPedal::say(int what) {
   const std::string text =
       s_.messages(what) + "\r\n" + s_.app.midiPedal.port + "\r\n" + s_.messages(kMsgStillWorking);
-  if (notify) notify(text, s_.messages(kMsgPedalTitle));
-  else s_.view().messageBox(text, s_.messages(kMsgPedalTitle), app::Buttons::Ok);
+  if (notify) notify(text, s_.messages(kMsgMidiPedalTitle));
+  else s_.view().messageBox(text, s_.messages(kMsgMidiPedalTitle), app::Buttons::Ok);
 }
 
 void MidiPedal::checkPort() {

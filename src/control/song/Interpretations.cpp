@@ -8,6 +8,7 @@
 #include "app/Pictures.h"
 #include "app/Session.h"
 #include "base/Text.h"
+#include "i18n/SharedMessages.h"
 #include "song/Pitch.h"
 #include "control/tempo/Tempo.h"
 #include "playback/Position.h"
@@ -24,7 +25,7 @@ constexpr int kMsgLatency = 1240;         // "Latence = "
 constexpr int kMsgScore = 456;            // "Partition =  "
 constexpr int kMsgStaffCountDiffers = 1255;
 constexpr int kMsgDamaged = 288;          // the interpretation could not be read whole
-constexpr int kMsgProduct = 310;
+using i18n::kMsgProductName;
 constexpr int kLanguageDutch = 1;
 constexpr int kLanguageEnglish = 2;
 constexpr long kWrittenTempo = 120;
@@ -463,7 +464,7 @@ ApplyOutcome AppliquerDefaults(app::Session& s) {
       // What was read stays; the musician is told, and no interpretation is
       // current, so a save does not pass the damage off as that letter.
       song.currentInterpretation = -1;
-      s.view().messageBox(s.messages(kMsgDamaged), s.messages(kMsgProduct), app::Buttons::Ok);
+      s.view().messageBox(s.messages(kMsgDamaged), s.messages(kMsgProductName), app::Buttons::Ok);
       s.view().setFocus("cmdPlay");
     }
   }

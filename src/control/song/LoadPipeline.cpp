@@ -10,6 +10,7 @@
 #include "base/Text.h"
 #include "app/Pictures.h"
 #include "app/Captions.h"
+#include "i18n/SharedMessages.h"
 #include "playback/MidiOutput.h"
 #include "playback/Position.h"
 #include "app/Session.h"
@@ -34,7 +35,7 @@ constexpr int kMsgChooseSong = 69;    // "Choix d'une Chanson"
 constexpr int kMsgNoSelection = 73;
 constexpr int kMsgSongInvalid = 74;   // "Chanson introuvable ou invalide"
 constexpr int kMsgPhrase1 = 228;
-constexpr int kMsgProductName = 310;  // "Lyravo"
+using i18n::kMsgProductName;
 constexpr int kMsgPushSpace = 971;
 constexpr int kMsgLoading = 1230;
 constexpr int kMsgStaffCountChanged = 1231;

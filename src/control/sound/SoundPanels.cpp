@@ -10,6 +10,7 @@
 #include "app/Session.h"
 #include "control/keyboard/Tessitura.h"
 #include "control/keys/Keys.h"
+#include "i18n/SharedMessages.h"
 #include "playback/MidiOutput.h"
 #include "playback/Scheduler.h"
 #include "playback/Stop.h"
@@ -41,7 +42,7 @@ constexpr int kMsgGapOption = 123;
 constexpr int kMsgVolumeColumns = 128;
 constexpr int kMsgVolumeTitle = 135;
 constexpr int kMsgVolumeHelpTitle = 136;
-constexpr int kMsgSoloKeyIs = 154;          // "Ton instrument solo = "
+using i18n::kMsgSoloKeyIs;
 constexpr int kMsgMaxAccpt = 168, kMsgMinAccpt = 169, kMsgSoloKeyOf = 170;
 constexpr int kMsgMaxMelody = 171, kMsgMinMelody = 172, kMsgGap = 173;
 constexpr int kMsgPitch = 259;

@@ -11,6 +11,7 @@
 #include "control/modes/Instruments.h"
 #include "control/song/LoadPipeline.h"
 #include "control/synth/LatencyCompensation.h"
+#include "i18n/SharedMessages.h"
 #include "platform/midi/MidiStatus.h"
 #include "playback/MidiOutput.h"
 #include "playback/Scheduler.h"
@@ -34,7 +35,7 @@ constexpr unsigned kRed = base::rgb(255, 0, 0);
 
 // Messages.
 constexpr int kMsgCaption = 270;
-constexpr int kMsgCancel = 6;
+using i18n::kMsgCancel;
 constexpr int kMsgHelp = 17;
 constexpr int kMsgComposition = 1220;
 constexpr int kMsgAccompDevice = 271, kMsgMelodyDevice = 421;
@@ -716,6 +717,21 @@ void SynthWindow::switchMode() {
 
 // --- Instrument of a row (screen state 223) ---------------------------------------
 
+// The help beside the instrument list and the staff table (both explain the
+// staff table's keys), the red title, and the focus on the list.
+void SynthWindow::showListHelp(int titleMsg, int helpTitleMsg, std::string_view list) {
+  app::View& v = s_.view();
+  v.setVisible("lblTempo", true);
+  v.setEnabled("lblTempo", true);
+  v.setAlignment("lblTempo", app::Align::Left);
+  v.setText("lblTempo", s_.messages(kMsgStaffTableHelp));
+  v.setText("Frame1", s_.messages(titleMsg));
+  v.setForeColor("Frame1", kRed);
+  v.setText("Frame2", s_.messages(helpTitleMsg));
+  v.setEnabled("mnuLangue", false);
+  v.setFocus(list);
+}
+
 void SynthWindow::instrumentClicked(int row) {
   auto& s = s_;
   if (row < 1 || row > rowCount()) return;
@@ -748,15 +764,7 @@ void SynthWindow::instrumentClicked(int row) {
   v.setVisible("cmdOK", true);
   v.setDefaultButton("cmdOK");
   app::Frame2Invisible(s);
-  v.setVisible("lblTempo", true);
-  v.setEnabled("lblTempo", true);
-  v.setAlignment("lblTempo", app::Align::Left);
-  v.setText("lblTempo", s.messages(kMsgStaffTableHelp));
-  v.setText("Frame1", s.messages(kMsgProgramChoice));
-  v.setForeColor("Frame1", kRed);
-  v.setText("Frame2", s.messages(kMsgProgramChoiceHelp));
-  v.setEnabled("mnuLangue", false);
-  v.setFocus("lstListe");
+  showListHelp(kMsgProgramChoice, kMsgProgramChoiceHelp, "lstListe");
   s.screen.screenState = scr::kInstrumentList;
 }
 
@@ -1034,15 +1042,7 @@ void SynthWindow::openStaffTable() {
   v.setText("cmdOK", "&OK");
   v.setVisible("cmdOK", true);
   v.setDefaultButton("cmdOK");
-  v.setVisible("lblTempo", true);
-  v.setEnabled("lblTempo", true);
-  v.setAlignment("lblTempo", app::Align::Left);
-  v.setText("lblTempo", s.messages(kMsgStaffTableHelp));
-  v.setText("Frame1", s.messages(kMsgStaffTableTitle));
-  v.setForeColor("Frame1", kRed);
-  v.setText("Frame2", s.messages(kMsgStaffTableHelpTitle));
-  v.setEnabled("mnuLangue", false);
-  v.setFocus("lstInstrumentSynthe1");
+  showListHelp(kMsgStaffTableTitle, kMsgStaffTableHelpTitle, "lstInstrumentSynthe1");
 }
 
 void SynthWindow::staffTableKey(int character) {

@@ -106,6 +106,7 @@ class SynthWindow : public app::ScreenHandler {
   int rowCount() const { return static_cast<int>(rows_.size()) - 1; }
 
  private:
+  void showListHelp(int titleMsg, int helpTitleMsg, std::string_view list);
   void listDevices();
   void layOut();
   void layOutTwoSynth();

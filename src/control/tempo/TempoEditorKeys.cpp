@@ -14,6 +14,7 @@
 #include "control/tempo/Tempo.h"
 #include "control/tempo/TempoEditor.h"
 #include "control/tempo/TempoSteps.h"
+#include "i18n/SharedMessages.h"
 #include "playback/Position.h"
 
 namespace lyravo::control::tempo {
@@ -32,7 +33,7 @@ constexpr long kLowestRampEnd = 9;
 constexpr int kRitMarkTop = 2100, kRitMarkBottom = 2300;
 
 constexpr int kMsgConductorTooNear = 334;
-constexpr int kMsgProductName = 310;
+using i18n::kMsgProductName;
 
 bool isLetter(int k) { return k >= kKeyA && k <= kKeyZ; }
 
