@@ -136,12 +136,16 @@ void DisableMenu(Session& s) {
   s.view().setEnabled("mnuExit", true);
 }
 
-void restorePerformanceScreen(Session& s) {
+void restoreMainWindow(Session& s) {
   Cacher(s);
   Photo(s);
   EnableFrame2(s);
   EnableFrame4(s);
   EnableMenu(s);
+}
+
+void restorePerformanceScreen(Session& s) {
+  restoreMainWindow(s);
   s.view().setFocus("cmdPlay");
 }
 

@@ -7,8 +7,8 @@
 //
 //   Cacher(s); Frame2Invisible(s); DisableFrame2(s); DisableMenu(s);  // open
 //   ...
-//   Cacher(s); Photo(s); EnableFrame2(s); EnableFrame4(s); EnableMenu(s);
-//   s.view().setFocus("cmdPlay");                                     // close
+//   restorePerformanceScreen(s);  // close: Cacher, Photo, EnableFrame2,
+//                                 // EnableFrame4, EnableMenu, focus on cmdPlay
 #include <span>
 #include <string_view>
 
@@ -41,7 +41,9 @@ void EnableMenu(Session& s);
 void DisableMenu(Session& s);
 
 // What a dialogue does when it closes: the performance panel back with its
-// picture, frames and menus, and the focus on cmdPlay.
+// picture, frames and menus; restorePerformanceScreen also puts the focus
+// on cmdPlay.
+void restoreMainWindow(Session& s);
 void restorePerformanceScreen(Session& s);
 
 }  // namespace lyravo::app

@@ -287,11 +287,7 @@ void Adaptations::mnuAccentTrilles() {
 void Adaptations::trillAccentConfirmed() {
   auto& s = s_;
   auto& v = s.view();
-  app::Cacher(s);
-  app::Photo(s);
-  app::EnableFrame2(s);
-  app::EnableFrame4(s);
-  app::EnableMenu(s);
+  app::restoreMainWindow(s);
   s.settings.songSettingsDirty = true;
   s.app.accentTrillsOn = true;
   v.setChecked("mnuAccentTrilles", true);

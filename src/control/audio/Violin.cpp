@@ -323,11 +323,7 @@ void ViolinSetup::cancel() {
 // before, the score page included.
 void ViolinSetup::restoreMainWindow() {
   auto& v = s_.view();
-  app::Cacher(s_);
-  app::Photo(s_);
-  app::EnableFrame2(s_);
-  app::EnableFrame4(s_);
-  app::EnableMenu(s_);
+  app::restoreMainWindow(s_);
   v.setVisible("cmdHelpDefault", false);
   v.setVisible("cmdOK1", false);
   for (const char* c : kAnswerButtons) v.setEnabled(c, true);

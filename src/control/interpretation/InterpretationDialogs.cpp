@@ -246,12 +246,7 @@ void InterpretationDialogs::defaults() {
   auto& s = s_;
   song::applyDefaultSettings(s);
   continueLoad();
-  app::Cacher(s);
-  app::Photo(s);
-  app::EnableFrame2(s);
-  app::EnableFrame4(s);
-  app::EnableMenu(s);
-  s.view().setFocus("cmdPlay");
+  app::restorePerformanceScreen(s);
   // The song's own settings show its score as well.
   song::call(s.loadHooks.requestScoreOpening, s);
 }
@@ -443,11 +438,7 @@ void InterpretationDialogs::save() {
 
 void InterpretationDialogs::closeSave() {
   auto& s = s_;
-  app::Cacher(s);
-  app::Photo(s);
-  app::EnableFrame2(s);
-  app::EnableFrame4(s);
-  app::EnableMenu(s);
+  app::restoreMainWindow(s);
   s.view().setText("cmdLong", s.messages(kMsgSave));
   s.view().setFocus("cmdPlay");
 }

@@ -455,11 +455,7 @@ void Navigation::cmdOK() {
 
 void Navigation::cmdOK1() {
   auto& s = s_;
-  app::Cacher(s);
-  app::Photo(s);
-  app::EnableFrame2(s);
-  app::EnableFrame4(s);
-  app::EnableMenu(s);
+  app::restoreMainWindow(s);
   s.screen.screenState = app::screen::kPerformance;
   snapToPhraseStart(s.song);
   refreshPosition(s);

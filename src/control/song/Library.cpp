@@ -775,11 +775,7 @@ void Library::closeLists() {
     showIdleScreen();
     return;
   }
-  app::Cacher(s_);
-  app::Photo(s_);
-  app::EnableFrame2(s_);
-  app::EnableFrame4(s_);
-  app::EnableMenu(s_);
+  app::restoreMainWindow(s_);
   // Back on the start of the phrase the musician was in.
   const long start = s_.song.sectionStartOr0(s_.song.currentSection);
   if (start > 0) s_.song.currentLine = start;

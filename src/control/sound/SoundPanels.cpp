@@ -640,11 +640,7 @@ void SoundPanels::cmdTriAuteur() {
 void SoundPanels::close() {
   auto& s = s_;
   stopReferenceTone();
-  app::Cacher(s);
-  app::Photo(s);
-  app::EnableFrame2(s);
-  app::EnableFrame4(s);
-  app::EnableMenu(s);
+  app::restoreMainWindow(s);
   s.view().setCancelButton("");
   s.view().setFocus("cmdPlay");
 }

@@ -545,15 +545,6 @@ void SynthWindow::ok() {
   }
 }
 
-void SynthWindow::restoreMainWindow() {
-  auto& s = s_;
-  app::Cacher(s);
-  app::Photo(s);
-  app::EnableFrame2(s);
-  app::EnableFrame4(s);
-  app::EnableMenu(s);
-}
-
 void SynthWindow::closeDialog(const char* result) {
   s_.routing.synthDialogResult = result;
   d_.setVisible("frmSynth", false);
@@ -583,7 +574,7 @@ void SynthWindow::okTwoSynth() {
   closeDialog("OK");
   if (!s.song.fileName.empty()) song::RechargerSong(s);
   else AppliquerDifferencelatence(s);
-  restoreMainWindow();
+  app::restoreMainWindow(s_);
   if (openProgramPanel) openProgramPanel();
 }
 
@@ -647,7 +638,7 @@ void SynthWindow::okPerStaff() {
   s.app.twoSynthRouting = false;
   s.settings.playMode = "Portée";
   AppliquerDifferencelatence(s);
-  restoreMainWindow();
+  app::restoreMainWindow(s_);
   if (openProgramPanel) openProgramPanel();
 }
 
@@ -667,7 +658,7 @@ void SynthWindow::cancel() {
   s.settings.playMode = previousPlayMode_;
   s.screen.screenState = (state == scr::kLatencyNote || state == scr::kLatencyPhase2) ? scr::kPerformance : previousState_;
   closeDialog("Cancel");
-  restoreMainWindow();
+  app::restoreMainWindow(s_);
   s.view().setFocus("cmdPlay");
 }
 
@@ -805,7 +796,7 @@ void SynthWindow::afterProgramPanel() {
   if (s.song.songSource == "Mid") {
     s.settings.channelLayout = song::kLayoutAllOn1;
     s.screen.screenState = scr::kPerformance;
-    restoreMainWindow();
+    app::restoreMainWindow(s_);
     s.view().setFocus("cmdPlay");
     return;
   }
@@ -882,7 +873,7 @@ void SynthWindow::okLatencyTwoSynth() {
   d_.setVisible("lstLatencePortee", false);
   s.view().setVisible("Frame1", true);
   s.view().setVisible("Frame2", true);
-  restoreMainWindow();
+  app::restoreMainWindow(s_);
   closeDialog("OK");
   s.routing.synthDialogResult.clear();
   s.screen.screenState = scr::kPerformance;

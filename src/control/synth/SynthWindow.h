@@ -118,7 +118,6 @@ class SynthWindow : public app::ScreenHandler {
   void recomputeGroup();
   int pianoRow() const;
   void closeDialog(const char* result);
-  void restoreMainWindow();
   void openLatencyList(bool perStaff);
   void closeLatencyListPerStaff();
   void okTwoSynth();

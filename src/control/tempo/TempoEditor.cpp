@@ -295,11 +295,7 @@ void TempoEditor::close() {
   clearAllRitMarks(song);
   st_.ritMarkState = 0;
 
-  app::Cacher(s);
-  app::Photo(s);
-  app::EnableFrame2(s);
-  app::EnableFrame4(s);
-  app::EnableMenu(s);
+  app::restoreMainWindow(s);
   v.setText("lblLong", "");
   v.setFocus("cmdPlay");
 
