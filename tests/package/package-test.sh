@@ -4,7 +4,7 @@
 # unpacked lyravo-tool on the unpacked data; the package must name the
 # libraries and the soundfont it needs, say the tool's version, carry what a
 # desktop installation needs, and (when the tools are here) pass lintian
-# without errors and appstreamcli's validation of its metainfo.
+# without errors and appstreamcli's validation of its metainfo and menu entry.
 #   package-test.sh BUILD_DIR SOURCE_DIR CPACK
 set -euo pipefail
 build=$1
@@ -81,8 +81,8 @@ grep -qF "Unpacked latency = " <<<"$messages" ||
   fail "lyravo-tool messages did not read the unpacked language file"
 
 if command -v appstreamcli >/dev/null; then
-  appstreamcli validate --no-net "$root/usr/share/metainfo/io.github.lyravo.Lyravo.metainfo.xml" ||
-    fail "appstreamcli rejects the metainfo"
+  # The whole tree: the metainfo, and the desktop entry it launches.
+  appstreamcli validate-tree --no-net "$root" || fail "appstreamcli rejects the metainfo or its desktop entry"
 fi
 if command -v lintian >/dev/null; then
   # Errors fail; warnings and notes are printed for the reader.
