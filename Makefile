@@ -62,8 +62,9 @@ install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 # The Debian package $(BUILD)/lyravo_<version>_<arch>.deb, made by CPack from
-# the tree `make build` has just brought up to date (binaries stripped).
-deb: build
+# the build tree once what it installs is up to date (binaries stripped).
+deb: configure
+	cmake --build $(BUILD) -j $(JOBS) --target lyravo_packaged
 	cd $(BUILD) && cpack -G DEB
 
 clean:

@@ -33,3 +33,7 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 include(CPack)
+
+# What the package installs, for `make deb` to build without the tests.
+add_custom_target(lyravo_packaged)
+add_dependencies(lyravo_packaged lyravo lyravo-tool lyravo_docs)
