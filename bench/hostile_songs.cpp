@@ -66,7 +66,7 @@ std::string emptyMeasures(std::size_t bytes) {
 // play order repeats the melody section and ends with the accompaniment.
 std::string longMelody(std::size_t bytes) {
   std::vector<std::string> notes = {noteLine(1, "FR", 0, 0, 0), noteLine(1, "FR", 0, 0, 0)};
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 48; ++i) {
     if (i % 8 == 0) notes.push_back(noteLine(1, "F1E", 0, 0, 0));
     notes.push_back(noteLine(1, "FM", 60 + i % 12, 70, 250));
     notes.push_back(noteLine(1, "nFM", 60 + i % 12, 0, 0));

@@ -30,11 +30,11 @@ struct SongReadResult {
 // load benchmark uses 200,000) that keep a damaged or hostile file from
 // taking the machine's memory: the file size, the note lines, and the lines
 // the play order may expand to. A few kilobytes of play order repeating a
-// long section reach the expansion bound; at it a song takes some 350 MB
-// and half a second to open.
+// long section reach the expansion bound; at it a song takes some 200 MB
+// and a quarter of a second to open.
 constexpr std::size_t kMaxSongFileBytes = 64u * 1024u * 1024u;
 constexpr long kMaxNoteLines = 1000000;
-constexpr long kMaxEvents = 400000;
+constexpr long kMaxEvents = 250000;
 constexpr long kMaxPlayOrder = 10000;
 
 // Fills song.raw, rawLineCount, playOrder, playOrderLabel, playOrderCount,
