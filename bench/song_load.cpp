@@ -74,8 +74,9 @@ std::string makeSong(long lines) {
   return text;
 }
 
-// About 30 KB on disk; its play order expands it to some 660,000 lines, a
-// third of them empty measures waiting for a repair.
+// About 20 KB on disk; its play order expands it to just under the bound a
+// song may expand to, a third of the lines empty measures waiting for a
+// repair.
 std::string makeHostileSong() {
   std::vector<std::string> notes;
   notes.push_back(noteLine(1, "FR", 0, 0, 0));
@@ -86,9 +87,10 @@ std::string makeHostileSong() {
   notes.push_back(noteLine(1, "nFM", 60, 0, 0));
   notes.push_back(noteLine(2, "nFA", 48, 0, 0));
   for (int i = 0; i < 59; ++i) notes.push_back(noteLine(1, "F1E", 0, 0, 0));
+  const long repeats = std::min<long>(song::kMaxPlayOrder, song::kMaxEvents / static_cast<long>(notes.size()) - 1);
   std::string text = "\"Hostile+=1 chant - 2 piano\"\r\n\"Lyravo\"\r\n" + std::to_string(notes.size()) + "\r\n" +
-                     std::to_string(notes.size() * (song::kMaxPlayOrder + 1)) + "\r\n\"\"\r\n\"\"\r\n";
-  for (long p = 1; p <= song::kMaxPlayOrder; ++p) text += "1\r\n";
+                     std::to_string(notes.size() * static_cast<std::size_t>(repeats + 1)) + "\r\n\"\"\r\n\"\"\r\n";
+  for (long p = 1; p <= repeats; ++p) text += "1\r\n";
   text += "FinDePRM\r\n";
   for (const auto& n : notes) text += n;
   text += "FinDesNotes\r\n";

@@ -100,6 +100,17 @@ constexpr NumberedText kAdded[] = {
     {460,
      "Cette page de la partition n'est pas une image lisible ; la chanson sera "
      "jouée sans partition :\r\n"},
+    // Opening a song whose play order repeats it far past any real song
+    // (titled 69); the export refusing to write over the song that is open,
+    // and a performance that never ends (both after 957).
+    {870,
+     "Cette chanson ne peut pas être ouverte : jouée avec ses reprises, elle "
+     "serait bien plus longue que toute chanson réelle. Le fichier est sans "
+     "doute endommagé."},
+    {871, "Ce fichier est la chanson ouverte : choisissez un autre nom pour l'exportation."},
+    {872,
+     "L'interprétation ne se termine pas : la chanson durerait plus de 24 "
+     "heures. Aucun fichier n'a été écrit."},
     // File menu: the export of the performance and the MIDI pedal dialog.
     {950, "Exporter…"},
     {951, "Exporter l'interprétation"},

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "base/Text.h"
+#include "platform/files/DurableWrite.h"
 #include "platform/text/Cp1252.h"
 #include "song/SongReader.h"
 
@@ -454,31 +455,17 @@ std::string interpretationText(const InterpretationFile& file) {
 
 bool writeInterpretationFile(const std::string& path, const InterpretationFile& file, const WriteFault* fault) {
   const std::vector<std::string> records = interpretationRecords(file);
-  const std::string temp = path + ".tmp";
-  bool ok = false;
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    std::size_t written = 0;
-    for (const auto& record : records) {
-      if (fault && written == fault->failAfterRecords) {
-        out.setstate(std::ios::badbit);
-        break;
-      }
-      out << quoted(record);
-      if (!out) break;
-      ++written;
-    }
-    out.flush();
-    ok = static_cast<bool>(out);
+  std::string text;
+  std::size_t written = 0;
+  for (const auto& record : records) {
+    // A write that fails part way leaves the old file as it was.
+    if (fault && written == fault->failAfterRecords) return false;
+    text += quoted(record);
+    ++written;
   }
-  std::error_code ec;
-  if (ok) fs::rename(temp, path, ec);
-  if (!ok || ec) {
-    fs::remove(temp, ec);
-    return false;
-  }
-  return true;
+  // Through the temporary file, flushed to the disk before it replaces the
+  // old interpretation: a power cut leaves the old one or the new one.
+  return files::writeFileDurably(path, text);
 }
 
 std::string interpretationPath(const std::string& songName, char letter) {

@@ -376,6 +376,13 @@ MidiImportResult importMidi(Song& song, std::span<const std::uint8_t> bytes) {
     result.reason = "a division of 0 ticks per quarter note";
     return result;
   }
+  if (header.division < 0 && !smf::isSmpteDivision(header.division)) {
+    // Any other frame rate is no time code: read as one, a tick could last
+    // a second and the song days.
+    result.status = MidiImportStatus::Unreadable;
+    result.reason = "a division that is no SMPTE time code";
+    return result;
+  }
 
   Reading r;
   smf::ChunkWalker chunks(bytes, header.chunksBegin);

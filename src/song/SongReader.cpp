@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "base/Text.h"
+#include "platform/files/DurableWrite.h"
 #include "platform/text/Cp1252.h"
 #include "song/SongTable.h"
 
@@ -224,32 +225,17 @@ SongReadResult parseSongText(std::string_view bytes, Song& song) {
 
 SongReadResult readSongFile(const std::string& path, Song& song) {
   SongReadResult r;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) {
-    std::error_code ec;
-    r.error = std::filesystem::exists(path, ec) ? SongReadError::Unreadable : SongReadError::Missing;
-    r.reason = r.error == SongReadError::Missing ? "file not found" : "file cannot be opened";
-    return r;
-  }
   std::string bytes;
-  char buf[65536];
-  std::size_t got = 0;
-  bool failed = false;
-  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) {
-    if (bytes.size() + got > kMaxSongFileBytes) {
-      failed = true;
-      break;
-    }
-    bytes.append(buf, got);
+  switch (files::readRegularFile(path, kMaxSongFileBytes, bytes, r.reason)) {
+    case files::ReadOutcome::kOk:
+      return parseSongText(bytes, song);
+    case files::ReadOutcome::kMissing:
+      r.error = SongReadError::Missing;
+      return r;
+    default:
+      r.error = SongReadError::Unreadable;
+      return r;
   }
-  if (std::ferror(f) != 0) failed = true;
-  std::fclose(f);
-  if (failed) {
-    r.error = SongReadError::Unreadable;
-    r.reason = "read error or file too large";
-    return r;
-  }
-  return parseSongText(bytes, song);
 }
 
 }  // namespace lyravo::song

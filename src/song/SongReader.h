@@ -29,10 +29,12 @@ struct SongReadResult {
 // Limits far above any real song (a long song has some 20,000 lines; the
 // load benchmark uses 200,000) that keep a damaged or hostile file from
 // taking the machine's memory: the file size, the note lines, and the lines
-// the play order may expand to.
+// the play order may expand to. A few kilobytes of play order repeating a
+// long section reach the expansion bound; at it a song takes some 200 MB
+// and a quarter of a second to open.
 constexpr std::size_t kMaxSongFileBytes = 64u * 1024u * 1024u;
 constexpr long kMaxNoteLines = 1000000;
-constexpr long kMaxEvents = 1000000;
+constexpr long kMaxEvents = 250000;
 constexpr long kMaxPlayOrder = 10000;
 
 // Fills song.raw, rawLineCount, playOrder, playOrderLabel, playOrderCount,

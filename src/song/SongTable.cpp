@@ -9,23 +9,58 @@ namespace lyravo::song {
 
 namespace {
 
-// The measure start that a phrase marker at line i belongs to: the labelled
-// line of the chord that holds the marker, else the nearest labelled line
-// at or before the end of that chord. 0 when there is none.
-long measureOfMarker(const Song& song, long i, long firstPlayable) {
-  const long n = song.eventCount;
-  long s = i;
-  while (s - 1 > firstPlayable && s - 1 >= 1 && song.at(s - 1).delay <= 0) --s;
-  long e = s;
-  while (e < n && song.at(e).delay <= 0) ++e;
-  for (long j = s; j <= e && j <= n; ++j) {
-    if (hasMeasureLabel(song.at(j))) return j;
+// The measure start that a phrase marker belongs to: the labelled line of
+// the chord that holds the marker (the run of lines without time from `s`
+// to the first line with time, `e`), else the nearest labelled line at or
+// before the end of that chord, not before the first playable line. 0 when
+// there is none.
+//
+// The markers are met in table order, and every marker of one chord gives
+// the same answer: the chord is searched once, when its first marker comes.
+// A song whose empty measures make one chord of thousands of lines, with a
+// marker in each repeat, would otherwise search that chord once per marker.
+class MarkerMeasures {
+ public:
+  MarkerMeasures(const Song& song, long firstPlayable) : song_(song), firstPlayable_(firstPlayable) {}
+
+  // Called for every line i in order, after the lines before it were seen.
+  void see(long i) {
+    const Event& e = song_.at(i);
+    if (e.delay > 0) lastTimed_ = i;
+    if (hasMeasureLabel(e)) lastLabelled_ = i;
   }
-  for (long j = std::min(e + 1, n); j > firstPlayable && j >= 1; --j) {
-    if (hasMeasureLabel(song.at(j))) return j;
+
+  // For the marker at line i, before see(i).
+  long of(long i) {
+    const long n = song_.eventCount;
+    // Back over the lines without time before the marker, not past the
+    // first playable line.
+    const long s = i - 1 <= firstPlayable_ ? i : std::max(lastTimed_ + 1, firstPlayable_ + 1);
+    if (s == chordStart_) return answer_;
+    chordStart_ = s;
+    long e = s;
+    while (e < n && song_.at(e).delay <= 0) ++e;
+    answer_ = 0;
+    for (long j = s; j <= e && j <= n; ++j) {
+      if (hasMeasureLabel(song_.at(j))) return answer_ = j;
+    }
+    // None in the chord: the line after it, else the last labelled line
+    // before it. The lines from s to the marker are in the chord and hold
+    // no label, so that is the last labelled line seen so far.
+    const long after = std::min(e + 1, n);
+    if (after > e && after > firstPlayable_ && hasMeasureLabel(song_.at(after))) return answer_ = after;
+    if (lastLabelled_ > firstPlayable_) answer_ = lastLabelled_;
+    return answer_;
   }
-  return 0;
-}
+
+ private:
+  const Song& song_;
+  const long firstPlayable_;
+  long lastTimed_ = 0;
+  long lastLabelled_ = 0;
+  long chordStart_ = -1;
+  long answer_ = 0;
+};
 
 // The line numbers of a sub-event list ("12;15;") passed through `renumber`;
 // the list keeps its form, one number and ";" per entry.
@@ -84,6 +119,7 @@ void CalculerTableauFR(Song& song) {
   }
 
   int phrase = -1;
+  MarkerMeasures measures(song, firstPlayable);
   for (long i = 1; i <= song.eventCount; ++i) {
     Event& e = song.at(i);
     if (e.kind == "FS" || e.kind == "fs") {
@@ -97,10 +133,11 @@ void CalculerTableauFR(Song& song) {
       song.sectionOrdinal.push_back(phrase);
       song.sectionOrdinalA.push_back(phrase);
       ++song.sectionCount;
-      long m = measureOfMarker(song, i, firstPlayable);
+      const long m = measures.of(i);
       if (m > 0) song.at(m).phraseOfLine = phrase;
     }
     if (hasMeasureLabel(e)) e.phraseOfLine = phrase;
+    measures.see(i);
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/Session.h"
 #include "control/render/Export.h"
+#include "platform/midi/recorder/MidiRecorderBackend.h"
 
 namespace lyravo::ui {
 
@@ -50,7 +51,12 @@ void ExportWindow::run() {
     v.messageBox(s_.messages(kMsgNoSong), title, app::Buttons::Ok);
     return;
   }
-  const std::string path = askFile(s_.song.songName + ".mid");
+  // Exports go beside the recordings, under the song's title: never over
+  // the song itself (an imported MIDI song is a ".mid" too).
+  const std::string folder = midi::MidiRecorderBackend::recordingsFolder();
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const std::string path = askFile(control::render::suggestedExportPath(s_.song, folder));
   if (path.empty()) return;
   if (control::render::exportKindOf(path) == control::render::ExportKind::kUnknown) {
     v.messageBox(s_.messages(kMsgExtension), title, app::Buttons::Ok);

@@ -114,3 +114,38 @@ TEST(FluidRenderer, UnfinishedRenderingLeavesNoHalfFile) {
   }
   EXPECT_FALSE(std::filesystem::exists(dir.file("half.wav")));
 }
+
+// The synthesizer's own level leaves a song some 30 dB below full scale;
+// the file is brought to -1 dBFS, whatever the velocity.
+TEST(FluidRenderer, TheLoudestSampleIsOneDecibelBelowFullScale) {
+  if (lyravo::midi::findSoundFont().empty()) GTEST_SKIP() << "no soundfont in /usr/share/sounds/sf2";
+  TempFolder dir;
+  for (int velocity : {30, 100}) {
+    std::string error;
+    const std::string wav = dir.file("soft.wav");
+    ASSERT_TRUE(FluidRenderer::renderToWav({{0, 0x90, 60, velocity}, {1000, 0x80, 60, 0}}, wav, error, 500)) << error;
+    const auto w = readWav(wav);
+    double peak = 0;
+    for (double v : w.samples) peak = std::max(peak, std::fabs(v));
+    const double dbfs = 20 * std::log10(peak / 32767.0);
+    EXPECT_NEAR(dbfs, -1.0, 0.1) << "velocity " << velocity;
+  }
+}
+
+TEST(FluidRenderer, AnUnfinishedRenderingLeavesTheOldFileAsItWas) {
+  if (lyravo::midi::findSoundFont().empty()) GTEST_SKIP() << "no soundfont in /usr/share/sounds/sf2";
+  TempFolder dir;
+  const std::string wav = dir.file("song.wav");
+  std::string error;
+  ASSERT_TRUE(FluidRenderer::renderToWav({{0, 0x90, 60, 100}, {300, 0x80, 60, 0}}, wav, error, 100)) << error;
+  const auto before = std::filesystem::file_size(wav);
+  {
+    FluidRenderer r;  // killed before it finishes
+    ASSERT_TRUE(r.begin(wav));
+    r.send(2000, 0x90, 64, 100);
+  }
+  ASSERT_TRUE(std::filesystem::exists(wav)) << "the old file is gone";
+  EXPECT_EQ(std::filesystem::file_size(wav), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1)
+      << "a temporary file is left";
+}

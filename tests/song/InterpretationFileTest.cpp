@@ -2,6 +2,7 @@
 // read back, the older layouts, files that stop early or are damaged, the
 // save that must never lose the previous file, and the letter list.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -257,6 +258,21 @@ TEST_F(InterpretationFolder, AnInterruptedSaveLeavesThePreviousFile) {
   }
   ASSERT_TRUE(song::writeInterpretationFile(path, changed));
   EXPECT_EQ(song::readInterpretationFile(path).file.songTempo, 60);
+}
+
+// The save goes through the writer every file of ours shares (temporary
+// file flushed to the disk, then renamed): it also clears what a save cut
+// off by a power cut or a kill left behind.
+TEST_F(InterpretationFolder, ASaveClearsTheLeftoversOfAnInterruptedOne) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);  // a writer that is gone
+  const std::string path = song::interpretationPath(songName, 'a');
+  const std::string leftover = path + ".tmp" + std::to_string(child);
+  std::ofstream(leftover) << "\"Fin";
+  ASSERT_TRUE(song::writeInterpretationFile(path, everyGroup()));
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_EQ(song::readInterpretationFile(path).file.songTempo, everyGroup().songTempo);
 }
 
 TEST_F(InterpretationFolder, ASaveIntoAFolderThatIsGoneFailsCleanly) {

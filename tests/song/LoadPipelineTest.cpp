@@ -66,8 +66,7 @@ TEST(LoadSong, ExpandedLengthMatchesTheCountTheFileAnnounces) {
 
 TEST(LoadSong, ABadFileShowsMessage74TitledChooseASongAndLeavesNoSong) {
   const char* files[] = {"no-such-song.q@n", "empty.q@n", "garbage.q@n", "damaged_header.q@n",
-                         "damaged_huge_count.q@n", "damaged_no_finprm.q@n", "damaged_measure_block.q@n",
-                         "damaged_expansion.q@n"};
+                         "damaged_huge_count.q@n", "damaged_no_finprm.q@n", "damaged_measure_block.q@n"};
   for (const char* f : files) {
     test::SongSession t;
     ASSERT_TRUE(song::loadSongFile(t.session, demoSong("Frere Jacques.q@n")).ok());
@@ -83,6 +82,20 @@ TEST(LoadSong, ABadFileShowsMessage74TitledChooseASongAndLeavesNoSong) {
     EXPECT_EQ(t.song().sectionCount, 0) << f;
     EXPECT_FALSE(t.song().loadingSong) << f;
   }
+}
+
+TEST(LoadSong, APlayOrderThatRepeatsPastAnySongShowsItsOwnMessageAndLeavesNoSong) {
+  test::SongSession t;
+  ASSERT_TRUE(song::loadSongFile(t.session, demoSong("Frere Jacques.q@n")).ok());
+  t.session.screen.screenState = 4;
+  const auto r = song::loadSongFile(t.session, songFixture("damaged_expansion.q@n"));
+  EXPECT_EQ(r.status, song::LoadStatus::Failed);
+  EXPECT_EQ(r.message, "M870");
+  ASSERT_EQ(t.view.boxes.size(), 1U);
+  EXPECT_EQ(t.view.boxes[0].text, "M870");
+  EXPECT_EQ(t.view.boxes[0].title, "M69");
+  EXPECT_EQ(t.song().eventCount, 0);
+  EXPECT_EQ(t.song().sectionCount, 0);
 }
 
 TEST(LoadSong, ASongWithoutNotesOpensEmpty) {

@@ -44,7 +44,7 @@ struct SongSession {
   SongSession() {
     view.unscriptedAnswer = app::Answer::Ok;
     // Recognisable texts for the messages the loader shows.
-    for (int n : {69, 73, 74, 228, 251, 971, 1230, 1231}) session.messages.at(n) = "M" + std::to_string(n);
+    for (int n : {69, 73, 74, 228, 251, 870, 971, 1230, 1231}) session.messages.at(n) = "M" + std::to_string(n);
     session.screen.screenState = 4;
   }
   song::Song& song() { return session.song; }

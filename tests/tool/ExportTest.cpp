@@ -16,6 +16,7 @@
 #include "app/Session.h"
 #include "control/render/Export.h"
 #include "control/song/LoadPipeline.h"
+#include "control/song/MidiOpening.h"
 #include "i18n/Language.h"
 #include "platform/audio/NullWavePlayer.h"
 #include "platform/midi/memory/MemoryMidiDevices.h"
@@ -76,6 +77,7 @@ class LiveSession {
  public:
   explicit LiveSession(const std::string& song) {
     i18n::ChargerTaal(session.messages);
+    song::installMidiImport(session.loadHooks);
     session.screen.screenState = 4;
     loaded = song::loadSongFile(session, song, song::LoadStage::Loaded).ok();
     session.app.deviceFA = 0;
@@ -221,6 +223,71 @@ TEST_F(Export, CancelLeavesNoFileAndABadNameWritesNothing) {
   EXPECT_FALSE(bad.ok);
   EXPECT_FALSE(bad.cancelled);
   EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// An imported MIDI song is a ".mid" file itself: the export suggests a
+// name beside the recordings, under the song's title, and refuses to
+// write over the song.
+TEST_F(Export, TheExportNeverWritesOverTheSongThatIsOpen) {
+  const fs::path source = fs::path(LYRAVO_TEST_DATA) / "midi" / "blupi-music003.mid";
+  const fs::path song = dir / "Blupi.mid";
+  fs::copy_file(source, song);
+  LiveSession live(song.string());
+  ASSERT_TRUE(live.loaded);
+  const std::string recordings = (dir / "recordings").string();
+  const fs::path suggested = control::render::suggestedExportPath(live.session.song, recordings);
+  EXPECT_EQ(suggested.parent_path(), fs::path(recordings));
+  EXPECT_NE(suggested.filename(), song.filename());
+  EXPECT_EQ(suggested.extension(), ".mid");
+
+  const auto before = fs::file_size(song);
+  for (const fs::path& over : {song, dir / "." / "Blupi.mid"}) {
+    const auto r = control::render::exportPerformance(live.session, over.string());
+    EXPECT_FALSE(r.ok) << over;
+    EXPECT_EQ(r.error, live.session.messages(871)) << over;
+  }
+  EXPECT_EQ(fs::file_size(song), before) << "the song was overwritten";
+  fs::create_directories(recordings);
+  const auto r = control::render::exportPerformance(live.session, suggested.string());
+  EXPECT_TRUE(r.ok) << r.error;
+}
+
+TEST_F(Export, TheWavPeaksOneDecibelBelowFullScale) {
+  LiveSession live(std::string(LYRAVO_DATA_DIR) + "/songs/Greensleeves.q@n");
+  ASSERT_TRUE(live.loaded);
+  const fs::path wav = dir / "song.wav";
+  const auto result = control::render::exportPerformance(live.session, wav.string());
+  ASSERT_TRUE(result.ok) << result.error;
+  std::ifstream in(wav, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 44u);
+  int peak = 0;
+  for (std::size_t i = 44; i + 1 < bytes.size(); i += 2) {
+    const int v = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) |
+                                            (static_cast<std::uint8_t>(bytes[i + 1]) << 8));
+    peak = std::max(peak, std::abs(v));
+  }
+  EXPECT_NEAR(20 * std::log10(peak / 32767.0), -1.0, 0.1);
+}
+
+// Ten notes a little under three hours apart: a performance of more than a
+// day, which the export refuses instead of writing it cut off.
+TEST_F(Export, APerformanceThatCannotEndWritesNoFile) {
+  std::string text = "\"Endless\"\r\n\"Lyravo\"\r\n22\r\n22\r\n\"\"\r\n\"\"\r\n1\r\nFinDePRM\r\n";
+  text += "\" 1FR     0  0      0\"\r\n\" 1FR     0  0      0\"\r\n";
+  for (int i = 0; i < 10; ++i) text += "\" 1FM    60 64      0\"\r\n\" 1nFM   60  09999999\"\r\n";
+  text += "FinDesNotes\r\n";
+  const fs::path song = dir / "endless.q@n";
+  std::ofstream(song, std::ios::binary) << text;
+  LiveSession live(song.string());
+  ASSERT_TRUE(live.loaded);
+  for (const char* name : {"endless.mid", "endless.wav"}) {
+    const auto r = control::render::exportPerformance(live.session, (dir / name).string());
+    EXPECT_FALSE(r.ok) << name;
+    EXPECT_FALSE(r.cancelled) << name;
+    EXPECT_EQ(r.error, live.session.messages(872)) << name;
+    EXPECT_FALSE(fs::exists(dir / name)) << name;
+  }
 }
 
 }  // namespace

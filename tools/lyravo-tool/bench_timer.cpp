@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -104,6 +106,36 @@ void print(const char* label, const Run& r) {
               exact ? "every period accounted for" : "MISMATCH");
 }
 
+// A run long enough for any figure and short enough that its tick record
+// (a few megabytes) fits; a period past a second is no timer of ours.
+constexpr double kLongestRunSeconds = 3600.0;
+constexpr double kShortestRunSeconds = 0.001;
+constexpr double kLongestPeriodMs = 1000.0;
+
+// A finite decimal number from `lo` to `hi`, the whole text.
+bool parseNumber(const std::string& text, double lo, double hi, double& value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !std::isfinite(v) || v < lo || v > hi) return false;
+  value = v;
+  return true;
+}
+
+bool parseSeconds(const std::string& text, double& seconds) {
+  return parseNumber(text, kShortestRunSeconds, kLongestRunSeconds, seconds);
+}
+
+int rangeError(const char* option, const std::string& value) {
+  std::fprintf(stderr, "lyravo-tool bench-timer: %s '%s': ", option, value.c_str());
+  if (std::string(option) == "--period") {
+    std::fprintf(stderr, "a whole number of milliseconds from 1 to %.0f\n", kLongestPeriodMs);
+  } else {
+    std::fprintf(stderr, "a number of seconds from %g to %.0f\n", kShortestRunSeconds, kLongestRunSeconds);
+  }
+  return 2;
+}
+
 int benchTimer(const std::vector<std::string>& args) {
   double seconds = 10.0;
   double block = 1.0;
@@ -111,11 +143,15 @@ int benchTimer(const std::vector<std::string>& args) {
   auto wake = lyravo::timer::QtHiTimer::Wake::kBest;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--seconds" && i + 1 < args.size()) {
-      seconds = std::atof(args[++i].c_str());
+      if (!parseSeconds(args[++i], seconds)) return rangeError("--seconds", args[i]);
     } else if (args[i] == "--block" && i + 1 < args.size()) {
-      block = std::atof(args[++i].c_str());
+      if (!parseSeconds(args[++i], block)) return rangeError("--block", args[i]);
     } else if (args[i] == "--period" && i + 1 < args.size()) {
-      periodMs = std::atoi(args[++i].c_str());
+      double period = 0;
+      if (!parseNumber(args[++i], 1, kLongestPeriodMs, period) || period != std::floor(period)) {
+        return rangeError("--period", args[i]);
+      }
+      periodMs = static_cast<int>(period);
     } else if (args[i] == "--qt-wake") {
       wake = lyravo::timer::QtHiTimer::Wake::kQtTimer;
     } else {

@@ -16,6 +16,7 @@
 
 #include "AdaptOptions.h"
 #include "Command.h"
+#include "LoadFailure.h"
 #include "app/Session.h"
 #include "control/pedal/SustainPedal.h"
 #include "control/tempo/Tempo.h"
@@ -178,9 +179,7 @@ int run(const std::vector<std::string>& args) {
   if (letter != 0) song::answerChoiceWith(session, choice);
   const song::LoadResult r = song::loadSongFile(session, file, loadStage);
   if (!r.ok()) {
-    std::string text = r.message.empty() ? session.messages(74) : r.message;
-    if (text.empty()) text = r.reason;
-    std::cerr << text << '\n';
+    std::cerr << loadFailureText(session, r) << '\n';
     return 1;
   }
   if (letter != 0 && !choice.applied) {

@@ -40,7 +40,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <sstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -49,11 +49,13 @@
 
 #include "AdaptOptions.h"
 #include "Command.h"
+#include "LoadFailure.h"
 #include "app/Session.h"
 #include "control/pedal/SustainPedal.h"
 #include "control/tempo/Tempo.h"
 #include "i18n/Language.h"
 #include "platform/audio/NullWavePlayer.h"
+#include "platform/files/DurableWrite.h"
 #include "platform/midi/recorder/MidiRecorderBackend.h"
 #include "platform/timer/qt/QtHiTimer.h"
 #include "platform/timer/virtual/VirtualTimer.h"
@@ -79,6 +81,8 @@ int usageError(const std::string& why) {
   std::cerr << "lyravo-tool play: " << why << "\nusage: lyravo-tool " << kUsage << '\n';
   return 2;
 }
+
+constexpr long kMsPerHour = 3600L * 1000;
 
 // The latency list of the synthesizer set-up goes this far either way.
 constexpr long kMaxLatencyMs = 1000;
@@ -279,9 +283,7 @@ class Player {
     if (o_.interpretation != 0) song::answerChoiceWith(session, choice);
     const song::LoadResult r = song::loadSongFile(session, o_.file, song::LoadStage::Loaded);
     if (!r.ok()) {
-      std::string text = r.message.empty() ? session.messages(74) : r.message;
-      if (text.empty()) text = r.reason;
-      std::cerr << "lyravo-tool play: " << o_.file << ": " << text << '\n';
+      std::cerr << "lyravo-tool play: " << o_.file << ": " << loadFailureText(session, r) << '\n';
       return 1;
     }
     if (o_.interpretation != 0 && !choice.applied) {
@@ -330,12 +332,17 @@ class Player {
     } else {
       control::render::RenderOptions options;
       options.pressAfterMs = o_.pressAfterMs;  // the musician waits, then presses Space
-      performance.runVirtual(*virtualClock, options);
+      if (performance.runVirtual(*virtualClock, options) == control::render::RenderEnd::kStuck) {
+        // What was sent is no performance: nothing is written.
+        std::cerr << "lyravo-tool play: " << o_.file << ": the performance does not end within "
+                  << control::render::kLongestPerformanceMs / kMsPerHour << " hours; nothing written\n";
+        return 1;
+      }
     }
 
     if (recorderHandle_ != 0) {
       if (recorder_.close(recorderHandle_) != midi::kMidiOk) {
-        std::cerr << "lyravo-tool play: cannot write " << o_.mid << '\n';
+        std::cerr << "lyravo-tool play: " << recorder_.lastError() << '\n';
         return 1;
       }
     }
@@ -368,25 +375,28 @@ class Player {
     QCoreApplication::exec();
   }
 
+  // To standard output, or to the --journal file through the durable
+  // writer (a device or a pipe is written as it is).
   bool writeJournal() {
-    std::ofstream file;
-    std::ostream* out = &std::cout;
-    if (!o_.journal.empty()) {
-      file.open(o_.journal, std::ios::binary);
-      if (!file) {
-        std::cerr << "lyravo-tool play: cannot write " << o_.journal << '\n';
-        return false;
-      }
-      out = &file;
-    }
+    std::ostringstream text;
     const auto& sent = devices_.performed();
     for (std::size_t i = 0; i < sent.size(); ++i) {
       const auto& m = sent[i];
       const long long ms = m.us < 0 ? 0 : m.us / 1000;
-      *out << ms << '\t' << m.status << '\t' << m.data1 << '\t' << m.data2 << '\t' << labels_[i] << '\n';
+      text << ms << '\t' << m.status << '\t' << m.data1 << '\t' << m.data2 << '\t' << labels_[i] << '\n';
     }
-    out->flush();
-    return static_cast<bool>(*out);
+    if (o_.journal.empty()) {
+      std::cout << text.str();
+      std::cout.flush();
+      if (!std::cout) std::cerr << "lyravo-tool play: cannot write the journal to standard output\n";
+      return static_cast<bool>(std::cout);
+    }
+    std::string why;
+    if (!files::writeFileDurably(o_.journal, text.str(), {}, &why)) {
+      std::cerr << "lyravo-tool play: " << why << '\n';
+      return false;
+    }
+    return true;
   }
 
   bool renderWav() {

@@ -50,7 +50,11 @@ int run(const std::vector<std::string>& args) {
   }
   std::vector<CatalogueEntry> entries;
   const BuildResult built = buildCatalogue(folder, entries);
-  if (built.writeFailed) std::cerr << "lyravo-tool songs: could not rewrite " << kCatalogueFileName << '\n';
+  if (built.writeFailed) {
+    std::cerr << "lyravo-tool songs: could not rewrite " << kCatalogueFileName;
+    if (!built.writeError.empty()) std::cerr << " (" << built.writeError << ')';
+    std::cerr << '\n';
+  }
   Ranger(entries, mode);
   for (const auto& e : entries) std::cout << e.title << '\t' << e.author << '\t' << e.file << '\n';
   return 0;

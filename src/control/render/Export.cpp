@@ -21,6 +21,8 @@ constexpr long kMinuteMs = 60000;
 // The WAV rendering takes about as long as playing the song on the virtual
 // clock: each gets half the progress bar.
 constexpr double kPlayShareOfWav = 0.5;
+constexpr int kMsgOverTheSong = 871;    // the chosen file is the song that is open
+constexpr int kMsgNeverEnds = 872;      // the performance does not end: nothing written
 
 bool isNoteOff(const Performed& p) {
   return (p.status & 0xF0) == kNoteOff || ((p.status & 0xF0) == kNoteOn && p.data2 == 0);
@@ -106,12 +108,35 @@ bool renderWav(const std::vector<Performed>& performed, const std::string& path,
   return true;
 }
 
+std::string suggestedExportPath(const song::Song& song, const std::string& folder) {
+  std::string name(base::trimBlanks(song.title));
+  if (name.empty()) name = std::filesystem::path(song.fileName).stem().string();
+  if (name.empty()) name = "Lyravo";
+  // A title may hold characters a file name cannot.
+  for (char& c : name) {
+    if (c == '/' || c == '\\' || c == '\0') c = '-';
+  }
+  return (std::filesystem::path(folder) / (name + kExportSuffix + ".mid")).string();
+}
+
+bool isLoadedSongFile(const song::Song& song, const std::string& path) {
+  if (song.fileName.empty() || path.empty()) return false;
+  std::error_code ec;
+  if (std::filesystem::equivalent(song.fileName, path, ec)) return true;
+  // Not there (any more): the same name is the same file.
+  return std::filesystem::weakly_canonical(song.fileName, ec) == std::filesystem::weakly_canonical(path, ec);
+}
+
 ExportResult exportPerformance(const app::Session& live, const std::string& path,
                                const std::function<bool(double fraction)>& progress) {
   ExportResult result;
   const ExportKind kind = exportKindOf(path);
   if (kind == ExportKind::kUnknown) {
     result.error = path;
+    return result;
+  }
+  if (isLoadedSongFile(live.song, path)) {
+    result.error = live.messages(kMsgOverTheSong);
     return result;
   }
   // A session of its own, on the virtual clock, whose devices carry the
@@ -138,16 +163,21 @@ ExportResult exportPerformance(const app::Session& live, const std::string& path
   if (progress) {
     options.progress = [&](long playedMs) { return progress(playShare * std::min(1.0, playedMs / lengthMs)); };
   }
-  if (performance.runVirtual(clock, options) == RenderEnd::kCancelled) {
+  const RenderEnd end = performance.runVirtual(clock, options);
+  if (end == RenderEnd::kCancelled) {
     result.cancelled = true;
+    return result;
+  }
+  if (end == RenderEnd::kStuck) {
+    result.error = live.messages(kMsgNeverEnds);
     return result;
   }
 
   if (kind == ExportKind::kMidi) {
     const std::string title = std::filesystem::path(live.song.songName).filename().string();
     const auto bytes = performanceSmf(performance.performed(), names, msPerBeatOf(live.settings.songTempo), title);
-    if (smf::writeSmfBytes(path, bytes) != smf::SmfError::kNone) {
-      result.error = path;
+    if (smf::writeSmfBytes(path, bytes, &result.error) != smf::SmfError::kNone) {
+      if (result.error.empty()) result.error = path;
       return result;
     }
   } else {

@@ -14,6 +14,9 @@
 namespace lyravo::app {
 class Session;
 }
+namespace lyravo::song {
+struct Song;
+}
 
 namespace lyravo::control::render {
 
@@ -46,9 +49,19 @@ struct ExportResult {
   std::string error;  // for the musician, when neither ok nor cancelled
 };
 
+// The name an export of the song suggests: the song's title (else its
+// file name) and kExportSuffix, with ".mid", in `folder`. It is never the
+// song's own file nor a song file beside it.
+inline constexpr const char* kExportSuffix = " - export";
+std::string suggestedExportPath(const song::Song& song, const std::string& folder);
+// `path` names the file the loaded song was read from.
+bool isLoadedSongFile(const song::Song& song, const std::string& path);
+
 // Plays a copy of `live` (its song and every setting) on a virtual clock and
 // writes what it sent to `path`. `live` is not touched: its devices stay as
-// they are. `progress` is told the fraction done; false cancels.
+// they are. `progress` is told the fraction done; false cancels. Refused,
+// with the reason for the musician, when `path` is the loaded song's own
+// file or when the performance does not end (no file is written then).
 ExportResult exportPerformance(const app::Session& live, const std::string& path,
                                const std::function<bool(double fraction)>& progress = {});
 

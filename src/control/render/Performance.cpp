@@ -10,9 +10,6 @@ namespace lyravo::control::render {
 
 namespace {
 
-// A whole virtual day is far more than any song; past it the song is taken
-// to be stuck and play stops.
-constexpr long kVirtualLimitMs = 24L * 3600 * 1000;
 // How much virtual time passes between two progress reports.
 constexpr long kProgressStepMs = 1000;
 // Marks of a waiting fermata (song's own and the musician's own).
@@ -97,13 +94,16 @@ void Performance::press() {
 RenderEnd Performance::runVirtual(timer::VirtualTimer& clock, const RenderOptions& o) {
   // The slow extra note-offs of the stop would only make the render wait.
   s_.midi().pause = [](std::chrono::microseconds) {};
+  // A song written longer than that would only be played to the limit and
+  // cut there: it is stuck before it starts.
+  if (songLengthMs(s_, s_.song.currentLine) >= kLongestPerformanceMs) return RenderEnd::kStuck;
   start();
   const long begin = clock.nowMs();
   long reported = begin - kProgressStepMs;
   RenderEnd end = RenderEnd::kEnded;
   while (s_.screen.isPlaying) {
     const long now = clock.nowMs();
-    if (now - begin >= kVirtualLimitMs) {
+    if (now - begin >= kLongestPerformanceMs) {
       end = RenderEnd::kStuck;
       break;
     }

@@ -70,6 +70,11 @@ struct RenderOptions {
   std::function<bool(long playedMs)> progress;
 };
 
+// A whole virtual day is far more than any song: a performance that has
+// not ended by then (or a song written longer) is stuck, and what it sent
+// is no complete performance.
+constexpr long kLongestPerformanceMs = 24L * 3600 * 1000;
+
 enum class RenderEnd { kEnded, kCancelled, kStuck };
 
 class Performance {
@@ -88,7 +93,8 @@ class Performance {
   // The stop, as the musician's last press would; the devices close.
   void stop();
   // On a virtual clock: start, then play to the end of the song, pressing
-  // for the musician where the song waits, then stop.
+  // for the musician where the song waits, then stop. kStuck when the song
+  // did not end within kLongestPerformanceMs (play stops there).
   RenderEnd runVirtual(timer::VirtualTimer& clock, const RenderOptions& options);
 
   // The start and the musician's presses, as times from the first step and

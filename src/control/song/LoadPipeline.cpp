@@ -34,6 +34,7 @@ using control::tempo::DureeTotaleSong;
 constexpr int kMsgChooseSong = 69;    // "Choix d'une Chanson"
 constexpr int kMsgNoSelection = 73;
 constexpr int kMsgSongInvalid = 74;   // "Chanson introuvable ou invalide"
+constexpr int kMsgSongTooLong = 870;  // its repeats make it longer than any real song
 constexpr int kMsgPhrase1 = 228;
 using i18n::kMsgProductName;
 constexpr int kMsgPushSpace = 971;
@@ -72,14 +73,14 @@ void clearSong(app::Session& s) {
   song.loadingSong = false;
 }
 
-LoadResult fail(app::Session& s, const SongReadResult& read) {
+LoadResult fail(app::Session& s, const SongReadResult& read, int message = kMsgSongInvalid) {
   clearSong(s);
   s.screen.screenState = screen::kSongLists;  // back to the song lists
   LoadResult r;
   r.status = LoadStatus::Failed;
   r.readError = read.error;
   r.reason = read.reason;
-  r.message = s.messages(kMsgSongInvalid);
+  r.message = s.messages(message);
   s.view().messageBox(r.message, s.messages(kMsgChooseSong), app::Buttons::Ok);
   call(s.loadHooks.songRefused, s);
   return r;
@@ -291,7 +292,7 @@ LoadResult openSongFile(app::Session& s, LoadStage stage) {
     SongReadResult tooLong;
     tooLong.error = SongReadError::Damaged;
     tooLong.reason = "the play order expands to more lines than a song can have";
-    return fail(s, tooLong);
+    return fail(s, tooLong, kMsgSongTooLong);
   }
   // Local tempos belong to the song's interpretation, not to its file: a
   // reload keeps them line for line.

@@ -55,6 +55,9 @@ bool isPlainListedName(const std::string& name) {
 
 std::vector<CatalogueEntry> readCatalogueFile(const fs::path& file) {
   std::vector<CatalogueEntry> entries;
+  // A pipe of that name would hold the reading for ever.
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return entries;
   std::ifstream in(file, std::ios::binary);
   if (!in) return entries;
   std::string line;
@@ -70,10 +73,12 @@ std::vector<CatalogueEntry> readCatalogueFile(const fs::path& file) {
   return entries;
 }
 
-bool writeCatalogueFile(const fs::path& file, const std::vector<CatalogueEntry>& entries) {
+bool writeCatalogueFile(const fs::path& file, const std::vector<CatalogueEntry>& entries, std::string* why) {
   std::error_code ec;
   if (entries.empty()) {
+    if (!fs::is_regular_file(file, ec)) return !fs::exists(file, ec);
     fs::remove(file, ec);
+    if (ec && why != nullptr) *why = file.string() + ": " + ec.message();
     return !ec;
   }
   std::string data;
@@ -82,7 +87,7 @@ bool writeCatalogueFile(const fs::path& file, const std::vector<CatalogueEntry>&
     data += encodeRecord(text::utf8ToCp1252(e.author));
     data += encodeRecord(text::utf8ToCp1252(e.file));
   }
-  return files::writeFileDurably(file, data);
+  return files::writeFileDurably(file, data, {}, why);
 }
 
 FolderFiles listFolderFiles(const fs::path& folder) {
@@ -140,7 +145,8 @@ BuildResult buildCatalogue(const fs::path& folder, std::vector<CatalogueEntry>& 
     }
   } else {
     // An empty catalogue file is no catalogue: it is rebuilt from the files.
-    if (fs::exists(catalogueFile, ec)) fs::remove(catalogueFile, ec);
+    // Anything else of that name (a folder, a device) is not ours to remove.
+    if (fs::is_regular_file(catalogueFile, ec)) fs::remove(catalogueFile, ec);
     changed = true;
   }
 
@@ -159,7 +165,7 @@ BuildResult buildCatalogue(const fs::path& folder, std::vector<CatalogueEntry>& 
 
   BuildResult result;
   if (changed && !entries.empty()) {
-    result.rewritten = writeCatalogueFile(catalogueFile, entries);
+    result.rewritten = writeCatalogueFile(catalogueFile, entries, &result.writeError);
     result.writeFailed = !result.rewritten;
   }
   return result;

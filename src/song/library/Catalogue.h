@@ -49,12 +49,15 @@ std::vector<CatalogueEntry> readCatalogueFile(const std::filesystem::path& file)
 // Writes the catalogue through a temporary file renamed over the old one, so
 // a failure leaves the previous file whole. An empty catalogue removes the
 // file. Returns false when the file could not be written.
-bool writeCatalogueFile(const std::filesystem::path& file, const std::vector<CatalogueEntry>& entries);
+// False, with the reason in `why` when given, when it cannot be written.
+bool writeCatalogueFile(const std::filesystem::path& file, const std::vector<CatalogueEntry>& entries,
+                        std::string* why = nullptr);
 
 // What building the catalogue of a folder did.
 struct BuildResult {
   bool rewritten = false;    // the catalogue file was (re)written
   bool writeFailed = false;  // it should have been, but could not be
+  std::string writeError;    // why, when it could not be
 };
 
 // Builds the catalogue of `folder` from its "quenlog.txt" refreshed against

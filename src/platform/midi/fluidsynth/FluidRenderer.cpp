@@ -1,7 +1,10 @@
 #include "platform/midi/fluidsynth/FluidRenderer.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "platform/midi/fluidsynth/FluidSynthCommon.h"
 
@@ -12,6 +15,8 @@ namespace {
 constexpr int kChannels = 2;
 constexpr int kBlockFrames = 512;
 constexpr long kHeaderBytes = 44;
+// The largest 16-bit sample.
+constexpr double kFullScale = 32767.0;
 
 void putLe(unsigned char* p, std::uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) p[i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
@@ -44,12 +49,10 @@ std::uint64_t frameOf(long ms) {
 FluidRenderer::FluidRenderer() : block_(kBlockFrames * kChannels) {}
 
 FluidRenderer::~FluidRenderer() {
-  if (out_ != nullptr) {
-    // Never finished: an incomplete WAV is worse than none.
-    std::fclose(out_);
-    out_ = nullptr;
-    std::remove(path_.c_str());
-  }
+  // Never finished: an incomplete WAV is worse than none; the durable
+  // writer drops its temporary file.
+  if (scratch_ != nullptr) std::fclose(scratch_);
+  scratch_ = nullptr;
   release();
 }
 
@@ -66,7 +69,7 @@ bool FluidRenderer::fail(std::string why) {
 }
 
 bool FluidRenderer::begin(const std::string& wavPath, const std::string& soundFont) {
-  if (synth_ != nullptr || out_ != nullptr) return fail("rendering already started");
+  if (synth_ != nullptr || scratch_ != nullptr) return fail("rendering already started");
   // Offline every note must sound at once, so the whole soundfont is loaded.
   settings_ = fluid::newSettings(false);
   if (settings_ == nullptr) return fail("FluidSynth could not be started");
@@ -78,57 +81,80 @@ bool FluidRenderer::begin(const std::string& wavPath, const std::string& soundFo
     release();
     return fail(why);
   }
-  out_ = std::fopen(wavPath.c_str(), "wb");
-  if (out_ == nullptr) {
+  // The output is opened now, so that a path that cannot be written is
+  // told before the song is rendered.
+  if (!out_.open(wavPath)) {
     release();
-    return fail("cannot write " + wavPath + ": " + std::strerror(errno));
+    return fail(out_.error());
+  }
+  scratch_ = std::tmpfile();
+  if (scratch_ == nullptr) {
+    const int err = errno;
+    out_.drop();
+    release();
+    return fail(std::string("no room for the rendering: ") + std::strerror(err));
   }
   path_ = wavPath;
-  unsigned char header[kHeaderBytes];
-  makeHeader(header, 0);
-  if (std::fwrite(header, 1, sizeof header, out_) != sizeof header) return fail("cannot write " + wavPath);
   frames_ = 0;
+  peak_ = 0.0F;
   return true;
 }
 
 bool FluidRenderer::renderUntilFrame(std::uint64_t frame) {
   while (frames_ < frame) {
     const int n = static_cast<int>(std::min<std::uint64_t>(kBlockFrames, frame - frames_));
-    if (fluid_synth_write_s16(synth_, n, block_.data(), 0, kChannels, block_.data(), 1, kChannels) != FLUID_OK)
+    if (fluid_synth_write_float(synth_, n, block_.data(), 0, kChannels, block_.data(), 1, kChannels) != FLUID_OK)
       return fail("FluidSynth failed while rendering");
-    // WAV is little-endian, as is every machine this runs on.
-    if (std::fwrite(block_.data(), sizeof(std::int16_t) * kChannels, static_cast<std::size_t>(n), out_) !=
+    for (std::size_t i = 0; i < static_cast<std::size_t>(n) * kChannels; ++i) peak_ = std::max(peak_, std::fabs(block_[i]));
+    if (std::fwrite(block_.data(), sizeof(float) * kChannels, static_cast<std::size_t>(n), scratch_) !=
         static_cast<std::size_t>(n))
-      return fail("cannot write " + path_ + " (disk full?)");
+      return fail("no room for the rendering (disk full?)");
     frames_ += static_cast<std::uint64_t>(n);
   }
   return true;
 }
 
 bool FluidRenderer::send(long ms, int status, int data1, int data2) {
-  if (out_ == nullptr) return fail("rendering not started");
+  if (scratch_ == nullptr) return fail("rendering not started");
   if (!renderUntilFrame(frameOf(ms))) return false;
   fluid::applyShortMessage(synth_, status, data1, data2);
   return true;
 }
 
-bool FluidRenderer::finish(long tailMs) {
-  if (out_ == nullptr) return fail("rendering not started");
-  bool ok = renderUntilFrame(frames_ + frameOf(std::max(0L, tailMs)));
+// The scratch file read back, brought to the peak level, as 16-bit samples.
+bool FluidRenderer::writeWav() {
   unsigned char header[kHeaderBytes];
   makeHeader(header, frames_);
-  ok = ok && std::fseek(out_, 0, SEEK_SET) == 0 && std::fwrite(header, 1, sizeof header, out_) == sizeof header;
-  if (!ok && error_.empty()) error_ = "cannot write " + path_;
-  const bool closed = std::fclose(out_) == 0;
-  out_ = nullptr;
-  if (!ok || !closed) {
-    std::remove(path_.c_str());
-    if (error_.empty()) error_ = "cannot write " + path_;
-    release();
-    return false;
+  if (!out_.write(std::string_view(reinterpret_cast<const char*>(header), sizeof header))) return fail(out_.error());
+  const double target = std::pow(10.0, kPeakDbfs / 20.0);
+  const double gain = peak_ > 0.0F ? target / static_cast<double>(peak_) : 1.0;
+  if (std::fflush(scratch_) != 0 || std::fseek(scratch_, 0, SEEK_SET) != 0) return fail("cannot read the rendering back");
+  std::vector<std::int16_t> samples(block_.size());
+  std::uint64_t left = frames_;
+  while (left > 0) {
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockFrames, left));
+    if (std::fread(block_.data(), sizeof(float) * kChannels, n, scratch_) != n) return fail("cannot read the rendering back");
+    for (std::size_t i = 0; i < n * kChannels; ++i) {
+      const double v = std::clamp(static_cast<double>(block_[i]) * gain, -1.0, 1.0);
+      samples[i] = static_cast<std::int16_t>(std::lround(v * kFullScale));
+    }
+    // WAV is little-endian, as is every machine this runs on.
+    if (!out_.write(std::string_view(reinterpret_cast<const char*>(samples.data()), n * kChannels * sizeof(std::int16_t))))
+      return fail(out_.error());
+    left -= n;
   }
-  release();
+  if (!out_.commit()) return fail(out_.error());
   return true;
+}
+
+bool FluidRenderer::finish(long tailMs) {
+  if (scratch_ == nullptr) return fail("rendering not started");
+  const bool ok = renderUntilFrame(frames_ + frameOf(std::max(0L, tailMs))) && writeWav();
+  std::fclose(scratch_);
+  scratch_ = nullptr;
+  if (!ok) out_.drop();
+  release();
+  return ok;
 }
 
 long FluidRenderer::renderedMs() const {

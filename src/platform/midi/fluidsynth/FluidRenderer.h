@@ -6,13 +6,20 @@
 //
 // Messages are fed in time order (a message earlier than the previous one
 // plays at the previous time); finish() renders a tail so that released
-// notes ring out, then completes the file.
+// notes ring out, then writes the file. The synthesizer's own level leaves
+// a piano song some 30 dB below full scale, so the whole rendering is kept
+// (as floating-point samples in a scratch file) and written with its peak
+// brought to kPeakDbfs. The WAV goes through the durable writer: nothing
+// is written before finish(), and the old file stays until the new one is
+// complete on the disk.
 #include <fluidsynth.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "platform/files/DurableWrite.h"
 
 namespace lyravo::midi {
 
@@ -26,14 +33,16 @@ class FluidRenderer {
   };
 
   static constexpr long kDefaultTailMs = 2000;
+  // The loudest sample of a rendering, in dB below full scale.
+  static constexpr double kPeakDbfs = -1.0;
 
   FluidRenderer();
   ~FluidRenderer();
   FluidRenderer(const FluidRenderer&) = delete;
   FluidRenderer& operator=(const FluidRenderer&) = delete;
 
-  // Opens the output and loads the soundfont (empty: the system's GM one).
-  // False, with error() set, when either fails.
+  // Opens the output (through its temporary name) and loads the soundfont
+  // (empty: the system's GM one). False, with error() set, when either fails.
   bool begin(const std::string& wavPath, const std::string& soundFont = {});
   // Renders up to `ms`, then plays the message.
   bool send(long ms, int status, int data1, int data2);
@@ -41,8 +50,8 @@ class FluidRenderer {
     return send(ms, static_cast<int>(packed & 0xFF), static_cast<int>((packed >> 8) & 0xFF),
                 static_cast<int>((packed >> 16) & 0xFF));
   }
-  // Renders `tailMs` more and completes the WAV header. The file is
-  // incomplete (and removed) when this is not reached.
+  // Renders `tailMs` more and writes the file. When this is not reached
+  // (or fails) no file is written and an old one is left as it was.
   bool finish(long tailMs = kDefaultTailMs);
 
   // All in one go; false with `error` set on failure.
@@ -52,6 +61,8 @@ class FluidRenderer {
   const std::string& error() const { return error_; }
   long renderedMs() const;
   std::uint64_t framesWritten() const { return frames_; }
+  // The loudest sample rendered so far (1.0 = full scale), before the gain.
+  float peak() const { return peak_; }
 
  private:
   bool renderUntilFrame(std::uint64_t frame);
@@ -60,11 +71,15 @@ class FluidRenderer {
 
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* synth_ = nullptr;
-  std::FILE* out_ = nullptr;
+  bool writeWav();
+
+  std::FILE* scratch_ = nullptr;  // the rendering as floats, until finish()
+  files::DurableFile out_;
   std::string path_;
   std::string error_;
   std::uint64_t frames_ = 0;
-  std::vector<std::int16_t> block_;
+  float peak_ = 0.0F;
+  std::vector<float> block_;
 };
 
 }  // namespace lyravo::midi

@@ -47,13 +47,17 @@ std::string MidiRecorderBackend::portName(int port) const {
   return port == 0 ? "MIDI recorder (file)" : std::string();
 }
 
+std::string MidiRecorderBackend::recordingsFolder() {
+  return (std::filesystem::path(homeFolder()) / "Lyravo" / "recordings").string();
+}
+
 std::string MidiRecorderBackend::defaultRecordingPath() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   char name[64];
   std::strftime(name, sizeof name, "lyravo-%Y%m%d-%H%M%S.mid", &local);
-  return (std::filesystem::path(homeFolder()) / "Lyravo" / "recordings" / name).string();
+  return (std::filesystem::path(recordingsFolder()) / name).string();
 }
 
 int MidiRecorderBackend::open(int port, MidiHandle& handle) {
@@ -99,8 +103,10 @@ int MidiRecorderBackend::writeFile() {
   const auto folder = std::filesystem::path(path).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, ec);
   if (outputPath_.empty()) path = firstFreePath(path);
-  if (smf::writeSmfFormat0(path, messages_) != smf::SmfError::kNone) {
-    std::fprintf(stderr, "lyravo: the MIDI recording could not be written to %s\n", path.c_str());
+  lastError_.clear();
+  if (smf::writeSmfFormat0(path, messages_, &lastError_) != smf::SmfError::kNone) {
+    std::fprintf(stderr, "lyravo: the MIDI recording could not be written to %s (%s)\n", path.c_str(),
+                 lastError_.c_str());
     return kMidiWriteFailed;
   }
   lastFile_ = path;

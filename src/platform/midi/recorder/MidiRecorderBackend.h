@@ -42,9 +42,13 @@ class MidiRecorderBackend : public MidiOutBackend {
 
   // The file written by the last successful close.
   const std::string& lastFile() const { return lastFile_; }
+  // Why the last write failed; empty after a successful one.
+  const std::string& lastError() const { return lastError_; }
   const std::vector<smf::TimedMessage>& pending() const { return messages_; }
 
   static std::string defaultRecordingPath();
+  // ~/Lyravo/recordings: where recordings and exports go unless told otherwise.
+  static std::string recordingsFolder();
 
  private:
   int writeFile();
@@ -52,6 +56,7 @@ class MidiRecorderBackend : public MidiOutBackend {
   ClockMs clock_;
   std::string outputPath_;
   std::string lastFile_;
+  std::string lastError_;
   std::vector<smf::TimedMessage> messages_;
   std::bitset<16 * 128> sounding_;  // channel * 128 + key
   long startMs_ = 0;

@@ -195,12 +195,12 @@ std::vector<std::uint8_t> buildSmfFormat1(const std::vector<SmfTrackOut>& tracks
   return smfBytes(1, msPerBeat, chunks);
 }
 
-SmfError writeSmfBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+SmfError writeSmfBytes(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* why) {
   const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  return files::writeFileDurably(path, data) ? SmfError::kNone : SmfError::kCannotOpen;
+  return files::writeFileDurably(path, data, {}, why) ? SmfError::kNone : SmfError::kCannotOpen;
 }
 
-SmfError writeSmfFormat0(const std::string& path, const std::vector<TimedMessage>& messages) {
+SmfError writeSmfFormat0(const std::string& path, const std::vector<TimedMessage>& messages, std::string* why) {
   const auto bytes = buildSmfFormat0(messages);
   // Leftovers of this name or of an earlier recording are removed.
   const std::string name = std::filesystem::path(path).filename().string();
@@ -208,7 +208,7 @@ SmfError writeSmfFormat0(const std::string& path, const std::vector<TimedMessage
     return n == name || (n.substr(0, 7) == "lyravo-" && n.size() > 4 && n.substr(n.size() - 4) == ".mid");
   };
   const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  return files::writeFileDurably(path, data, ourRecording) ? SmfError::kNone : SmfError::kCannotOpen;
+  return files::writeFileDurably(path, data, ourRecording, why) ? SmfError::kNone : SmfError::kCannotOpen;
 }
 
 }  // namespace lyravo::smf

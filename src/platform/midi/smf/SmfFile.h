@@ -63,7 +63,9 @@ struct TimedMessage {
 // comes back exact. Messages must be in time order (equal times allowed);
 // a message earlier than the previous one is written at the previous time.
 std::vector<std::uint8_t> buildSmfFormat0(const std::vector<TimedMessage>& messages);
-SmfError writeSmfFormat0(const std::string& path, const std::vector<TimedMessage>& messages);
+// Both writers say why they failed in `why` when given.
+SmfError writeSmfFormat0(const std::string& path, const std::vector<TimedMessage>& messages,
+                         std::string* why = nullptr);
 
 // One track of a format 1 file: its name and its messages in time order.
 struct SmfTrackOut {
@@ -78,6 +80,6 @@ std::vector<std::uint8_t> buildSmfFormat1(const std::vector<SmfTrackOut>& tracks
                                           const std::string& title);
 // Writes `bytes` beside `path` first and renames it over, so that a failed
 // write never leaves half a file.
-SmfError writeSmfBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+SmfError writeSmfBytes(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* why = nullptr);
 
 }  // namespace lyravo::smf

@@ -187,13 +187,32 @@ void TempoMap::add(long tick, std::uint32_t microsPerQuarter) {
   built_ = false;
 }
 
+namespace {
+// Frames per second of the SMPTE time codes; 29 stands for 30 drop-frame.
+constexpr int kSmpteFps24 = 24, kSmpteFps25 = 25, kSmpteFpsDrop = 29, kSmpteFps30 = 30;
+constexpr double kDropFrameFps = 30000.0 / 1001.0;
+
+int smpteFps(int division) { return -static_cast<std::int8_t>((division >> 8) & 0xFF); }
+}  // namespace
+
+bool isSmpteDivision(int division) {
+  if (division >= 0) return false;
+  const int fps = smpteFps(division);
+  return (fps == kSmpteFps24 || fps == kSmpteFps25 || fps == kSmpteFpsDrop || fps == kSmpteFps30) &&
+         (division & 0xFF) > 0;
+}
+
+double smpteMsPerTick(int division) {
+  if (!isSmpteDivision(division)) return 0.0;
+  const int fps = smpteFps(division);
+  const double framesPerSecond = fps == kSmpteFpsDrop ? kDropFrameFps : static_cast<double>(fps);
+  return 1000.0 / (framesPerSecond * (division & 0xFF));
+}
+
 void TempoMap::build() const {
   segments_.clear();
   if (division_ < 0) {
-    // SMPTE: frames per second (negative) in the high byte, ticks per frame in the low one.
-    const int fps = -static_cast<std::int8_t>((division_ >> 8) & 0xFF);
-    const int perFrame = division_ & 0xFF;
-    segments_.push_back({0, 0.0, (fps > 0 && perFrame > 0) ? 1000.0 / (fps * perFrame) : 0.0});
+    segments_.push_back({0, 0.0, smpteMsPerTick(division_)});
     built_ = true;
     return;
   }

@@ -154,6 +154,13 @@ class TrackReader {
   bool resume_ = false;  // an interrupting status byte starts the next event
 };
 
+// A division with its top bit set counts SMPTE frames: the high byte is
+// minus the frames per second, one of 24, 25, 29 (30 drop-frame, 29.97 a
+// second) and 30, the low byte the ticks per frame (at least 1).
+bool isSmpteDivision(int division);
+// Milliseconds per tick of an SMPTE division; 0 for any other division.
+double smpteMsPerTick(int division);
+
 // Times of ticks from the tempo changes of a file. Until the first change
 // the tempo is 120 beats per minute; of several changes at one tick the
 // last one read wins. SMPTE divisions count real time and ignore tempos.

@@ -1,0 +1,18 @@
+#pragma once
+// What dump and play say when a song cannot be opened.
+#include <string>
+
+#include "control/song/LoadPipeline.h"
+
+namespace lyravo::app {
+class Session;
+}
+
+namespace lyravo::tool {
+
+// The musician's message for the failure (message 74 when there is none);
+// a file that is there but cannot be read (a folder, a named pipe, a
+// device) also says why, after it in brackets.
+std::string loadFailureText(app::Session& session, const song::LoadResult& result);
+
+}  // namespace lyravo::tool
