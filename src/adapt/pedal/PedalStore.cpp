@@ -253,14 +253,17 @@ void DureePedPourCentDepuisPPP(Song& song) {
       const char letter = kLetters[e.note - 1];
       const bool release = kind == EventKind::PedalStar;
       const long long p = t.time[static_cast<std::size_t>(b)] - measure.start;
-      if (p == 0 && release) {
-        // A release on the bar line ends the previous measure, which keeps
-        // its sign; at the song's first bar there is nothing to release.
-        if (m == 0 || t.measures[m - 1].length <= 0) continue;
+      if (p == 0 && m > 0 && t.measures[m - 1].length > 0) {
+        // A movement on the bar line is the end of the previous measure,
+        // presses as well as releases: a re-pedalling written on the bar
+        // then comes back as a release and a press on one line, which is
+        // what gives the piano its lift before the bar.
         store.measure(t.measures[m - 1].number);
-        store.item(letter, -1.0F);
+        store.item(letter, release ? -1.0F : 1.0F);
         continue;
       }
+      // At the song's first bar there is nothing to release.
+      if (p == 0 && release) continue;
       if (measure.length <= 0) continue;
       const float fraction = static_cast<float>(static_cast<double>(p) / static_cast<double>(measure.length));
       store.measure(measure.number);
