@@ -69,6 +69,9 @@ long controllerOfPedalNumber(long number) {
   return number == 1 ? midi::kSustainPedal : number == 2 ? midi::kSostenutoPedal : number == 3 ? midi::kSoftPedal : 0;
 }
 
+// A line's pedal actions: a release and a press per pedal at most, with
+// room to spare.
+constexpr int kMaxPedalActionsPerLine = 16;
 // The wait after pressing the pedals that must be down at the start.
 constexpr long kStartPedalWaitMs = 400;
 // Note-by-note listening and the reference tone: one second per phase.
@@ -374,7 +377,6 @@ void Scheduler::tickBody() {
     if (hooks.latencyMeasureStep) hooks.latencyMeasureStep();
     return;
   }
-  pedalActionsOfLineJustPlayed();
   // Latency display of a line played late by the latency compensation.
   if (settings_.synthLatencyMs != 0 && latencyDisplayState_ == Timed::Idle) {
     const song::Event& just = lineOf(song_, song_.currentLine - 1);
@@ -383,7 +385,7 @@ void Scheduler::tickBody() {
       latencyDisplayState_ = Timed::Waiting;
     }
   }
-  firePedalsDue();
+  runPedalActionsDue();
   if (latencyDisplayState_ == Timed::Waiting && elapsedMs(pedalTicks_, pedalCarryMs_) >= latencyDisplayMs_) {
     latencyDisplayState_ = Timed::Done;
     display_.positionRefreshedAt(song_.currentLine - 1);
@@ -453,7 +455,16 @@ void Scheduler::pedalActionsOfLineJustPlayed() {
   }
 }
 
-void Scheduler::firePedalsDue() {
+void Scheduler::runPedalActionsDue() {
+  // Each turn takes the next action of the line; a line holds a few.
+  for (int turn = 0; turn < kMaxPedalActionsPerLine; ++turn) {
+    pedalActionsOfLineJustPlayed();
+    if (!firePedalsDue()) return;
+  }
+}
+
+bool Scheduler::firePedalsDue() {
+  bool fired = false;
   auto& out = midi_;
   const long elapsed = elapsedMs(pedalTicks_, pedalCarryMs_);
   const char letter = pendingPedalLetter_.empty() ? 0 : pendingPedalLetter_[0];
@@ -471,6 +482,7 @@ void Scheduler::firePedalsDue() {
   const long lineVelocity = lineOf(song_, song_.currentLine - 1).velocity;
   if (pressState_ == Timed::Waiting && elapsed >= pendingPedalDelayMs_) {
     pressState_ = Timed::Done;
+    fired = true;
     if (controller != 0 && !pedalDown() && (!ownSong() || !handHeld)) {
       sendPedalController(controller, ownSong() ? midi::kPedalDown : lineVelocity);
     }
@@ -479,12 +491,14 @@ void Scheduler::firePedalsDue() {
   }
   if (releaseState_ == Timed::Waiting && elapsed >= pendingPedalDelayMs_) {
     releaseState_ = Timed::Done;
+    fired = true;
     if (controller != 0 && pedalDown() && (!ownSong() || !handHeld)) {
       sendPedalController(controller, ownSong() ? midi::kPedalUp : lineVelocity);
     }
     display_.sustainIndicatorOff();
     pedalTestDown_ = false;
   }
+  return fired;
 }
 
 void Scheduler::parseSubList() {
@@ -705,8 +719,10 @@ void Scheduler::JouerEtape() {
   midi_.holdDisplays = true;
   playStep();
   // Entries of a list the step started that are due with it (the notes of
-  // a chord shifted by no latency at all) leave with the step's own notes.
+  // a chord shifted by no latency at all) leave with the step's own notes,
+  // and so do the pedal actions of the line due with it.
   sendSubEntriesDue();
+  runPedalActionsDue();
   // A step run by the start or a resume may leave a wait shorter than one
   // period; inside a tick or a wake-up this is asked again at their end.
   if (!inTick_) wakeForNextDeadline();

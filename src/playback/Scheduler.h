@@ -312,7 +312,12 @@ class Scheduler {
   void setStep(Step step);
 
   void pedalActionsOfLineJustPlayed();
-  void firePedalsDue();
+  // True when a pedal action left (or was passed over) now.
+  bool firePedalsDue();
+  // Every pedal action of the line just played that is due by now leaves,
+  // one after the other: an action due with its line leaves with its
+  // line's notes, not at the next tick.
+  void runPedalActionsDue();
   void parseSubList();
   void decideSubEntry();
   // Sends every entry of the list in hand that is due by now, in list order.

@@ -146,6 +146,21 @@ TEST(HeldPedal, PressedAtTheFirstSoundAndReleasedAtTheEndOfTheLast) {
   EXPECT_FALSE(pedal::anyPedalMark(silent));
 }
 
+TEST(HeldPedal, ReplacesPedallingWhoseStartLineIsAlreadyInFrontOfTheSong) {
+  // A press on the first bar, 200 ms early: the rebuild puts a start line
+  // in front of the song. Held throughout then presses once and releases once.
+  song::Song s = pedalSong(measures(2));
+  s.at(4).pedalMarks = "a;0";
+  pedal::AjusterDureePed(s, 200);
+  ASSERT_TRUE(s.at(3).pedalLeadIn);
+  ASSERT_TRUE(pedal::ToutPedale(s));
+  pedal::AjusterDureePed(s, 200);
+  std::string actions;
+  for (long i = 1; i <= s.eventCount; ++i) actions += s.at(i).pedalAction;
+  EXPECT_EQ(actions, "a;1a/300");
+  EXPECT_EQ(s.at(3).pedalAction, "a;1") << "the press on the start line, 200 ms before the first note";
+}
+
 TEST(PedalActions, EveryActionComesTheAdvanceBeforeItsMark) {
   song::Song s = pedalSong(measures(2));
   s.at(4).pedalMarks = "a;450";   // inside the first note's 500 ms

@@ -83,8 +83,8 @@ TEST(PedalStore, TheSongsPedalLinesFillTheStoreMeasureByMeasure) {
   const std::vector<std::pair<float, std::string>> expected = {
       {111111.0F, "!"}, {0.0F, "a"},    // bar 1: measure 1, written 111111
       {2.0F, "!"},      {0.5F, "a"},    // half-way through measure 2
-      {4.0F, "!"},      {-1.0F, "a"},   // a release on bar 5 ends measure 4
-      {5.0F, "!"},      {0.0F, "a"},    // the press on bar 5 starts measure 5
+      {4.0F, "!"},      {-1.0F, "a"},   // a release on bar 5 ends measure 4,
+      {1.0F, "a"},                      // and so does the press on bar 5
   };
   EXPECT_EQ(store, expected);
 }
@@ -100,19 +100,27 @@ TEST(PedalStore, TwoPressesOfOnePedalAtOneMomentKeepTheFirst) {
 }
 
 TEST(PedalStore, AReleaseAndAPressTogetherBecomeALiftThePedalTimeEarlier) {
-  // A re-pedalling written on beat 3 of measure 1.
-  std::vector<PedalLine> lines;
-  addMeasure(lines, 1);
-  addMeasure(lines, 2);
-  lines.insert(lines.begin() + 1, {"Ped", 1, 0});
-  lines.insert(lines.begin() + 6, {"Ped*", 1, 0});
-  lines.insert(lines.begin() + 7, {"Ped", 1, 0});
-  song::Song s = pedalSong(lines);
-  pedal::DureePedPourCentDepuisPPP(s);
-  pedal::RemettreDansDureePedFix(s, 200);
-  const auto moments = sustainMoments(s);
-  const std::vector<std::pair<long, char>> expected = {{0, ';'}, {800, '/'}, {1000, ';'}};
-  EXPECT_EQ(moments, expected);
+  // A re-pedalling written on beat 3 of measure 1, or on the bar line of
+  // measure 2 (measures of 2000 ms), lifted at three pedal times.
+  struct Case {
+    int insertAt;  // where the release and the press go among the lines (10: just after bar 2)
+    long at;       // their moment
+    long pedalTimeMs;
+  };
+  for (const Case& c : {Case{5, 1000, 200}, Case{5, 1000, 450}, Case{10, 2000, 200}, Case{10, 2000, 450},
+                        Case{10, 2000, 0}}) {
+    std::vector<PedalLine> lines;
+    addMeasure(lines, 1);
+    addMeasure(lines, 2);
+    lines.insert(lines.begin() + c.insertAt, {"Ped", 1, 0});
+    lines.insert(lines.begin() + c.insertAt, {"Ped*", 1, 0});
+    lines.insert(lines.begin() + 1, {"Ped", 1, 0});
+    song::Song s = pedalSong(lines);
+    pedal::DureePedPourCentDepuisPPP(s);
+    pedal::RemettreDansDureePedFix(s, c.pedalTimeMs);
+    const std::vector<std::pair<long, char>> expected = {{0, ';'}, {c.at - c.pedalTimeMs, '/'}, {c.at, ';'}};
+    EXPECT_EQ(sustainMoments(s), expected) << "at " << c.at << ", pedal time " << c.pedalTimeMs;
+  }
 }
 
 TEST(PedalStore, AnEntryOfAMeasureNoLineCarriesGoesWithThePreviousMeasure) {

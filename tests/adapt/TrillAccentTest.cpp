@@ -111,6 +111,36 @@ TEST(TrillAccent, TwoTrillsAQuarterSecondApartBecomeOne) {
   EXPECT_EQ(s.at(linesMarked(s, "F").front()).note % 2, 1);  // on the second trill (F5)
 }
 
+TEST(TrillAccent, AChordRepeatedIsATrillOnlyWhenItComesBackWithinTheWindow) {
+  // After a second's rest, a chord C4-E4 struck again `gap` ms later, then a
+  // second's rest: a trill when the repeat comes less than 350 ms after the
+  // first, in a song of ours (slot by slot) as in an imported one (note by note).
+  struct Case {
+    long gap;
+    bool trill;
+  };
+  for (const char* source : {"Qen", "Mid"}) {
+    for (const Case& c : {Case{349, true}, Case{350, false}, Case{351, false}, Case{500, false}}) {
+      const std::vector<Line> chords = {{"FA", 60, 0, 2},  {"FA", 64, c.gap, 2}, {"nFA", 60, 0, 2}, {"nFA", 64, 0, 2},
+                                        {"FA", 60, 0, 2},  {"FA", 64, 1000, 2},  {"nFA", 60, 0, 2}, {"nFA", 64, 0, 2}};
+      song::Song s = songOf(join({rest(1000), chords, rest(1000)}), source);
+      CalculerAccentTrille(s, layout(std::string(source) == "Mid" ? song::kLayoutAllOn1 : song::kLayoutAccpt1));
+      const std::string what = std::string(source) + ", repeated after " + std::to_string(c.gap) + " ms";
+      const long firstC4 = 5;
+      ASSERT_EQ(s.at(firstC4).note, 60) << what;
+      if (c.trill) {
+        EXPECT_EQ(s.at(firstC4).trillMark, "D") << what;
+        EXPECT_EQ(linesMarked(s, "F").size(), 1u) << what;
+        EXPECT_EQ(linesMarked(s, "P", true), std::vector<long>{firstC4}) << what;
+      } else {
+        EXPECT_TRUE(linesMarked(s, "D").empty()) << what;
+        EXPECT_TRUE(linesMarked(s, "F").empty()) << what;
+        EXPECT_TRUE(linesMarked(s, "P", true).empty()) << what << ": no soft pedal";
+      }
+    }
+  }
+}
+
 TEST(TrillAccent, ASubEventListStillNamesItsNotesAfterTheLeadLineIsInserted) {
   song::Song s = songOf(join({trill(72, 74, 6), rest(500)}));
   s.at(3).subEventLines = "4;6;";

@@ -23,6 +23,7 @@
 #include "i18n/Language.h"
 #include "playback/Scheduler.h"
 #include "song/SongSettings.h"
+#include "song/SongTable.h"
 #include "support/RecordingView.h"
 #include "support/SessionRig.h"
 #include "support/SongInvariants.h"
@@ -144,6 +145,50 @@ TEST_F(AdaptationsRig, TheTrillAccentAndTheConstantSoftPedalExcludeEachOther) {
   EXPECT_FALSE(view.isChecked("mnuAccentTrilles"));
 }
 
+TEST_F(AdaptationsRig, TrillsAreLookedForOnlyWhileTheAccentIsInUse) {
+  // A second's rest, a trill C5-D5 at 120 ms on the accompaniment, a rest.
+  song::Song& s = session.song;
+  s = song::Song();
+  s.songSource = "Qen";
+  const auto add = [&s](const char* kind, long note, long delay) {
+    song::Event e;
+    e.kind = kind;
+    e.note = note;
+    e.delay = e.delayMs = delay;
+    e.staff = kind[0] == 'F' && kind[1] == 'M' ? 1 : 2;
+    e.redirect = static_cast<long>(s.events.size());
+    s.events.push_back(e);
+  };
+  add("", 0, 0);
+  add("FR", 0, 0);
+  add("FR", 0, 0);
+  add("FM", 40, 1000);
+  add("nFM", 40, 0);
+  for (int i = 0; i < 8; ++i) {
+    add("FA", 72 + i % 2, 120);
+    add("nFA", 72 + i % 2, 0);
+  }
+  add("FM", 40, 1000);
+  add("nFM", 40, 0);
+  s.eventCount = static_cast<long>(s.events.size()) - 1;
+  song::CalculerTableauFR(s);
+  session.settings.channelLayout = song::kLayoutAccpt1;
+  session.app.twoSynthRouting = true;
+  const auto marked = [this](const char* mark) {
+    int count = 0;
+    for (long i = 1; i <= session.song.eventCount; ++i) count += session.song.at(i).trillMark == mark ? 1 : 0;
+    return count;
+  };
+  session.song.at(5).trillMark = "D";  // left by an earlier computation
+  session.app.accentTrillsOn = false;
+  control::adapt::CalculerAccentTrille(session);
+  EXPECT_EQ(marked("D") + marked("A") + marked("F"), 0) << "no search, and no mark left, while the accent is off";
+  session.app.accentTrillsOn = true;
+  control::adapt::CalculerAccentTrille(session);
+  EXPECT_EQ(marked("D"), 1);
+  EXPECT_EQ(marked("F"), 1);
+}
+
 TEST_F(AdaptationsRig, TheSeparationDialogTakesAGapFrom20To100AndElse60) {
   session.app.electronicPiano = false;
   load("Greensleeves.q@n");
@@ -164,9 +209,17 @@ TEST_F(AdaptationsRig, OnAnElectronicPianoNothingIsSeparatedUntilTheMusicianSays
   ASSERT_TRUE(session.app.electronicPiano);
   load("Greensleeves.q@n");
   EXPECT_TRUE(adaptations.separationPending());
+  // Asking for the separation on an electronic piano asks which piano plays:
+  // still the electronic one, no gap to ask and nothing separated.
+  const song::Song before = session.song;
+  view.answers = {Answer::No};
   click("mnuSeparerNotes");
-  EXPECT_TRUE(view.prompts.empty()) << "nothing to ask while the separation has not run";
+  ASSERT_FALSE(view.boxes.empty());
+  EXPECT_EQ(view.boxes.back().title, session.messages(1275)) << "the hammer or electronic piano question";
+  EXPECT_TRUE(view.prompts.empty());
+  EXPECT_TRUE(session.app.electronicPiano);
   EXPECT_FALSE(adaptations.separationPending());
+  EXPECT_EQ(session.song.eventCount, before.eventCount);
 
   view.answers = {Answer::Yes};
   click("mnuPianoElectro");
@@ -176,6 +229,33 @@ TEST_F(AdaptationsRig, OnAnElectronicPianoNothingIsSeparatedUntilTheMusicianSays
   click("mnuPianoElectro");
   EXPECT_TRUE(session.app.electronicPiano);
   EXPECT_TRUE(adaptations.separationPending());
+}
+
+TEST_F(AdaptationsRig, TheFirstSeparationClickOnAnElectronicPianoLeadsToTheGapOnceItIsAHammerPiano) {
+  load("Greensleeves.q@n");
+  ASSERT_TRUE(adaptations.separationPending());
+  view.answers = {Answer::Yes};  // a piano with hammers
+  view.inputs = {"80"};
+  click("mnuSeparerNotesPiano");
+  EXPECT_FALSE(session.app.electronicPiano);
+  EXPECT_EQ(view.prompts.size(), 1u) << "the gap is asked at the first click";
+  EXPECT_EQ(session.app.separateNotesValue, 80);
+  EXPECT_FALSE(adaptations.separationPending());
+  EXPECT_EQ(notePairFault(session.song), "");
+}
+
+TEST_F(AdaptationsRig, ALengtheningAppliedByAnInterpretationLengthensTheSongsOpenedAfter) {
+  load("Greensleeves.q@n");
+  const song::Song plain = session.song;
+  // What an interpretation leaves once it has lengthened its song's notes.
+  session.app.lengthenNotesValue = -400;
+  load("Greensleeves.q@n");
+  EXPECT_EQ(session.app.lengthenNotesValue, 400);
+  bool lengthened = false;
+  for (long i = 1; i <= session.song.eventCount && i <= plain.eventCount; ++i) {
+    lengthened = lengthened || session.song.at(i).kind != plain.at(i).kind || session.song.at(i).delay != plain.at(i).delay;
+  }
+  EXPECT_TRUE(lengthened) << "the song opened next is lengthened";
 }
 
 TEST_F(AdaptationsRig, TheLengtheningDialogLengthensShortNotesAndZeroGivesTheFileBack) {

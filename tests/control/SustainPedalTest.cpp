@@ -147,6 +147,40 @@ TEST(PedalPanels, TheDelayPanelNeverLeavesThePedalTimeAtZero) {
   EXPECT_EQ(rig.session.app.pedalLatencyMs, 200);
 }
 
+TEST(PedalPanels, ApplyingANewPedalTimeMovesTheLiftBeforeARepedalling) {
+  SustainPedalRig rig;
+  rig.measures(2);
+  std::vector<long> bars;
+  for (long i = 1; i <= rig.session.song.eventCount; ++i) {
+    if (rig.session.song.at(i).kind == "F1E") bars.push_back(i);
+  }
+  ASSERT_EQ(bars.size(), 2u);
+  // Pressed on bar 1, lifted 200 ms before bar 2 (300 ms into the last
+  // 500 ms note of measure 1) and pressed again on it.
+  auto& song = rig.session.song;
+  song.at(bars[0]).pedalMarks = "a;0";
+  song.at(bars[1] - 2).pedalMarks = "a/300";
+  song.at(bars[1]).pedalMarks = "a;0";
+  rig.pedal.rebuildActions();
+  // The press on bar 1 comes before the first event: a start line went in.
+  bars.clear();
+  for (long i = 1; i <= song.eventCount; ++i) {
+    if (song.at(i).kind == "F1E") bars.push_back(i);
+  }
+  rig.view.unscriptedAnswer = Answer::Ok;
+  rig.click("mnuLatencePed");
+  rig.view.setValue("Slider2", 450);
+  rig.click("cmdOK1");
+  EXPECT_EQ(rig.session.app.pedalLatencyMs, 450);
+  EXPECT_EQ(rig.marks(bars[1] - 2), "a/50") << "the lift now 450 ms before the press";
+  EXPECT_EQ(rig.marks(bars[1]), "a;0");
+  // And back to 200 through the panel.
+  rig.click("mnuLatencePed");
+  rig.view.setValue("Slider2", 200);
+  rig.click("cmdOK1");
+  EXPECT_EQ(rig.marks(bars[1] - 2), "a/300");
+}
+
 // Each panel's help frame shows its long explanation; closing the panel
 // gives the performance screen its tempo label back.
 TEST(PedalPanels, TheHelpFrameShowsThePanelsLongExplanation) {

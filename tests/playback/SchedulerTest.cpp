@@ -337,7 +337,7 @@ TEST(Scheduler, PedalReleaseIsSentOnlyWhenThePedalIsDown) {
   const auto cc = rig.controllers(64);
   ASSERT_EQ(cc.size(), 2u);
   EXPECT_EQ(cc[0].data2, 127);
-  EXPECT_EQ(cc[0].timeMs, 104);  // an action is read on the tick after its step
+  EXPECT_EQ(cc[0].timeMs, 100);  // an action due with its step leaves with it
   EXPECT_EQ(cc[1].data2, 0);
   EXPECT_EQ(cc[1].timeMs, 240);
   EXPECT_FALSE(rig.session.song.songHasPedalMarks);

@@ -92,7 +92,7 @@ TEST(Stop, NoSustainReleaseAfterTheScheduledRelease) {
   playback::Interrompre(rig.session);
   const auto cc = rig.controllers(64);
   ASSERT_EQ(cc.size(), 2u);  // the press and the scheduled release, nothing more
-  EXPECT_EQ(cc[1].timeMs, 104);
+  EXPECT_EQ(cc[1].timeMs, 100);  // with the second line's notes
 }
 
 TEST(Stop, SoftPedalIsReleasedInAnyCase) {

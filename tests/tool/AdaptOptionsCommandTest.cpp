@@ -61,6 +61,20 @@ TEST(AdaptOptionsCommand, TheOrganPlaysOnChannels3And4AfterItsTwoPrograms) {
   EXPECT_EQ(channels, (std::set<int>{3, 4}));
 }
 
+TEST(AdaptOptionsCommand, TheTrillAccentLeavesTheSoftPedalAloneInSongsWithoutTrills) {
+  // Chords repeated half a second later are no trill.
+  for (const char* name : {"Greensleeves.q@n", "Amazing Grace.q@n", "Plaisir d'amour.q@n"}) {
+    const std::string song = "\"" + std::string(LYRAVO_DATA_DIR) + "/songs/" + name + "\"";
+    const ToolRun run = runLyravoTool("play", "--trills " + song);
+    ASSERT_EQ(run.status, 0) << name << ": " << run.err;
+    int soft = 0;
+    for (const auto& m : rows(run.out)) {
+      if (m.size() >= 4 && (std::stoi(m[1]) & 0xF0) == 0xB0 && m[2] == "67") ++soft;
+    }
+    EXPECT_EQ(soft, 0) << name;
+  }
+}
+
 TEST(AdaptOptionsCommand, BadValuesAreUsageErrors) {
   for (const auto& [command, args] : std::vector<std::pair<std::string, std::string>>{
            {"play", "--separate 150"}, {"dump", "--lengthen -5"}, {"dump", "--stage raw --trills"},

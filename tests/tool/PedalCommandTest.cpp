@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tool/ToolRunner.h"
@@ -92,6 +93,56 @@ TEST(PedalCommand, PlaySendsEachPressThePedalTimeBeforeItsBarLineAndALiftBeforeI
   }
   ASSERT_FALSE(cc.empty());
   EXPECT_EQ(cc.back().value, 0) << "the pedal ends up";
+}
+
+// Four measures of 2000 ms with the pedal written in the song: pressed on
+// the first bar, released and pressed again just after each later bar line.
+const std::string kWrittenPedal = "'" + std::string(LYRAVO_TEST_DATA) + "/songs/written_pedal.q@n'";
+
+TEST(PedalCommand, AWrittenRepedallingOnABarLiftsThePedalTimeBeforeItsPressAtEveryPedalTime) {
+  for (long t : {0L, 200L, 450L}) {
+    const std::string options = "--pedal song --pedal-latency " + std::to_string(t) + " ";
+    const ToolRun dump = runLyravoTool("dump", options + kWrittenPedal);
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    const std::vector<long> bars = barTimes(dump.out);
+    ASSERT_EQ(bars.size(), 4u) << "pedal time " << t;
+    const ToolRun play = runLyravoTool("play", options + kWrittenPedal);
+    ASSERT_EQ(play.status, 0) << play.err;
+    // Press on bar 1; then on every later bar a lift and a press, each the
+    // pedal time ahead (at 0, an electronic piano: both on the bar, lift
+    // first); the pedal up at the end. Pedal commands leave when due, as
+    // notes do, not at the next tick.
+    std::vector<std::pair<long, int>> expected = {{bars[0] - t, 127}};
+    for (std::size_t i = 1; i < bars.size(); ++i) {
+      expected.emplace_back(bars[i] - 2 * t, 0);
+      expected.emplace_back(bars[i] - t, 127);
+    }
+    std::vector<std::pair<long, int>> sent;
+    for (const Cc& c : sustainMessages(play.out)) sent.emplace_back(c.ms, c.value);
+    ASSERT_EQ(sent.size(), expected.size() + 1) << "pedal time " << t;
+    sent.pop_back();
+    EXPECT_EQ(sent, expected) << "pedal time " << t;
+    EXPECT_EQ(sustainMessages(play.out).back().value, 0) << "the pedal ends up";
+  }
+}
+
+TEST(PedalCommand, HeldThroughoutReplacesTheWrittenPedallingWithOnePressAndOneRelease) {
+  for (long t : {0L, 200L, 450L}) {
+    const ToolRun play = runLyravoTool("play", "--pedal held --pedal-latency " + std::to_string(t) + " " + kWrittenPedal);
+    ASSERT_EQ(play.status, 0) << play.err;
+    const std::vector<Cc> cc = sustainMessages(play.out);
+    ASSERT_EQ(cc.size(), 2u) << "pedal time " << t;
+    EXPECT_EQ(cc[0].value, 127);
+    EXPECT_EQ(cc[1].value, 0);
+    long firstNote = -1;
+    std::istringstream rows(play.out);
+    for (std::string row; firstNote < 0 && std::getline(rows, row);) {
+      const auto f = fields(row);
+      if (f.size() >= 4 && (std::stoi(f[1]) & 0xF0) == 0x90 && std::stoi(f[3]) > 0) firstNote = std::stol(f[0]);
+    }
+    // The held pedal's mark is one millisecond into the first sound.
+    EXPECT_EQ(cc[0].ms, firstNote + 1 - t) << "pedal time " << t;
+  }
 }
 
 TEST(PedalCommand, DumpShowsTheActionsAndRefusesBadValues) {

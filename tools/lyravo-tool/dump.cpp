@@ -194,7 +194,7 @@ int run(const std::vector<std::string>& args) {
   } else if (loadStage == song::LoadStage::Loaded && tempoGiven) {
     control::tempo::AppliquerTempoGeneral(session, tempo);
   }
-  if (pedalLatency >= 0) session.app.pedalLatencyMs = pedalLatency;
+  if (pedalLatency >= 0) sustainPedal.changePedalTime(pedalLatency);
   if (pedalGiven || pedalLatency >= 0) sustainPedal.apply(pedal);
 
   std::ostream& out = std::cout;

@@ -322,7 +322,7 @@ class Player {
       session.settings.synthLatencyMs = o_.latencyMs;
     }
     control::synth::AppliquerDifferencelatence(session);
-    if (o_.pedalLatency >= 0) session.app.pedalLatencyMs = o_.pedalLatency;
+    if (o_.pedalLatency >= 0) sustainPedal.changePedalTime(o_.pedalLatency);
     if (o_.pedalGiven || o_.pedalLatency >= 0) sustainPedal.apply(o_.pedal);
     performance.prepare();
     if (o_.realtime) {

@@ -405,9 +405,12 @@ bool ToutPedale(Song& song) {
     song.at(i).pedalPercent = 0.0F;
     song.at(i).pedalPercentKind.clear();
   }
+  // The start line an earlier rebuild put in front of the song carries
+  // actions, not music: the held pedal starts with the song's own first
+  // sound (a mark on that line would have no time left before it).
   long first = 0, last = 0;
   for (long i = from + 1; i <= n && first == 0; ++i) {
-    if (actualDelay(song.at(i)) >= 1) first = i;
+    if (actualDelay(song.at(i)) >= 1 && !song.at(i).pedalLeadIn) first = i;
   }
   for (long i = n; i >= from && last == 0; --i) {
     if (actualDelay(song.at(i)) >= 1) last = i;
@@ -511,8 +514,10 @@ void AjusterDureePed(Song& song, long advanceMs) {
   }
   clearTo(n);
   if (leadIn) {
-    // With the start line there, every movement landed on it or later;
-    // a start line that carries nothing goes.
+    // With the start line there, every movement landed on it or later but
+    // for a mark on the start line itself, which goes at its start; a
+    // start line that carries nothing goes.
+    for (const PedalItem& item : beforeStart) mergeAction(song.at(from + 1).pedalAction, item.letter, item.direction, 0);
     if (song.at(from + 1).pedalAction.empty()) deleteLineKeepingStore(song, from + 1);
     return;
   }

@@ -88,6 +88,20 @@ class StoreWriter {
   long current_ = 0;
 };
 
+// The line that holds a moment, from line `from` on: the first line of
+// the instant when it falls on an event, else the line whose wait it falls
+// in (the last line at most).
+long lineAt(const Song& song, const Timeline& t, long from, long long moment) {
+  long l = from;
+  while (l < song.eventCount) {
+    const long long at = t.time[static_cast<std::size_t>(l)];
+    if (at == moment) break;
+    if (at < moment && moment < at + nominalDelay(song.at(l))) break;
+    ++l;
+  }
+  return l;
+}
+
 // Merges an item into a line's marks: in offset order; at the same offset
 // a release goes before a press, and the same movement twice is kept once.
 void mergeMark(std::string& marks, char letter, char direction, long offset) {
@@ -140,7 +154,6 @@ void StockerDureePedFix(Song& song) {
 
 void RemettreDansDureePedFix(Song& song, long pedalTimeMs) {
   const Timeline t = timeline(song);
-  const long from = bodyStart(song);
   const long n = song.eventCount;
   const long firstMeasure = t.measures.empty() ? n + 1 : t.measures.front().line;
   for (long i = firstMeasure; i <= n; ++i) song.at(i).pedalMarks.clear();
@@ -168,15 +181,7 @@ void RemettreDansDureePedFix(Song& song, long pedalTimeMs) {
     const Measure& m = t.measures[measure];
     const double fraction = static_cast<double>(entry.pedalPercent);
     const long long p = m.start + static_cast<long long>(std::nearbyint(std::fabs(fraction) * static_cast<double>(m.length)));
-    // The line that holds that moment: the first line of the instant when
-    // it falls on an event, else the line whose wait it falls in.
-    long l = m.line;
-    while (l < n) {
-      const long long at = t.time[static_cast<std::size_t>(l)];
-      if (at == p) break;
-      if (at < p && p < at + nominalDelay(song.at(l))) break;
-      ++l;
-    }
+    const long l = lineAt(song, t, m.line, p);
     const long offset = static_cast<long>(std::max(0LL, p - t.time[static_cast<std::size_t>(l)]));
     const bool release = std::signbit(fraction);
     mergeMark(song.at(l).pedalMarks, kind[0], release ? kRelease : kPress, offset);
@@ -184,28 +189,71 @@ void RemettreDansDureePedFix(Song& song, long pedalTimeMs) {
 
   // A release and a press of the sustain pedal at the same moment: the
   // piano needs its lift time, so the release moves that much earlier.
-  const long lift = std::labs(pedalTimeMs);
-  for (long i = firstMeasure; i <= n; ++i) {
-    std::string& marks = song.at(i).pedalMarks;
-    if (marks.empty()) continue;
-    std::vector<PedalItem> items = parseItems(marks);
-    const PedalItem* release = nullptr;
-    const PedalItem* press = nullptr;
-    for (const PedalItem& it : items) {
-      if (it.letter != kSustain) continue;
-      if (it.direction == kRelease && release == nullptr) release = &it;
-      if (it.direction == kPress && press == nullptr) press = &it;
+  moveLifts(song, 0, pedalTimeMs);
+}
+
+void moveLifts(Song& song, long fromMs, long toMs) {
+  const long from = std::labs(fromMs);
+  const long to = std::labs(toMs);
+  if (from == to) return;
+  const Timeline t = timeline(song);
+  const long first = bodyStart(song) + 1;
+  const long n = song.eventCount;
+  if (first > n) return;
+  struct Mark {
+    long line;
+    std::size_t item;
+    long long time;
+    char direction;
+  };
+  std::vector<Mark> marks;
+  for (long i = first; i <= n; ++i) {
+    const std::string& text = song.at(i).pedalMarks;
+    if (text.empty()) continue;
+    const std::vector<PedalItem> items = parseItems(text);
+    for (std::size_t k = 0; k < items.size(); ++k) {
+      if (items[k].letter != kSustain) continue;
+      marks.push_back({i, k, t.time[static_cast<std::size_t>(i)] + items[k].offset, items[k].direction});
     }
-    if (release == nullptr || press == nullptr || release->offset != press->offset || release > press) continue;
-    if (lift == 0) continue;  // an electronic piano lifts and presses at once
-    long total = press->offset;
-    long line = i;
-    while (total < lift && line - 1 > from) {
-      --line;
-      total += nominalDelay(song.at(line));
-    }
-    marks = marks.substr(press->begin);
-    mergeMark(song.at(line).pedalMarks, kSustain, kRelease, std::max(0L, total - lift));
+  }
+  std::stable_sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.time < b.time; });
+
+  // The lifts to move, and where to: `to` before their press, but never
+  // back to the movement before them (a short measure then shares its time
+  // between the pedal down and the lift) nor before the song's first line.
+  struct Move {
+    Mark lift;
+    long long time;
+  };
+  std::vector<Move> moves;
+  const long long earliest = t.time[static_cast<std::size_t>(first)];
+  for (std::size_t m = 0; m + 1 < marks.size(); ++m) {
+    const Mark& lift = marks[m];
+    const Mark& press = marks[m + 1];
+    if (lift.direction != kRelease || press.direction != kPress || press.time - lift.time != from) continue;
+    long long time = std::max(press.time - to, earliest);
+    if (m > 0 && time <= marks[m - 1].time) time = marks[m - 1].time + (press.time - marks[m - 1].time) / 2;
+    moves.push_back({lift, time});
+  }
+  if (moves.empty()) return;
+
+  // Out of their lines (the items of a line by number, so the later ones
+  // of a line first), then in at their new moment.
+  std::vector<std::pair<long, std::size_t>> out;
+  for (const Move& move : moves) out.emplace_back(move.lift.line, move.lift.item);
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : a.second > b.second;
+  });
+  for (const auto& [line, item] : out) {
+    std::string& text = song.at(line).pedalMarks;
+    std::vector<PedalItem> items = parseItems(text);
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(item));
+    text = itemsText(items);
+  }
+  for (const Move& move : moves) {
+    const long l = lineAt(song, t, first, move.time);
+    mergeMark(song.at(l).pedalMarks, kSustain, kRelease,
+              static_cast<long>(std::max(0LL, move.time - t.time[static_cast<std::size_t>(l)])));
   }
 }
 
@@ -253,14 +301,17 @@ void DureePedPourCentDepuisPPP(Song& song) {
       const char letter = kLetters[e.note - 1];
       const bool release = kind == EventKind::PedalStar;
       const long long p = t.time[static_cast<std::size_t>(b)] - measure.start;
-      if (p == 0 && release) {
-        // A release on the bar line ends the previous measure, which keeps
-        // its sign; at the song's first bar there is nothing to release.
-        if (m == 0 || t.measures[m - 1].length <= 0) continue;
+      if (p == 0 && m > 0 && t.measures[m - 1].length > 0) {
+        // A movement on the bar line is the end of the previous measure,
+        // presses as well as releases: a re-pedalling written on the bar
+        // then comes back as a release and a press on one line, which is
+        // what gives the piano its lift before the bar.
         store.measure(t.measures[m - 1].number);
-        store.item(letter, -1.0F);
+        store.item(letter, release ? -1.0F : 1.0F);
         continue;
       }
+      // At the song's first bar there is nothing to release.
+      if (p == 0 && release) continue;
       if (measure.length <= 0) continue;
       const float fraction = static_cast<float>(static_cast<double>(p) / static_cast<double>(measure.length));
       store.measure(measure.number);

@@ -28,6 +28,13 @@ void StockerDureePedFix(song::Song& song);
 // stay as they are.
 void RemettreDansDureePedFix(song::Song& song, long pedalTimeMs);
 
+// The lifts placed for a pedal time of `fromMs` (a sustain release exactly
+// that long before the press that follows it) moved to stand `toMs` before
+// their press: the lift follows the pedal time in force. A lift never goes
+// back past the movement before it (in a measure shorter than that, the
+// time is shared between the pedal down and the lift).
+void moveLifts(song::Song& song, long fromMs, long toMs);
+
 // DureePedPourCentDepuisPPP ("pedal durations in per cent from the pedal
 // lines"): the song's own "Ped" / "Ped*" lines into the store. A second
 // press (or release) of the same pedal at the same moment is emptied.

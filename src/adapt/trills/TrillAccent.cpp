@@ -1,7 +1,9 @@
 #include "adapt/trills/TrillAccent.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "adapt/SongLines.h"
@@ -57,67 +59,121 @@ class Examined {
   std::vector<const char*> kinds_;
 };
 
-// Songs of our own format, slot by slot: a note of the slot that comes back
-// within the window starts a trill there.
+// The time of each line's event from line S, as the detection counts it.
+std::vector<long long> timesFrom(const Song& song, long S) {
+  std::vector<long long> time(static_cast<std::size_t>(song.eventCount + 2), 0);
+  long long now = 0;
+  for (long x = S; x <= song.eventCount; ++x) {
+    time[static_cast<std::size_t>(x)] = now;
+    now += trillDelay(song.at(x));
+  }
+  time[static_cast<std::size_t>(song.eventCount + 1)] = now;
+  return time;
+}
+
+// The examined lines of each note, in line order, each note with a cursor
+// that only moves forward: the detection walks the song once, and each
+// look-up costs what its cursor moves.
+class NoteLines {
+ public:
+  NoteLines(const Song& song, long S, const Examined& examined) {
+    for (long x = S; x <= song.eventCount; ++x) {
+      if (examined(x)) byNote_[song.at(x).note].lines.push_back(x);
+    }
+  }
+  struct Lines {
+    std::vector<long> lines;
+    std::size_t next = 0;  // the first line not yet passed
+    std::size_t marked = 0;  // the lines before this one are marked already
+  };
+  Lines* of(long note) {
+    auto it = byNote_.find(note);
+    return it == byNote_.end() ? nullptr : &it->second;
+  }
+
+ private:
+  std::unordered_map<long, Lines> byNote_;
+};
+
+// Songs of our own format, slot by slot: the first note of the slot that
+// comes back within the window (less than kTrillWindowMs after the slot)
+// starts a trill there. A window that the song ends inside ends the detection.
 void detectInSongFile(Song& song, long S, const Examined& examined) {
   const long n = song.eventCount;
+  const std::vector<long long> time = timesFrom(song, S);
+  NoteLines notes(song, S, examined);
   long a = S;
   while (a <= n) {
     long e = a;
     while (e <= n && trillDelay(song.at(e)) <= 0) ++e;
     if (e >= n) return;
-    long t = trillDelay(song.at(e));
-    long d = 0;
-    long i = e + 1;
-    for (;; ++i) {
-      if (trillDelay(song.at(i)) > 0) t += trillDelay(song.at(i));
-      if (d == 0 && examined(i)) d = i;
-      if ((d != 0 && t >= kTrillWindowMs) || i == n) break;
-    }
-    if (i == n) return;  // the window ran to the end of the song
-    bool marked = false;
-    for (long k = a; k <= e && !marked; ++k) {
+    const long long windowEnd = time[static_cast<std::size_t>(e)] + kTrillWindowMs;
+    if (time[static_cast<std::size_t>(n)] < windowEnd) return;  // the window runs to the end of the song
+    for (long k = a; k <= e; ++k) {
       if (!examined(k)) continue;
-      for (long x = d; x <= i; ++x) {
-        if (examined(x) && song.at(x).note == song.at(k).note) {
-          song.at(k).trillMark = "D";
-          song.at(x).trillMark = "A";
-          marked = true;
-          break;
-        }
-      }
+      NoteLines::Lines* same = notes.of(song.at(k).note);
+      while (same->next < same->lines.size() && same->lines[same->next] <= e) ++same->next;
+      if (same->next == same->lines.size()) continue;
+      const long x = same->lines[same->next];
+      if (time[static_cast<std::size_t>(x)] >= windowEnd) continue;
+      song.at(k).trillMark = "D";
+      song.at(x).trillMark = "A";
+      break;
     }
     a = e + 1;
   }
 }
 
-// Imported MIDI songs, note by note.
+// Imported MIDI songs, note by note: every later note of the same pitch
+// within the window (not at the same instant) is marked "A", the first
+// note of a run "D". Marks already placed in a note's window keep a run
+// going through a note that has no repeat of its own.
 void detectInImport(Song& song, long S, const Examined& examined) {
   const long n = song.eventCount;
+  const std::vector<long long> time = timesFrom(song, S);
+  NoteLines notes(song, S, examined);
+  // Marked lines within the current note's window (j, end).
+  long end = S + 1;
+  long markedInWindow = 0;
+  const auto isMarked = [&song](long x) { return !song.at(x).trillMark.empty(); };
   bool pending = false;
   for (long j = S; j <= n; ++j) {
+    // The window moves on to (j, end): what is at j leaves it, what is now
+    // within the window's time joins it.
+    if (j > S && j < end && isMarked(j)) --markedInWindow;
+    if (end <= j) {
+      end = j + 1;
+      markedInWindow = 0;
+    }
+    const long long windowEnd = time[static_cast<std::size_t>(j)] + kTrillWindowMs;
+    while (end <= n && time[static_cast<std::size_t>(end)] < windowEnd) {
+      if (isMarked(end)) ++markedInWindow;
+      ++end;
+    }
     const Event& first = song.at(j);
     if (!isSixKinds(first.kind) || !examined(j)) continue;
-    bool placed = false;
-    bool sawMark = false;
-    long sum = 0;
-    bool sameInstant = true;
-    for (long k = j + 1; k <= n; ++k) {
-      const long before = trillDelay(song.at(k - 1));
-      sum += before;
-      if (before > 0) sameInstant = false;
-      if (sum >= kTrillWindowMs) break;
-      if (!song.at(k).trillMark.empty()) sawMark = true;
-      if (!sameInstant && examined(k) && song.at(k).note == first.note) {
-        if (!pending) {
-          song.at(j).trillMark = "D";
-          pending = true;
-        }
-        song.at(k).trillMark = "A";
-        placed = true;
-      }
+    NoteLines::Lines* same = notes.of(first.note);
+    // The repeats: after the note's own instant, before the window's end.
+    const long long at = time[static_cast<std::size_t>(j)];
+    while (same->next < same->lines.size() && time[static_cast<std::size_t>(same->lines[same->next])] <= at) {
+      ++same->next;
     }
-    if (!placed && !sawMark) pending = false;
+    const bool placed =
+        same->next < same->lines.size() && time[static_cast<std::size_t>(same->lines[same->next])] < windowEnd;
+    if (placed) {
+      if (!pending) {
+        song.at(j).trillMark = "D";
+        pending = true;
+      }
+      std::size_t m = std::max(same->next, same->marked);
+      for (; m < same->lines.size() && time[static_cast<std::size_t>(same->lines[m])] < windowEnd; ++m) {
+        const long k = same->lines[m];
+        if (!isMarked(k) && k < end) ++markedInWindow;
+        song.at(k).trillMark = "A";
+      }
+      same->marked = m;
+    }
+    if (!placed && markedInWindow == 0) pending = false;
   }
 }
 
@@ -216,15 +272,21 @@ long TrilleEnDebut(Song& song, bool& inserted) {
   return 0;
 }
 
-TrillResult CalculerAccentTrille(Song& song, const TrillSettings& cfg) {
-  TrillResult result;
-  const long S = song.songSource == "Mid" ? 1 : bodyStart(song);
-  for (long x = S; x <= song.eventCount; ++x) {
+long trillStart(const Song& song) { return song.songSource == "Mid" ? 1 : bodyStart(song); }
+
+void clearTrillMarks(Song& song) {
+  for (long x = trillStart(song); x <= song.eventCount; ++x) {
     Event& e = song.at(x);
     e.trillMark.clear();
     e.softMark.clear();
     e.trillValue = 0;
   }
+}
+
+TrillResult CalculerAccentTrille(Song& song, const TrillSettings& cfg) {
+  TrillResult result;
+  const long S = trillStart(song);
+  clearTrillMarks(song);
   const Examined examined(song, cfg);
   if (song.songSource == "Mid") detectInImport(song, S, examined);
   else detectInSongFile(song, S, examined);

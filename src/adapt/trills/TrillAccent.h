@@ -11,7 +11,7 @@
 
 namespace lyravo::adapt::trills {
 
-// Two notes of the same pitch within this time belong to one trill.
+// Two notes of the same pitch less than this apart belong to one trill.
 constexpr long kTrillWindowMs = 350;
 // A trill that ends less than this before the next begins is joined to it.
 constexpr long kJoinTrillsMs = 401;
@@ -41,6 +41,11 @@ struct TrillResult {
 // CalculerAccentTrille ("compute the trill accents"): recomputes trillMark,
 // softMark and trillValue from the body start to the end.
 TrillResult CalculerAccentTrille(song::Song& song, const TrillSettings& settings);
+
+// The trill and soft-pedal marks cleared from where the detection starts
+// (the body start, or line 1 of an imported song): a song opened while the
+// accent is not in use is not searched for trills at all.
+void clearTrillMarks(song::Song& song);
 
 // TrilleEnDebut ("trill at the start"): the empty lead line of kLeadInMs
 // with a soft-pedal mark, just before the first note of the body. An

@@ -428,10 +428,16 @@ void Adaptations::separateDialog() {
   const long line = s.song.currentLine;
   bool reloaded = false;
   if (separationPending_) {
-    // The separation did not run for this song (an electronic piano):
-    // nothing to ask.
+    // The separation did not run for this song: an electronic piano needs
+    // none. The musician who asks for it is asked first which piano plays;
+    // a hammer piano reloads the song, separated, and the gap is asked next.
     separationPending_ = false;
-  } else {
+    if (askPianoKind(s)) {
+      reloadSong();
+      reloaded = true;
+    }
+  }
+  if (!a.electronicPiano || s.settings.organMode) {
     const std::string typed = v.inputBox(s.messages(kMsgSeparatePrompt), s.messages(kMsgSeparateTitle),
                                          std::to_string(a.separateNotesValue));
     if (base::trimBlanks(typed).empty()) return;

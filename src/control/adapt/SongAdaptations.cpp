@@ -51,6 +51,11 @@ int AllongerNotesCourtes(app::Session& s) {
 
 void CalculerAccentTrille(app::Session& s) {
   if (s.song.eventCount == 0) return;
+  // The marks only act while the accent is in use; turning it on computes them.
+  if (!s.app.accentTrillsOn) {
+    lyravo::adapt::trills::clearTrillMarks(s.song);
+    return;
+  }
   lyravo::adapt::trills::TrillSettings cfg;
   cfg.channelLayout = s.settings.channelLayout;
   cfg.twoSynthRouting = s.app.twoSynthRouting;

@@ -270,6 +270,19 @@ void SustainPedal::apply(const PedalRequest& request) {
   }
 }
 
+void SustainPedal::changePedalTime(long ms) {
+  const long before = s_.app.pedalLatencyMs;
+  s_.app.pedalLatencyMs = ms;
+  if (importedSong(s_) || s_.song.eventCount < 1) return;
+  if (choice.strokesPerMeasure != 0 && marksAreLastAutomatic()) {
+    applyBarStrokes();
+    return;
+  }
+  adapt::moveLifts(s_.song, before, ms);
+  rebuildActions();
+  s_.scheduler().forgetPendingPedal();
+}
+
 void SustainPedal::suppressSustainIfAsked() {
   if (choice.sustainSuppressed == 0 || sustainRestoredHere_) return;
   adapt::removeSustain(s_.song);
@@ -587,10 +600,9 @@ void SustainPedal::cmdOK1() {
       value = kDefaultPedalTimeMs;
       v.setValue("Slider2", static_cast<int>(value));
     }
-    s_.app.pedalLatencyMs = value;
-    rebuildActions();
+    changePedalTime(value);
   } else {
-    s_.app.pedalLatencyMs = value;
+    changePedalTime(value);
     // The musician asked for the bar-line pedal: hear it in this song.
     if (choice.strokesPerMeasure != 0 && choice.sustainSuppressed == 1) choice.sustainSuppressed = 0;
     applyBarStrokes();

@@ -59,6 +59,10 @@ class SustainPedal : public app::ScreenHandler {
   void rebuildActions();
   // What a script asks (lyravo-tool --pedal): placed as the menus would.
   void apply(const PedalRequest& request);
+  // A new pedal time (the pedal-time panels' Apply, lyravo-tool
+  // --pedal-latency): the lifts placed for the old one move to the new one
+  // (the bar-line pedal is placed again) and the actions are rebuilt.
+  void changePedalTime(long ms);
 
   // --- Menu items -------------------------------------------------------------
   void mnuPedAuto_Click();

@@ -145,8 +145,10 @@ void followUp(app::Session& s) {
   auto& a = s.app;
   if (s.settings.pseudoPedalOn) call(hooks.DecalerNoffPseudoPed, s);
   if (a.lengthenNotesValue > 0) {
-    a.lengthenNotesValue = -a.lengthenNotesValue;  // marks it as applied
     call(hooks.AllongerNotesCourtes, s);
+    // Marked as applied, so the rest of this opening does not lengthen
+    // again; the next opening takes it back (the loader's preparation).
+    a.lengthenNotesValue = -a.lengthenNotesValue;
   }
   if (a.samplePreload == 1) {
     app::Cacher(s);

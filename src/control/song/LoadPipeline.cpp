@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -103,6 +104,9 @@ void prepare(app::Session& s, const std::string& path) {
     st.midVelocityMax = b.midMax;
   }
   if (!song.reloading) song.currentInterpretation = -1;
+  // A lengthening marked as applied (negative) was applied to the song
+  // opened before: this opening, a reload included, lengthens its notes again.
+  s.app.lengthenNotesValue = std::labs(s.app.lengthenNotesValue);
   call(s.loadHooks.beforeOpening, s);
   app::Photo(s);
   song.staffComposition.clear();
