@@ -100,6 +100,11 @@ constexpr NumberedText kAdded[] = {
     {460,
      "Cette page de la partition n'est pas une image lisible ; la chanson sera "
      "jouée sans partition :\r\n"},
+    // File, Export: a performance in which no staff sounds (shown titled 951).
+    {949,
+     "Aucune note n'est jouée : rien n'est exporté. Choisissez un instrument "
+     "pour les portées à entendre (menu Synthe) ou rendez-les sonores (bouton "
+     "Program Change)."},
     // File menu: the export of the performance and the MIDI pedal dialog.
     {950, "Exporter…"},
     {951, "Exporter l'interprétation"},

@@ -43,12 +43,14 @@ bool renderWav(const std::vector<Performed>& performed, const std::string& path,
 struct ExportResult {
   bool ok = false;
   bool cancelled = false;
+  bool noNote = false;  // nothing sounded (every staff muted): no file written
   std::string error;  // for the musician, when neither ok nor cancelled
 };
 
 // Plays a copy of `live` (its song and every setting) on a virtual clock and
 // writes what it sent to `path`. `live` is not touched: its devices stay as
-// they are. `progress` is told the fraction done; false cancels.
+// they are. `progress` is told the fraction done; false cancels. A
+// performance without a single note writes nothing (`noNote`).
 ExportResult exportPerformance(const app::Session& live, const std::string& path,
                                const std::function<bool(double fraction)>& progress = {});
 
