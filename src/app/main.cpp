@@ -16,6 +16,7 @@
 #include "platform/midi/SystemMidiDevices.h"
 #include "platform/midi/fluidsynth/FluidSynthBackend.h"
 #include "platform/midi/qt/EventLoopWaker.h"
+#include "platform/midi/recorder/MidiRecorderBackend.h"
 #include "platform/midi/rtmidi/RtMidiInBackend.h"
 #include "platform/timer/qt/QtHiTimer.h"
 #include "platform/timer/qt/QtOneShotTimer.h"
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
   const QString givenSong = given.isEmpty() ? QString() : QFileInfo(given.first()).absoluteFilePath();
 
   lyravo::midi::SystemMidiDevices devices;
+  // The musician's recordings are the plays, not the sounds of the set-up.
+  devices.recorder().setPerformancesOnly(true);
   // The built-in synthesizer and its soundfont get ready while the window
   // comes up, so that the first press of play does not wait for them.
   devices.synthesizer().startInBackground();

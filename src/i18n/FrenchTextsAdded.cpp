@@ -111,6 +111,11 @@ constexpr NumberedText kAdded[] = {
     {872,
      "L'interprétation ne se termine pas : la chanson durerait plus de 24 "
      "heures. Aucun fichier n'a été écrit."},
+    // File, Export: a performance in which no staff sounds (shown titled 951).
+    {949,
+     "Aucune note n'est jouée : rien n'est exporté. Choisissez un instrument "
+     "pour les portées à entendre (menu Synthe) ou rendez-les sonores (bouton "
+     "Program Change)."},
     // File menu: the export of the performance and the MIDI pedal dialog.
     {950, "Exporter…"},
     {951, "Exporter l'interprétation"},

@@ -13,6 +13,7 @@
 namespace lyravo::ui {
 
 namespace {
+constexpr int kMsgNoNote = 949;     // "Aucune note n'est jouée : rien n'est exporté. …"
 constexpr int kMsgTitle = 951;      // "Exporter l'interprétation"
 constexpr int kMsgMidiFiles = 952;  // "Fichier MIDI (*.mid)"
 constexpr int kMsgWavFiles = 953;   // "Son WAV (*.wav)"
@@ -76,7 +77,8 @@ void ExportWindow::run() {
   };
   const control::render::ExportResult r = control::render::exportPerformance(s_, path, progress);
   bar.reset();
-  if (!r.ok && !r.cancelled) v.messageBox(s_.messages(kMsgFailed) + "\r\n" + r.error, title, app::Buttons::Ok);
+  if (r.noNote) v.messageBox(s_.messages(kMsgNoNote), title, app::Buttons::Ok);
+  else if (!r.ok && !r.cancelled) v.messageBox(s_.messages(kMsgFailed) + "\r\n" + r.error, title, app::Buttons::Ok);
 }
 
 }  // namespace lyravo::ui

@@ -87,12 +87,17 @@ bool SynthDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SynthDialog::keyPressEvent(QKeyEvent* event) {
-  // Escape is Cancel, as the window's own button says; Enter is no OK by itself.
+  // Escape is Cancel and Enter is OK, as the window's own buttons say (a
+  // list or combo that uses the key itself keeps it).
   if (event->key() == Qt::Key_Escape) {
     fire("cmdCancel", app::ControlEvent::Click);
     return;
   }
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    const QWidget* ok = control("cmdDaccord");
+    if (ok != nullptr && ok->isVisible() && ok->isEnabled()) fire("cmdDaccord", app::ControlEvent::Click);
+    return;
+  }
   QDialog::keyPressEvent(event);
 }
 

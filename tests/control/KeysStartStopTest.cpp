@@ -51,6 +51,30 @@ TEST(KeysStartStop, SpaceSendsTheFirstNoteBeforeAnyTickAndSpaceAgainSilencesEver
 
 // The chronometer reads the session's time of day, which a test sets: play
 // started a second before midnight counts on past it.
+// A device that records begins its take once the devices are open and their
+// programs sent, before the song's first note.
+TEST(KeysStartStop, PlayTellsTheDevicesWhereThePerformanceStarts) {
+  KeysRig rig;
+  rig.setSong(twoPhrases());
+  long status = 0x90, note = 67, velocity = 60;  // a note tried before play
+  rig.session.midi().Ouverture();
+  rig.session.midi().EnvoyerMidi(status, note, velocity);
+  rig.space();
+  ASSERT_TRUE(rig.session.screen.isPlaying);
+  rig.advance(1000);
+  const auto& starts = rig.devices.performanceStartsAt();
+  ASSERT_EQ(starts.size(), 1U);
+  const auto& sent = rig.devices.sent();
+  ASSERT_LT(starts.front(), sent.size());
+  const auto isNoteOn = [](const midi::SentMessage& m) { return (m.status & 0xF0) == 0x90 && m.data2 > 0; };
+  const auto firstOn = std::find_if(sent.begin(), sent.end(), isNoteOn);
+  ASSERT_NE(firstOn, sent.end());
+  EXPECT_EQ(firstOn->data1, 67) << "the note tried comes before the start";
+  EXPECT_LT(static_cast<std::size_t>(firstOn - sent.begin()), starts.front());
+  const auto songOn = std::find_if(sent.begin() + static_cast<long>(starts.front()), sent.end(), isNoteOn);
+  EXPECT_NE(songOn, sent.end()) << "the song's notes follow the start";
+}
+
 TEST(KeysStartStop, TheChronometerCountsFromTheTimeOfDayPlayStarted) {
   KeysRig rig;
   rig.setSong(twoPhrases());

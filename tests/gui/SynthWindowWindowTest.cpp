@@ -7,10 +7,18 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <filesystem>
 
 #include "ProgramRig.h"
+#include "base/TimeOfDay.h"
 #include "control/song/LoadPipeline.h"
+#include "support/TempFolder.h"
+#include "ui/ExportWindow.h"
 
 namespace lyravo::test {
 namespace {
@@ -33,6 +41,48 @@ class SynthWindowInProgram : public ::testing::Test, protected ProgramRig {
     ASSERT_NE(b, nullptr) << button;
     b->click();
   }
+  // A button of the main window (the program panel's Close, the staff
+  // table's OK).
+  void pressOnMain(const char* button) {
+    auto* b = qobject_cast<QAbstractButton*>(program.window.control(button));
+    ASSERT_NE(b, nullptr) << button;
+    b->click();
+  }
+  // A left click on a label of the window (an instrument or latency label).
+  void clickLabel(const std::string& name) {
+    auto* l = widget<QLabel>(name.c_str());
+    ASSERT_NE(l, nullptr) << name;
+    QTest::mouseClick(l, Qt::LeftButton);
+  }
+  // A value picked in a combo of the window, as the musician's click does.
+  void choose(const std::string& combo, int index) {
+    auto* c = widget<QComboBox>(combo.c_str());
+    ASSERT_NE(c, nullptr) << combo;
+    c->setCurrentIndex(index);
+    emit c->activated(index);
+  }
+  // A value of the latency list clicked, then the test notes let sound.
+  void clickLatency(const std::string& value) {
+    auto* list = widget<QListWidget>("lstLatencePortee");
+    ASSERT_NE(list, nullptr);
+    const auto found = list->findItems(QString::fromStdString(value), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << value;
+    list->scrollToItem(found.front());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
+    ASSERT_EQ(list->currentItem(), found.front());
+    clock.advance(2000);
+  }
+  // The instrument `program` (1..128) chosen for a row in the list of the
+  // main window, then its OK.
+  void chooseInstrument(int row, int instrument) {
+    clickLabel(rowName("lblInstrument", row));
+    auto* list = qobject_cast<QListWidget*>(program.window.control("lstListe"));
+    ASSERT_NE(list, nullptr);
+    list->setCurrentRow(instrument - 1);
+    pressOnMain("cmdOK");
+  }
+  static std::string rowName(const char* base, int row) { return std::string(base) + "(" + std::to_string(row) + ")"; }
+  std::string shown(const std::string& name) { return program.synthDialog.text(name); }
 };
 
 TEST_F(SynthWindowInProgram, TwoSynthesizersChosenInTheWindowAreTheDevicesPlayedOn) {
@@ -99,6 +149,129 @@ TEST_F(SynthWindowInProgram, PerStaffRoutingSetInTheWindowPlaysEachStaffOnItsCha
     }
   }
   EXPECT_GT(notes, 0);
+}
+
+TEST_F(SynthWindowInProgram, ARefusedOkKeepsTheInstrumentsAndThePianoAndTheConfirmedStavesPlay) {
+  ASSERT_EQ(session.song.staffCount, 3);
+  openMenu();
+  press("cmdFMFACanal");
+  widget<QCheckBox>("chkNpiano(1)")->click();
+  chooseInstrument(2, 74);
+  ASSERT_TRUE(program.synthDialog.isVisible("frmSynth"));
+  for (int row = 1; row <= 3; ++row) EXPECT_EQ(shown(rowName("lblInstrument", row)), "Instrument = 74") << row;
+  // Staff 1 alone on channel 2 of the device the others play on channel 1.
+  choose("lstPorteeCanal(1)", 1);
+  EXPECT_TRUE(widget<QCheckBox>("chkNpiano(1)")->isChecked()) << "the piano stays the piano on its new channel";
+  boxes.clear();
+  press("cmdDaccord");
+  ASSERT_EQ(boxes.size(), 1U);
+  EXPECT_EQ(boxes.front(), session.messages(1280));
+  ASSERT_TRUE(program.synthDialog.isVisible("frmSynth"));
+  for (int row = 1; row <= 3; ++row) EXPECT_EQ(shown(rowName("lblInstrument", row)), "Instrument = 74") << row;
+  EXPECT_TRUE(widget<QCheckBox>("chkNpiano(1)")->isChecked());
+  EXPECT_TRUE(session.app.staffRoutingText[1].empty()) << "nothing is applied";
+
+  // The musician puts the other staves on channel 2 as well, and confirms.
+  choose("lstPorteeCanal(2)", 1);
+  choose("lstPorteeCanal(3)", 1);
+  for (int row = 1; row <= 3; ++row) EXPECT_EQ(shown(rowName("lblInstrument", row)), "Instrument = 74") << row;
+  press("cmdDaccord");
+  ASSERT_FALSE(program.synthDialog.isVisible("frmSynth"));
+  ASSERT_EQ(session.screen.screenState, app::screen::kProgramPanel);
+  // The staff table: every staff sounds.
+  const int entries = session.view().listCount("lstInstrumentSynthe1");
+  ASSERT_EQ(entries, 6);
+  for (int e = 0; e < entries; e += 2) {
+    const std::string entry = session.view().listItem("lstInstrumentSynthe1", e);
+    EXPECT_NE(entry.find(session.messages(1205)), std::string::npos) << entry;
+  }
+}
+
+TEST_F(SynthWindowInProgram, BackToTwoSynthesizersTheLatencyListIsConfirmedAndTheRoutingKept) {
+  // Per-staff routing set and confirmed in the window.
+  openMenu();
+  press("cmdFMFACanal");
+  widget<QCheckBox>("chkNpiano(1)")->click();
+  chooseInstrument(1, 1);
+  press("cmdDaccord");
+  ASSERT_FALSE(session.app.twoSynthRouting);
+  pressOnMain("cmdOK");  // the staff table
+  ASSERT_EQ(session.screen.screenState, app::screen::kPerformance);
+  // Played a while staff by staff.
+  pressOnMain("cmdPlay");
+  ASSERT_TRUE(session.screen.isPlaying);
+  clock.advance(1500);
+  pressOnMain("cmdPlay");
+  clock.advance(1000);
+  ASSERT_FALSE(session.screen.isPlaying);
+
+  // Back to two synthesizers, both on one device.
+  openMenu();
+  press("cmdFMFACanal");
+  ASSERT_EQ(session.screen.screenState, app::screen::kSynthSetupTwo);
+  choose("ComboMidiOutFA", 1);
+  choose("ComboMidiOutFM(0)", 1);
+  press("cmdDaccord");
+  ASSERT_EQ(session.screen.screenState, app::screen::kProgramPanel);
+  pressOnMain("cmdTriTitre");
+  ASSERT_TRUE(program.synthDialog.isVisible("frmSynth"));
+  ASSERT_EQ(session.screen.screenState, app::screen::kLatencyNote);
+  clickLatency("20");
+  // Enter, in the list just clicked, confirms as OK does.
+  QTest::keyClick(widget<QListWidget>("lstLatencePortee"), Qt::Key_Return);
+  EXPECT_FALSE(program.synthDialog.isVisible("frmSynth"));
+  EXPECT_EQ(session.screen.screenState, app::screen::kPerformance);
+  EXPECT_TRUE(session.app.twoSynthRouting);
+  EXPECT_NE(session.settings.playMode, "Portée");
+
+  // The window opened again and cancelled: the routing stays as confirmed.
+  openMenu();
+  EXPECT_EQ(session.screen.screenState, app::screen::kSynthSetupTwo);
+  press("cmdCancel");
+  EXPECT_TRUE(session.app.twoSynthRouting);
+  EXPECT_NE(session.settings.playMode, "Portée");
+}
+
+TEST_F(SynthWindowInProgram, AfterTheLatencyListTheChronometerShowsTheSongAndNotTheTimeOfDay) {
+  base::FakeTimeOfDay afternoon(15 * 3600 + 32 * 60 + 48);
+  session.setTimeOfDay(afternoon);
+  // Further in the song, where a measure is shown late by the latency.
+  pressOnMain("cmdAvant");
+  pressOnMain("cmdAvant");
+  const std::string before = program.window.text("lblChronometre");
+  openMenu();
+  press("cmdDaccord");
+  ASSERT_EQ(session.screen.screenState, app::screen::kProgramPanel);
+  pressOnMain("cmdTriTitre");
+  ASSERT_EQ(session.screen.screenState, app::screen::kLatencyNote);
+  clickLatency("20");
+  press("cmdDaccord");
+  ASSERT_FALSE(program.synthDialog.isVisible("frmSynth"));
+  EXPECT_EQ(session.settings.synthLatencyMs, 20);
+  const std::string chrono = program.window.text("lblChronometre");
+  EXPECT_EQ(chrono.find("15:3"), std::string::npos) << chrono;
+  EXPECT_EQ(chrono.substr(0, 8), before.substr(0, 8)) << "the song's length stays on the first line";
+}
+
+TEST_F(SynthWindowInProgram, AnExportInWhichNoStaffSoundsSaysSoAndWritesNoFile) {
+  // Per-staff routing confirmed without an instrument: every staff is muted.
+  openMenu();
+  press("cmdFMFACanal");
+  widget<QCheckBox>("chkNpiano(1)")->click();
+  press("cmdDaccord");
+  ASSERT_FALSE(session.app.twoSynthRouting);
+  pressOnMain("cmdOK");  // the staff table
+
+  TempFolder dir;
+  const std::string path = dir.file("silence.mid");
+  ui::ExportWindow exporter(session, &program.window);
+  exporter.chooseFile = [&path](const std::string&) { return path; };
+  boxes.clear();
+  exporter.run();
+  EXPECT_FALSE(std::filesystem::exists(path));
+  ASSERT_EQ(boxes.size(), 1U);
+  EXPECT_EQ(boxes.front(), session.messages(949));
+  EXPECT_FALSE(boxes.front().empty());
 }
 
 TEST_F(SynthWindowInProgram, TickingTheOverflowNotesOpensTheWindowWithTheOverflowRowsAndUntickingHidesThem) {

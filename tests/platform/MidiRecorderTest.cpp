@@ -166,3 +166,41 @@ TEST(MidiRecorder, KeepsOnlyTheNoteOffsOfSoundingNotes) {
   EXPECT_EQ(channelMessages(r), (std::vector<Expected>{
                                     {0, 0x90, 60, 100}, {0, 0x91, 48, 80}, {500, 0x90, 60, 0}, {900, 0x81, 48, 0}}));
 }
+
+// The program's recorder keeps the plays: the latency test before a play,
+// 11.5 s of silence and the play make one file that starts with the play,
+// its programs kept; a test with no play after it leaves no file.
+TEST(MidiRecorder, PerformancesOnlyWritesEachPlayFromItsStart) {
+  TempFolder dir;
+  long now = 0;
+  MidiRecorderBackend rec;
+  rec.setClock([&] { return now; });
+  rec.setOutputPath(dir.file("take.mid"));
+  rec.setPerformancesOnly(true);
+  const auto send = [&](MidiHandle h, long at, std::uint32_t packed) {
+    now = at;
+    ASSERT_EQ(rec.send(h, packed), kMidiOk);
+  };
+
+  MidiHandle h = 0;
+  ASSERT_EQ(rec.open(0, h), kMidiOk);
+  send(h, 0, packShortMessage(0x90, 67, 60));  // the test notes
+  send(h, 20, packShortMessage(0x91, 60, 60));
+  send(h, 1100, packShortMessage(0x80, 67, 60));
+  send(h, 1100, packShortMessage(0x81, 60, 60));
+  ASSERT_EQ(rec.close(h), kMidiOk);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("take.mid"))) << "a test is no recording";
+
+  ASSERT_EQ(rec.open(0, h), kMidiOk);
+  send(h, 2000, packShortMessage(0x90, 67, 60));  // a test note again, left sounding
+  send(h, 2000, packShortMessage(0xC0, 19, 0));   // the song's program, at the opening
+  now = 13500;               // 11.5 s later, play
+  rec.startPerformance();
+  send(h, 13500, packShortMessage(0x90, 72, 100));  // the song's first note
+  send(h, 13500, packShortMessage(0x80, 67, 60));   // the test note's end: not the song's
+  send(h, 14000, packShortMessage(0x80, 72, 0));
+  ASSERT_EQ(rec.close(h), kMidiOk);
+  const auto r = readSmf(dir.file("take.mid"));
+  ASSERT_TRUE(r.ok()) << r.message;
+  EXPECT_EQ(channelMessages(r), (std::vector<Expected>{{0, 0xC0, 19, 0}, {0, 0x90, 72, 100}, {500, 0x80, 72, 0}}));
+}

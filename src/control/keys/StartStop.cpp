@@ -51,6 +51,7 @@ void clearLabelsForStart(app::Session& s) {
 
 void openOutputs(app::Session& s) {
   s.midi().Ouverture();
+  s.platform.devices.performanceStarts();
   if (s.settings.playMode == "Audio") audio::openRecording(s);
 }
 

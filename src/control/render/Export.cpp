@@ -7,6 +7,7 @@
 #include "app/Session.h"
 #include "base/Text.h"
 #include "platform/audio/NullWavePlayer.h"
+#include "platform/midi/MidiStatus.h"
 #include "platform/midi/fluidsynth/FluidRenderer.h"
 #include "platform/timer/virtual/VirtualTimer.h"
 #include "playback/MidiOutput.h"
@@ -170,6 +171,15 @@ ExportResult exportPerformance(const app::Session& live, const std::string& path
   }
   if (end == RenderEnd::kStuck) {
     result.error = live.messages(kMsgNeverEnds);
+    return result;
+  }
+
+  const auto& performed = performance.performed();
+  const bool anyNote = std::any_of(performed.begin(), performed.end(), [](const Performed& m) {
+    return (m.status & 0xF0) == midi::kNoteOn && m.data2 > 0;
+  });
+  if (!anyNote) {
+    result.noNote = true;
     return result;
   }
 

@@ -46,6 +46,7 @@ bool renderWav(const std::vector<Performed>& performed, const std::string& path,
 struct ExportResult {
   bool ok = false;
   bool cancelled = false;
+  bool noNote = false;  // nothing sounded (every staff muted): no file written
   std::string error;  // for the musician, when neither ok nor cancelled
 };
 
@@ -61,7 +62,8 @@ bool isLoadedSongFile(const song::Song& song, const std::string& path);
 // writes what it sent to `path`. `live` is not touched: its devices stay as
 // they are. `progress` is told the fraction done; false cancels. Refused,
 // with the reason for the musician, when `path` is the loaded song's own
-// file or when the performance does not end (no file is written then).
+// file or when the performance does not end; a performance without a single
+// note writes nothing (`noNote`). No file is written in any of these cases.
 ExportResult exportPerformance(const app::Session& live, const std::string& path,
                                const std::function<bool(double fraction)>& progress = {});
 

@@ -471,13 +471,8 @@ void SynthWindow::channelClicked(int row, bool byMouse) {
   }
   const bool changed = chosen != r.channel;
   r.channel = chosen;
-  const int piano = pianoRow();
-  if (piano != 0 && changed) {
-    if (row == piano) {
-      for (std::size_t j = 1; j < rows_.size(); ++j) rows_[j].piano = false;
-    }
-    recomputeGroup();
-  }
+  // The piano stays the piano on its new channel: its group follows it.
+  if (pianoRow() != 0 && changed) recomputeGroup();
   // A staff that joins another on its channel plays its instrument.
   for (int j = 1; j <= rowCount(); ++j) {
     const StaffRow& o = rows_[static_cast<std::size_t>(j)];
@@ -509,15 +504,18 @@ void SynthWindow::deviceClicked(int row) {
 
 void SynthWindow::pianoClicked(int row) {
   if (row < 1 || row > staffCount_) return;
+  const bool samePiano = pianoRow() == row;
   for (int j = 1; j <= rowCount(); ++j) rows_[static_cast<std::size_t>(j)].piano = j == row;
   recomputeGroup();
   const StaffRow& piano = rows_[static_cast<std::size_t>(row)];
-  // The programs are chosen again for the new grouping; the latencies start
-  // from what the devices themselves add, the rows sharing a device alike.
-  for (int j = 1; j <= rowCount(); ++j) {
-    StaffRow& r = rows_[static_cast<std::size_t>(j)];
-    r.program = 0;
-    r.latencyMs = r.pedalGroup == row ? 0 : defaultLatency(r.device, piano.device);
+  // The instruments chosen stay. A new reference staff makes the latencies
+  // start again from what the devices themselves add, the rows sharing a
+  // device alike; the same piano ticked again changes nothing.
+  if (!samePiano) {
+    for (int j = 1; j <= rowCount(); ++j) {
+      StaffRow& r = rows_[static_cast<std::size_t>(j)];
+      r.latencyMs = r.pedalGroup == row ? 0 : defaultLatency(r.device, piano.device);
+    }
   }
   for (int j = 1; j <= rowCount(); ++j) showRow(j);
 }
@@ -545,6 +543,13 @@ void SynthWindow::ok() {
   }
 }
 
+void SynthWindow::keepConfirmedRouting() {
+  // The latency list that follows OK is cancelled back to this routing, not
+  // to the one the window opened on.
+  previousTwoSynth_ = s_.app.twoSynthRouting;
+  previousPlayMode_ = s_.settings.playMode;
+}
+
 void SynthWindow::closeDialog(const char* result) {
   s_.routing.synthDialogResult = result;
   d_.setVisible("frmSynth", false);
@@ -570,6 +575,10 @@ void SynthWindow::okTwoSynth() {
   if (!meltedMelodyCombo_) s.routing.chosenDeviceName(0) = entryOf(s.app.staffDevice[0]);
   s.app.twoSynthRouting = true;
   if (s.settings.playMode == "Portée") s.settings.playMode = "Duo";
+  // The staff-by-staff layout a play left behind has no place here: the two
+  // synthesizers play the accompaniment on channel 1 and the melody on 2.
+  if (s.settings.channelLayout == song::kLayoutPerStaff) s.settings.channelLayout = song::kLayoutAccpt1;
+  keepConfirmedRouting();
   s.midi().Ouverture();
   closeDialog("OK");
   if (!s.song.fileName.empty()) song::RechargerSong(s);
@@ -632,6 +641,7 @@ void SynthWindow::okPerStaff() {
   lyravo::synth::normaliseLatencies(routing);
   s.settings.synthLatencyMs = 0;
   s.settings.songSettingsDirty = true;
+  keepConfirmedRouting();
   closeDialog("OK");
   if (!s.song.fileName.empty()) song::RechargerSong(s);
   // The reload keeps the routing; the shifts follow the stored latencies.

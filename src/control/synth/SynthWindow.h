@@ -118,6 +118,7 @@ class SynthWindow : public app::ScreenHandler {
   void recomputeGroup();
   int pianoRow() const;
   void closeDialog(const char* result);
+  void keepConfirmedRouting();
   void openLatencyList(bool perStaff);
   void closeLatencyListPerStaff();
   void okTwoSynth();

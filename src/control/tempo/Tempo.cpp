@@ -182,6 +182,10 @@ void AfficherChronometre(app::Session& session) {
 
 void AfficherChronometre(app::Session& session, double nowSeconds) {
   auto& c = session.song.chrono;
+  // The running time counts from the start of play: with nothing playing and
+  // no duration asked for (a position refreshed outside play), the label
+  // keeps what it shows; there is no start to count from.
+  if (!c.chronoShowTotal && !c.chronoShowLocal && !c.chronoShowStopped && !session.screen.isPlaying) return;
   double seconds = 0;
   if (c.chronoShowTotal || c.chronoShowLocal) {
     seconds = static_cast<double>(c.chronoSeconds);

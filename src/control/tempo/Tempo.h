@@ -44,7 +44,8 @@ void DureeTotaleSong(app::Session& session);
 void DureeLocaleSong(app::Session& session);
 void DureeSongFR(app::Session& session);
 // Writes the two lines of lblChronometre; while playing it counts from the
-// time of day `nowSeconds` (seconds since midnight).
+// time of day `nowSeconds` (seconds since midnight). Not playing, with no
+// duration to show, it leaves the label as it is.
 // AfficherChronometre: French "show the chronometer".
 void AfficherChronometre(app::Session& session, double nowSeconds);
 void AfficherChronometre(app::Session& session);

@@ -69,6 +69,11 @@ class MidiOutDevices {
   // the window's thread, so that the first notes of a song never wait for a
   // file. The others have their sounds at hand and ignore it.
   virtual void preloadInstruments(int /*index*/, const std::vector<Instrument>& /*instruments*/) {}
+
+  // Play starts, the devices just opened: a device that records (the MIDI
+  // recorder) begins its take here, so that what was sent before (a latency
+  // test, a key tried) stays out of it. The others ignore it.
+  virtual void performanceStarts() {}
 };
 
 }  // namespace lyravo::midi

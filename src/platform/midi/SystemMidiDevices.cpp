@@ -86,4 +86,6 @@ void SystemMidiDevices::preloadInstruments(int index, const std::vector<Instrume
   if (locate(index, port) == synth_.get()) synth_->preloadInstruments(instruments);
 }
 
+void SystemMidiDevices::performanceStarts() { recorder_->startPerformance(); }
+
 }  // namespace lyravo::midi

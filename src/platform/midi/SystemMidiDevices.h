@@ -29,6 +29,7 @@ class SystemMidiDevices : public MidiOutDevices {
   int close(MidiHandle handle) override;
   int outputLatencyMs(int index) const override;
   void preloadInstruments(int index, const std::vector<Instrument>& instruments) override;
+  void performanceStarts() override;
 
   FluidSynthBackend& synthesizer() { return *synth_; }
   MidiRecorderBackend& recorder() { return *recorder_; }

@@ -152,7 +152,12 @@ TEST(Chronometer, LocalStoppedAndPlayingModes) {
   s.chrono.chronoShowStopped = true;
   control::tempo::AfficherChronometre(t.session, 0);
   EXPECT_EQ(t.view.text("lblChronometre"), "00:00:16\r\n00:00:04");
+  // Not playing, with no duration asked for: the label stays as it is,
+  // whatever the time of day.
+  control::tempo::AfficherChronometre(t.session, 55968);
+  EXPECT_EQ(t.view.text("lblChronometre"), "00:00:16\r\n00:00:04");
   // Playing from there, 7.5 s after the start.
+  t.session.screen.isPlaying = true;
   s.chrono.playStartSeconds = 1000;
   control::tempo::AfficherChronometre(t.session, 1007.5);
   EXPECT_EQ(t.view.text("lblChronometre"), "00:00:16\r\n00:00:11");

@@ -51,6 +51,10 @@ class MemoryMidiDevices : public MidiOutDevices {
   // Every preload asked for, in order.
   const std::vector<Preload>& preloads() const { return preloads_; }
 
+  // Where each start of play fell: the number of messages sent before it.
+  void performanceStarts() override { performanceStarts_.push_back(sent_.size()); }
+  const std::vector<std::size_t>& performanceStartsAt() const { return performanceStarts_; }
+
   const std::vector<SentMessage>& sent() const { return sent_; }
   void clearSent() { sent_.clear(); }
   int openCount(int device) const;  // opens not yet closed
@@ -66,6 +70,7 @@ class MemoryMidiDevices : public MidiOutDevices {
   std::vector<Device> devices_;
   std::vector<SentMessage> sent_;
   std::vector<Preload> preloads_;
+  std::vector<std::size_t> performanceStarts_;
   long nowMs_ = 0;
   int sendAttempts_ = 0;
 };

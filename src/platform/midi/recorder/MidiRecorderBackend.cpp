@@ -91,9 +91,27 @@ int MidiRecorderBackend::send(MidiHandle handle, std::uint32_t packed) {
   return kMidiOk;
 }
 
+void MidiRecorderBackend::startPerformance() {
+  if (openCount_ == 0) return;
+  const auto isNote = [](const smf::TimedMessage& m) {
+    const int kind = m.status & 0xF0;
+    return kind == 0x80 || kind == 0x90;
+  };
+  std::erase_if(messages_, isNote);
+  for (auto& m : messages_) m.ms = 0;
+  sounding_.reset();
+  startMs_ = clock_();
+  performanceStarted_ = true;
+}
+
 int MidiRecorderBackend::close(MidiHandle handle) {
   if (handle != kRecorderHandle || openCount_ == 0) return kMidiInvalidHandle;
   if (--openCount_ > 0) return kMidiOk;
+  if (performancesOnly_ && !performanceStarted_) {
+    // Nothing was performed: no file.
+    messages_.clear();
+    return kMidiOk;
+  }
   return writeFile();
 }
 
@@ -111,6 +129,7 @@ int MidiRecorderBackend::writeFile() {
   }
   lastFile_ = path;
   messages_.clear();
+  performanceStarted_ = false;
   return kMidiOk;
 }
 

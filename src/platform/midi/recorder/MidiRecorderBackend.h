@@ -40,6 +40,16 @@ class MidiRecorderBackend : public MidiOutBackend {
   // Milliseconds on any monotonic scale; the recording starts at the first open.
   void setClock(ClockMs clock) { clock_ = std::move(clock); }
 
+  // Performances only (the program's recorder): a recording is written when
+  // a performance started in it, and what was sent before that start (the
+  // latency test's notes, a key tried on the keyboards) is not kept. Off by
+  // default: every recording is written.
+  void setPerformancesOnly(bool on) { performancesOnly_ = on; }
+  // A performance starts: the notes recorded so far are dropped, the sound
+  // settings sent before (programs, controllers) are kept at its start, and
+  // the times count from now.
+  void startPerformance();
+
   // The file written by the last successful close.
   const std::string& lastFile() const { return lastFile_; }
   // Why the last write failed; empty after a successful one.
@@ -61,6 +71,8 @@ class MidiRecorderBackend : public MidiOutBackend {
   std::bitset<16 * 128> sounding_;  // channel * 128 + key
   long startMs_ = 0;
   int openCount_ = 0;
+  bool performancesOnly_ = false;
+  bool performanceStarted_ = false;
 };
 
 }  // namespace lyravo::midi
