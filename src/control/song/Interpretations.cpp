@@ -144,6 +144,8 @@ void followUp(app::Session& s) {
   auto& hooks = s.loadHooks;
   auto& a = s.app;
   if (s.settings.pseudoPedalOn) call(hooks.DecalerNoffPseudoPed, s);
+  // The organ menu's item ticks while the interpretation's pseudo-pedal is in force.
+  s.view().setChecked("mnuAppliquerPseudoPedale", s.settings.pseudoPedalOn);
   if (a.lengthenNotesValue > 0) {
     a.lengthenNotesValue = -a.lengthenNotesValue;  // marks it as applied
     call(hooks.AllongerNotesCourtes, s);
