@@ -473,6 +473,14 @@ double frmMain::buttonFit(const Control& c, double wanted, QString* shown) const
   return size;
 }
 
+// The width a list line has beside the list's frame and its scroll bar,
+// whether the list is on screen yet or not.
+namespace {
+int listLineRoom(const QListWidget& l) {
+  return l.width() - 2 * l.frameWidth() - l.style()->pixelMetric(QStyle::PM_ScrollBarExtent) - kListTextMargin;
+}
+}  // namespace
+
 // A list keeps the size it asks for, whatever its lines: the song lists read
 // the same in every order, and a line wider than the list is drawn cut with
 // an ellipsis, its whole text in its tool tip.
@@ -481,7 +489,7 @@ void frmMain::fitList(Control& c) {
   if (!l || c.widget->width() <= 1) return;
   applyFont(c);
   const QFontMetrics fm(l->font());
-  const int room = l->viewport()->width() - kListTextMargin;
+  const int room = listLineRoom(*l);
   for (int i = 0; i < l->count(); ++i) {
     QListWidgetItem* item = l->item(i);
     const bool cut = fm.horizontalAdvance(item->text()) > room;
@@ -493,8 +501,7 @@ void frmMain::fitList(Control& c) {
 void frmMain::noteListItem(Control& c, const QString& item) {
   auto* l = qobject_cast<QListWidget*>(c.widget);
   if (!l || l->count() == 0) return;
-  const QFontMetrics fm(l->font());
-  if (fm.horizontalAdvance(item) > l->viewport()->width() - kListTextMargin) l->item(l->count() - 1)->setToolTip(item);
+  if (QFontMetrics(l->font()).horizontalAdvance(item) > listLineRoom(*l)) l->item(l->count() - 1)->setToolTip(item);
 }
 
 bool frmMain::fitsItsText(Kind kind) {
