@@ -19,6 +19,10 @@ constexpr double kGridWidth = 12000.0;
 constexpr double kGridHeight = 8295.0;
 QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 QString withBreaks(std::string_view s) { return q(s).replace("\r\n", "\n").replace("\\n", "\n"); }
+// "Instrument = 0", "Latence = 12": a value never goes to a line of its
+// own; the label's font shrinks instead.
+constexpr QChar kNoBreak(0x00A0);
+QString valueKeptWithName(QString t) { return t.replace(" = ", QString(kNoBreak) + '=' + kNoBreak); }
 // Fitting a text shrinks its font by this step, never below the smallest size.
 constexpr double kFontStep = 0.5;
 constexpr double kSmallestPoints = 6.0;
@@ -188,7 +192,7 @@ void SynthDialog::setText(std::string_view c, std::string_view text) {
   ++programmatic_;
   if (w == this) setWindowTitle(q(text));
   else if (auto* b = qobject_cast<QPushButton*>(w)) b->setText(withBreaks(text));
-  else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(withBreaks(text));
+  else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(valueKeptWithName(withBreaks(text)));
   else if (auto* k = qobject_cast<QCheckBox*>(w)) k->setText(withBreaks(text));
   refit(c);
   --programmatic_;
@@ -202,7 +206,7 @@ std::string SynthDialog::text(std::string_view c) const {
   const QWidget* w = c == "frmSynth" ? this : control(c);
   if (w == this) return windowTitle().toStdString();
   if (auto* b = qobject_cast<const QPushButton*>(w)) return b->text().toStdString();
-  if (auto* l = qobject_cast<const QLabel*>(w)) return l->text().toStdString();
+  if (auto* l = qobject_cast<const QLabel*>(w)) return QString(l->text()).replace(kNoBreak, ' ').toStdString();
   return {};
 }
 

@@ -78,8 +78,10 @@ QString withoutAccessMarks(const QString& t) {
 }
 
 // A space written before ? ! : or ; (French typography) never lets the
-// mark start a line of its own when the label wraps.
+// mark start a line of its own when the label wraps, and "name = value"
+// keeps its value on the line of its name.
 QString withPunctuationKept(QString t) {
+  t.replace(" = ", QString(QChar(0x00A0)) + '=' + QChar(0x00A0));
   for (qsizetype i = 1; i < t.size(); ++i) {
     const QChar c = t[i];
     if ((c == '?' || c == '!' || c == ':' || c == ';') && t[i - 1] == ' ') t[i - 1] = QChar(0x00A0);

@@ -14,15 +14,17 @@
 #include <QWidget>
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/DrawingArea.h"
 
 namespace lyravo::test {
 
-// The lines a word-wrapped label breaks its text into at its width.
-inline QStringList wrappedLines(const QLabel& label) {
-  QStringList out;
+// The lines a word-wrapped label breaks its text into at its width, each
+// with whether the text goes on after it without a line break of its own.
+inline std::vector<std::pair<QString, bool>> wrappedLines(const QLabel& label) {
+  std::vector<std::pair<QString, bool>> out;
   for (const QString& paragraph : label.text().split('\n')) {
     QTextLayout layout(paragraph, label.font());
     QTextOption option;
@@ -31,7 +33,8 @@ inline QStringList wrappedLines(const QLabel& label) {
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
       line.setLineWidth(label.width());
-      out << paragraph.mid(line.textStart(), line.textLength());
+      out.emplace_back(paragraph.mid(line.textStart(), line.textLength()),
+                       line.textStart() + line.textLength() < paragraph.size());
     }
     layout.endLayout();
   }
@@ -91,10 +94,13 @@ inline void expectEverythingFits(QWidget& container, const std::string& where) {
       const QRect need = fm.boundingRect(QRect(0, 0, l->width(), 100000), Qt::TextWordWrap | l->alignment(), l->text());
       EXPECT_LE(need.height(), l->height()) << name << " cuts its last lines: \"" << l->text().toStdString() << "\"";
       EXPECT_LE(need.width(), l->width()) << name << " cuts a word of \"" << l->text().toStdString() << "\"";
-      for (const QString& line : wrappedLines(*l)) {
+      for (const auto& [line, goesOn] : wrappedLines(*l)) {
         const QString start = line.trimmed().left(1);
         EXPECT_FALSE(start == "?" || start == "!" || start == ":" || start == ";")
             << name << " starts a line with its punctuation: \"" << line.toStdString() << "\"";
+        // "Instrument =" on one line and its value on the next.
+        EXPECT_FALSE(goesOn && line.trimmed().endsWith('='))
+            << name << " puts the value of \"" << line.toStdString() << "\" on the next line";
       }
       expectClear(l, need.translated(l->geometry().topLeft()), name);
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
