@@ -19,6 +19,11 @@ constexpr std::array<std::string_view, 11> kNavigation = {
     "cmdPlay", "cmdDebut", "cmdArriere", "cmdAvant", "cmdVers", "lblDebut",
     "lblArriere", "lblAvant", "lblVers", "lblMvt", "lblPoint"};
 
+// The score's show and hide buttons stand in the status frame beside the
+// navigation: a dialogue that takes the navigation away takes them too, so
+// that no score is drawn over the dialogue.
+constexpr std::array<std::string_view, 2> kScoreButtons = {"cmdJpeg", "cmdJpegCachee"};
+
 constexpr std::array<std::string_view, 35> kDialogue = {
     "cmdOKLatence", "lstLatence", "lblAideLatence", "Image1", "lstAuteur",
     "lstTitre", "lstTrille", "lstChoix", "Slider1", "Slider2",
@@ -127,8 +132,14 @@ void DisableFrame2(Session& s) {
   hideChronometerOutsidePerformance(s);
 }
 
-void EnableFrame4(Session& s) { enableAll(s.view(), kNavigation, true); }
-void DisableFrame4(Session& s) { enableAll(s.view(), kNavigation, false); }
+void EnableFrame4(Session& s) {
+  enableAll(s.view(), kNavigation, true);
+  enableAll(s.view(), kScoreButtons, true);
+}
+void DisableFrame4(Session& s) {
+  enableAll(s.view(), kNavigation, false);
+  enableAll(s.view(), kScoreButtons, false);
+}
 
 void EnableMenu(Session& s) { enableAll(s.view(), kMenus, true); }
 void DisableMenu(Session& s) {

@@ -155,6 +155,16 @@ constexpr NumberedText kAdded[] = {
     {1120, "Numéro de durée = "},
     // Play in the "Audio" mode: the song's recording cannot be played (shown
     // titled 1084, followed by the file's path).
+    // The organ menu's pseudo-pedal item: how the pseudo-pedal is set, and
+    // whether it is in force for the song in hand (shown after 1132).
+    {1133,
+     "La pseudo-pédale fait partie des interprétations : elle est en service "
+     "quand vous appliquez une interprétation qui la contient (la lettre "
+     "choisie à l'ouverture de la chanson ou avec le bouton Par défaut), et elle "
+     "est enregistrée avec l'interprétation (bouton Enregistrer). Ce menu ne "
+     "fait que l'expliquer ; la coche montre si elle est en service."},
+    {1134, "Pour cette chanson, la pseudo-pédale est en service."},
+    {1135, "Pour cette chanson, la pseudo-pédale n'est pas en service."},
     {1146,
      "L'enregistrement audio de cette chanson est introuvable ou n'est pas un "
      "fichier *.wav. La chanson est jouée sans lui, la mélodie sur le "

@@ -1,10 +1,12 @@
 #include "ui/DrawingArea.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace lyravo::ui {
 
@@ -16,6 +18,11 @@ constexpr double kSmallestPoints = 5.0;
 // Texts keep this many pixels clear of the sheet's right edge.
 constexpr double kRightMargin = 3.0;
 constexpr double kFitSlack = 0.97;
+// Texts whose tops lie closer than this (grid units) share a line, and one
+// never runs into the next one to its right.
+constexpr int kSameLineGrid = 150;
+// Pixels kept free between two texts of one line.
+constexpr double kTextGap = 4.0;
 constexpr double kInchMetres = 0.0254;
 
 Qt::PenStyle penStyle(app::View::LineStyle s) {
@@ -83,16 +90,47 @@ double DrawingArea::textFit(QFont font, double sx) {
     fitWidth_ = width();
     fitFontScale_ = fontScale;
   }
+  // Shrinks the factor so that `t` ends before `limit` (pixels).
+  auto keepBefore = [&](const Stroke& t, double limit) {
+    font.setPointSizeF(std::max(kSmallestPoints, t.points * fontScale));
+    const double room = limit - std::round(t.x1 * sx);
+    const double wide = QFontMetricsF(font, this).horizontalAdvance(t.text);
+    if (room > 0 && wide > room) fitRaw_ = std::min(fitRaw_, room / wide);
+  };
+  auto sameLine = [](const Stroke& a, const Stroke& b) { return std::abs(a.y1 - b.y1) < kSameLineGrid; };
   for (; fitted_ < strokes_.size(); ++fitted_) {
     const Stroke& s = strokes_[fitted_];
     if (!s.isText || s.text.isEmpty()) continue;
-    font.setPointSizeF(std::max(kSmallestPoints, s.points * fontScale));
-    const double room = width() - kRightMargin - std::round(s.x1 * sx);
-    const double wide = QFontMetricsF(font, this).horizontalAdvance(s.text);
-    if (room > 0 && wide > room) fitRaw_ = std::min(fitRaw_, room / wide);
+    keepBefore(s, width() - kRightMargin);
+    // The legend sets two texts side by side on one line ("Durée" and
+    // "Note mélodie"): whichever stands left ends before the other starts.
+    for (std::size_t i = 0; i < fitted_; ++i) {
+      const Stroke& t = strokes_[i];
+      if (!t.isText || t.text.isEmpty() || t.x1 == s.x1 || !sameLine(s, t)) continue;
+      const Stroke& left = t.x1 < s.x1 ? t : s;
+      const Stroke& right = t.x1 < s.x1 ? s : t;
+      keepBefore(left, std::round(right.x1 * sx) - kTextGap);
+    }
   }
   // Glyph widths do not shrink quite in proportion with the font size.
   return fitRaw_ < 1.0 ? fitRaw_ * kFitSlack : 1.0;
+}
+
+std::vector<std::pair<QRect, QString>> DrawingArea::textPlaces() {
+  const double sx = width() / kGridWidth;
+  const double sy = height() / kGridHeight;
+  QFont font = this->font();
+  font.setStyleStrategy(QFont::NoAntialias);
+  const double textScale = textFit(font, sx);
+  std::vector<std::pair<QRect, QString>> out;
+  for (const Stroke& s : strokes_) {
+    if (!s.isText || s.text.isEmpty()) continue;
+    font.setPointSizeF(std::max(kSmallestPoints, s.points * fontScale * textScale));
+    const QFontMetrics fm(font, this);
+    const QPoint top(static_cast<int>(std::lround(s.x1 * sx)), static_cast<int>(std::lround(s.y1 * sy)));
+    out.emplace_back(QRect(top, QSize(fm.horizontalAdvance(s.text), fm.height())), s.text);
+  }
+  return out;
 }
 
 void DrawingArea::forget() {

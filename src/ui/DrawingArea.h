@@ -7,8 +7,10 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <QWidget>
+#include <utility>
 #include <vector>
 
 #include "app/View.h"
@@ -27,6 +29,9 @@ class DrawingArea : public QWidget {
   void text(int x, int y, const QString& text, const QColor& colour, double points);
   // The lines and texts kept since the sheet was last cleared.
   std::size_t strokeCount() const { return strokes_.size(); }
+  // Where each text drawn since the sheet was last cleared is painted, at
+  // the size the sheet gives it (pixels of the sheet), with its text.
+  std::vector<std::pair<QRect, QString>> textPlaces();
   // The vertical scale the window applies to font sizes.
   double fontScale = 1.0;
 

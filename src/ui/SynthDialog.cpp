@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QApplication>
 
 namespace lyravo::ui {
 
@@ -17,6 +19,15 @@ constexpr double kGridWidth = 12000.0;
 constexpr double kGridHeight = 8295.0;
 QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 QString withBreaks(std::string_view s) { return q(s).replace("\r\n", "\n").replace("\\n", "\n"); }
+// "Instrument = 0", "Latence = 12": a value never goes to a line of its
+// own; the label's font shrinks instead.
+constexpr QChar kNoBreak(0x00A0);
+QString valueKeptWithName(QString t) { return t.replace(" = ", QString(kNoBreak) + '=' + kNoBreak); }
+// Fitting a text shrinks its font by this step, never below the smallest size.
+constexpr double kFontStep = 0.5;
+constexpr double kSmallestPoints = 6.0;
+// What a caption needs beside its text inside a button or a combo box.
+constexpr int kButtonMargin = 8;
 // The part of the screen the window takes.
 constexpr double kScreenShare = 0.9;
 }  // namespace
@@ -113,11 +124,67 @@ void SynthDialog::place(Placed& p) {
   const double sy = height() / kGridHeight;
   p.widget->setGeometry(static_cast<int>(p.left * sx), static_cast<int>(p.top * sy),
                         std::max(1, static_cast<int>(p.width * sx)), std::max(1, static_cast<int>(p.height * sy)));
-  if (p.points > 0) {
-    QFont f = p.widget->font();
-    f.setPointSizeF(std::max(6.0, p.points * std::min(1.0, sy * kGridHeight / 800.0)));
-    p.widget->setFont(f);
+  fit(p);
+}
+
+// The size a control asks for, before its text is fitted.
+double SynthDialog::wantedPoints(const Placed& p) const {
+  if (p.points <= 0) return QApplication::font().pointSizeF();
+  const double sy = height() / kGridHeight;
+  return std::max(kSmallestPoints, p.points * std::min(1.0, sy * kGridHeight / 800.0));
+}
+
+// Every text is read whole in its control: a label's words on its lines, a
+// button's or a check box's caption, a list's lines, the device names of a
+// combo box (and their latency after them). When the window is too small
+// for a text at the size its control asks for, the font shrinks step by step
+// until the text fits, never below the smallest readable size.
+void SynthDialog::fit(Placed& p) {
+  QWidget* w = p.widget;
+  if (w == nullptr || w == this || w->width() <= 1) return;
+  QFont f = w->font();
+  double size = wantedPoints(p);
+  auto fits = [&](const QFont& font) {
+    const QFontMetrics fm(font);
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+      const QRect need = fm.boundingRect(QRect(0, 0, w->width(), 100000), Qt::TextWordWrap | l->alignment(), l->text());
+      return need.width() <= w->width() && need.height() <= w->height();
+    }
+    auto widest = [&fm](const QStringList& lines) {
+      int most = 0;
+      for (const QString& line : lines) most = std::max(most, fm.horizontalAdvance(line));
+      return most;
+    };
+    if (auto* b = qobject_cast<QPushButton*>(w)) {
+      const QStringList lines = b->text().remove('&').split('\n');
+      return widest(lines) <= w->width() - kButtonMargin && fm.height() * lines.size() <= w->height();
+    }
+    if (auto* k = qobject_cast<QCheckBox*>(w)) {
+      const int mark = w->style()->pixelMetric(QStyle::PM_IndicatorWidth) +
+                       w->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+      const QStringList lines = k->text().remove('&').split('\n');
+      return widest(lines) <= w->width() - mark - kButtonMargin && fm.height() * lines.size() <= w->height();
+    }
+    if (auto* c = qobject_cast<QComboBox*>(w)) {
+      QStringList items;
+      for (int i = 0; i < c->count(); ++i) items << c->itemText(i);
+      const int arrow = w->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * kButtonMargin;
+      return widest(items) <= w->width() - arrow;
+    }
+    if (auto* l = qobject_cast<QListWidget*>(w)) {
+      QStringList items;
+      for (int i = 0; i < l->count(); ++i) items << l->item(i)->text();
+      const int room = w->width() - 2 * l->frameWidth() - w->style()->pixelMetric(QStyle::PM_ScrollBarExtent) -
+                       kButtonMargin;
+      return widest(items) <= room;
+    }
+    return true;
+  };
+  for (;; size -= kFontStep) {
+    f.setPointSizeF(std::max(size, kSmallestPoints));
+    if (size <= kSmallestPoints || fits(f)) break;
   }
+  w->setFont(f);
 }
 
 void SynthDialog::resizeEvent(QResizeEvent* event) {
@@ -130,16 +197,21 @@ void SynthDialog::setText(std::string_view c, std::string_view text) {
   ++programmatic_;
   if (w == this) setWindowTitle(q(text));
   else if (auto* b = qobject_cast<QPushButton*>(w)) b->setText(withBreaks(text));
-  else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(withBreaks(text));
+  else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(valueKeptWithName(withBreaks(text)));
   else if (auto* k = qobject_cast<QCheckBox*>(w)) k->setText(withBreaks(text));
+  refit(c);
   --programmatic_;
+}
+
+void SynthDialog::refit(std::string_view c) {
+  if (auto it = controls_.find(c); it != controls_.end() && it->second.width > 0) fit(it->second);
 }
 
 std::string SynthDialog::text(std::string_view c) const {
   const QWidget* w = c == "frmSynth" ? this : control(c);
   if (w == this) return windowTitle().toStdString();
   if (auto* b = qobject_cast<const QPushButton*>(w)) return b->text().toStdString();
-  if (auto* l = qobject_cast<const QLabel*>(w)) return l->text().toStdString();
+  if (auto* l = qobject_cast<const QLabel*>(w)) return QString(l->text()).replace(kNoBreak, ' ').toStdString();
   return {};
 }
 
@@ -204,6 +276,7 @@ void SynthDialog::setFontBold(std::string_view c, bool bold) {
   QFont f = w->font();
   f.setBold(bold);
   w->setFont(f);
+  refit(c);
 }
 
 void SynthDialog::clearList(std::string_view list) {
@@ -219,6 +292,7 @@ void SynthDialog::addListItem(std::string_view list, std::string_view item) {
   QWidget* w = make(list);
   if (auto* c = qobject_cast<QComboBox*>(w)) c->addItem(q(item));
   else if (auto* l = qobject_cast<QListWidget*>(w)) l->addItem(q(item));
+  refit(list);
   --programmatic_;
 }
 

@@ -61,6 +61,9 @@ class SynthDialog : public QDialog, public app::View {
   };
   QWidget* make(std::string_view name);
   void place(Placed& p);
+  void fit(Placed& p);
+  void refit(std::string_view control);
+  double wantedPoints(const Placed& p) const;
   void fire(const std::string& name, app::ControlEvent event, int button = 0);
   std::map<std::string, Placed, std::less<>> controls_;
   int programmatic_ = 0;  // > 0 while the set-up changes a control

@@ -157,7 +157,6 @@ class frmMain : public QMainWindow, public app::View, public app::ShellHost {
     bool bold = false;
     QString family;  // empty = as created
     QString rawText;  // as set, before fitting into a button
-    QString widestItem;  // a list's widest line at the size it asks for
     std::string picture;
   };
 
@@ -170,8 +169,9 @@ class frmMain : public QMainWindow, public app::View, public app::ShellHost {
   void fitText(Control& c);
   double buttonFit(const Control& c, double wanted, QString* shown) const;
   void fitList(Control& c);
-  double listFit(const Control& c, double wanted) const;
   void noteListItem(Control& c, const QString& item);
+  // Controls whose font the window fits to their text.
+  static bool fitsItsText(Kind kind);
   void applyFont(Control& c);
 
   // Menus (frmMainMenus.cpp).

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <algorithm>
 #include <cmath>
 
@@ -35,6 +36,21 @@ constexpr double kSmallestFontPoints = 5.0;
 constexpr int kListTextMargin = 8;
 
 enum Parent { Window, F1, F2, F3, F4, F5 };
+
+// A list line is never wider than the list: a line too long for it is drawn
+// cut with an ellipsis (the view's elide mode) at the list's own font size,
+// rather than the whole list shrinking to the size of its longest line.
+class ElidingDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(parent())) {
+      size.setWidth(std::min(size.width(), view->viewport()->width()));
+    }
+    return size;
+  }
+};
 
 struct Row {
   const char* name;
@@ -91,8 +107,8 @@ constexpr Row kLayout[] = {
     // Situation.
     {"lblPoint", Label, F5, 300, 200, 1400, 5300, true, false, 25, false},
     {"lblLong", Label, F5, 1900, 200, 1400, 5300, true, true, 40, false},
-    {"cmdJpeg", Button, F5, 1950, 1900, 500, 2000, false, true, 10, true},
-    {"cmdJpegCachee", Button, F5, 2600, 700, 500, 4000, false, true, 10, false},
+    {"cmdJpeg", Button, F5, 1950, 3700, 500, 1800, false, true, 10, true},
+    {"cmdJpegCachee", Button, F5, 2600, 3700, 500, 1800, false, true, 10, false},
     {"cmdBonAffichage", Button, F5, 2600, 700, 500, 4000, false, true, 0, false},
     {"lblMarque", Label, F5, 0, 0, 0, 0, false, true, 0, false},
     // Dialogue area.
@@ -159,7 +175,15 @@ frmMain::Control& frmMain::add(const char* name, Kind kind, QWidget* parent) {
       break;
     }
     case Kind::Button: w = new QPushButton(parent); break;
-    case Kind::List: w = new QListWidget(parent); break;
+    case Kind::List: {
+      auto* l = new QListWidget(parent);
+      l->setItemDelegate(new ElidingDelegate(l));
+      l->setTextElideMode(Qt::ElideRight);
+      l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      l->setResizeMode(QListView::Adjust);
+      w = l;
+      break;
+    }
     case Kind::Combo: w = new QComboBox(parent); break;
     case Kind::Text: w = new QLineEdit(parent); break;
     case Kind::Check: w = new QCheckBox(parent); break;
@@ -285,7 +309,7 @@ void frmMain::place(Control& c) {
     if (!b->icon().isNull()) b->setIconSize(QSize(h / 2, h / 2));
     fitText(c);
   }
-  if (c.kind == Kind::List) fitList(c);
+  if (c.kind == Kind::List || c.kind == Kind::Option || c.kind == Kind::Check) fitText(c);
 }
 
 // Image1 keeps the proportions of the pictures drawn for it (1243 x 1116)
@@ -315,7 +339,10 @@ void frmMain::relayout() {
     if (!(c.kind == Kind::Frame || c.widget->parentWidget() == grid_)) place(c);
   }
   for (auto& [name, c] : controls_) {
-    if ((c.kind == Kind::Label && !c.rawText.isEmpty()) || c.kind == Kind::List) fitText(c);
+    if ((c.kind == Kind::Label && !c.rawText.isEmpty()) || c.kind == Kind::List || c.kind == Kind::Option ||
+        c.kind == Kind::Check) {
+      fitText(c);
+    }
   }
 }
 
@@ -372,6 +399,25 @@ void frmMain::fitText(Control& c) {
     return;
   }
   if (c.kind == Kind::List) return fitList(c);
+  if (c.kind == Kind::Option || c.kind == Kind::Check) {
+    // Each line of the caption beside the tick mark, all lines in its height.
+    auto* b = static_cast<QAbstractButton*>(w);
+    const QStringList lines = b->text().remove('&').split('\n');
+    const int mark = w->style()->pixelMetric(c.kind == Kind::Option ? QStyle::PM_ExclusiveIndicatorWidth
+                                                                     : QStyle::PM_IndicatorWidth) +
+                     w->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing) + kListTextMargin;
+    double size = wanted;
+    for (;;) {
+      const QFontMetrics fm(f);
+      int widest = 0;
+      for (const QString& l : lines) widest = std::max(widest, fm.horizontalAdvance(l));
+      if ((widest <= w->width() - mark && fm.height() * lines.size() <= w->height()) || size <= kSmallestFontPoints) break;
+      size -= kFontStep;
+      f.setPointSizeF(size);
+    }
+    w->setFont(f);
+    return;
+  }
   if (c.kind == Kind::Label) {
     auto* l = static_cast<QLabel*>(w);
     double size = wanted;
@@ -427,57 +473,40 @@ double frmMain::buttonFit(const Control& c, double wanted, QString* shown) const
   return size;
 }
 
-// A list's lines are read whole: its font shrinks until the widest line fits
-// beside the vertical scroll bar. Lists side by side in one frame (titles
-// and composers) share the size, so that their lines stay level.
+// The width a list line has beside the list's frame and its scroll bar,
+// whether the list is on screen yet or not.
+namespace {
+int listLineRoom(const QListWidget& l) {
+  return l.width() - 2 * l.frameWidth() - l.style()->pixelMetric(QStyle::PM_ScrollBarExtent) - kListTextMargin;
+}
+}  // namespace
+
+// A list keeps the size it asks for, whatever its lines: the song lists read
+// the same in every order, and a line wider than the list is drawn cut with
+// an ellipsis, its whole text in its tool tip.
 void frmMain::fitList(Control& c) {
-  if (!qobject_cast<QListWidget*>(c.widget) || c.widget->width() <= 1) return;
+  auto* l = qobject_cast<QListWidget*>(c.widget);
+  if (!l || c.widget->width() <= 1) return;
   applyFont(c);
-  const double wanted = c.widget->font().pointSizeF();
-  double size = listFit(c, wanted);
-  std::vector<Control*> row{&c};
-  for (auto& [name, other] : controls_) {
-    if (&other == &c || other.kind != Kind::List || other.widget->parentWidget() != c.widget->parentWidget() ||
-        other.fontPoints != c.fontPoints || other.family != c.family || other.widget->isHidden() ||
-        other.widget->width() <= 1) {
-      continue;
-    }
-    size = std::min(size, listFit(other, wanted));
-    row.push_back(&other);
-  }
-  for (Control* l : row) {
-    QFont f = l->widget->font();
-    f.setPointSizeF(size);
-    l->widget->setFont(f);
+  const QFontMetrics fm(l->font());
+  const int room = listLineRoom(*l);
+  for (int i = 0; i < l->count(); ++i) {
+    QListWidgetItem* item = l->item(i);
+    const bool cut = fm.horizontalAdvance(item->text()) > room;
+    if (cut != !item->toolTip().isEmpty()) item->setToolTip(cut ? item->text() : QString());
   }
 }
 
-// The size, from `wanted` down, at which a list's widest line fits.
-double frmMain::listFit(const Control& c, double wanted) const {
-  auto* l = static_cast<const QListWidget*>(c.widget);
-  if (c.widestItem.isEmpty()) return wanted;
-  QFont f = l->font();
-  const int room = l->width() - 2 * l->frameWidth() - l->style()->pixelMetric(QStyle::PM_ScrollBarExtent) -
-                   kListTextMargin;
-  double size = wanted;
-  for (; size > kSmallestFontPoints; size -= kFontStep) {
-    f.setPointSizeF(size);
-    if (QFontMetrics(f).horizontalAdvance(c.widestItem) <= room) break;
-  }
-  return std::max(size, kSmallestFontPoints);
-}
-
-// A line joins a list: the widest line is kept, measured at the size the
-// list asks for, and the list refitted when it grows.
+// A line joins a list.
 void frmMain::noteListItem(Control& c, const QString& item) {
-  applyFont(c);
-  const QFontMetrics fm(c.widget->font());
-  if (!c.widestItem.isEmpty() && fm.horizontalAdvance(item) <= fm.horizontalAdvance(c.widestItem)) {
-    fitList(c);
-    return;
-  }
-  c.widestItem = item;
-  fitList(c);
+  auto* l = qobject_cast<QListWidget*>(c.widget);
+  if (!l || l->count() == 0) return;
+  if (QFontMetrics(l->font()).horizontalAdvance(item) > listLineRoom(*l)) l->item(l->count() - 1)->setToolTip(item);
+}
+
+bool frmMain::fitsItsText(Kind kind) {
+  return kind == Kind::Button || kind == Kind::Label || kind == Kind::List || kind == Kind::Option ||
+         kind == Kind::Check;
 }
 
 // The logical size, as setFontSize takes it.

@@ -77,6 +77,18 @@ QString withoutAccessMarks(const QString& t) {
   return out;
 }
 
+// A space written before ? ! : or ; (French typography) never lets the
+// mark start a line of its own when the label wraps, and "name = value"
+// keeps its value on the line of its name.
+QString withPunctuationKept(QString t) {
+  t.replace(" = ", QString(QChar(0x00A0)) + '=' + QChar(0x00A0));
+  for (qsizetype i = 1; i < t.size(); ++i) {
+    const QChar c = t[i];
+    if ((c == '?' || c == '!' || c == ':' || c == ';') && t[i - 1] == ' ') t[i - 1] = QChar(0x00A0);
+  }
+  return t;
+}
+
 QListWidget* asList(QWidget* w) { return qobject_cast<QListWidget*>(w); }
 QComboBox* asCombo(QWidget* w) { return qobject_cast<QComboBox*>(w); }
 
@@ -118,11 +130,17 @@ void frmMain::setText(std::string_view name, std::string_view text) {
         if (inner.kind == Kind::Image && inner.widget->parentWidget() == c->widget) place(inner);
       }
       break;
-    case Kind::Label: static_cast<QLabel*>(c->widget)->setText(withoutAccessMarks(t)), fitText(*c); break;
+    case Kind::Label:
+      static_cast<QLabel*>(c->widget)->setText(withPunctuationKept(withoutAccessMarks(t)));
+      fitText(*c);
+      break;
     case Kind::Button: fitText(*c); break;
     case Kind::Text: static_cast<QLineEdit*>(c->widget)->setText(t); break;
     case Kind::Check:
-    case Kind::Option: static_cast<QAbstractButton*>(c->widget)->setText(t); break;
+    case Kind::Option:
+      static_cast<QAbstractButton*>(c->widget)->setText(t);
+      fitText(*c);
+      break;
     case Kind::Combo: static_cast<QComboBox*>(c->widget)->setCurrentText(t); break;
     default: break;
   }
@@ -254,7 +272,7 @@ void frmMain::setFontSize(std::string_view name, double points) {
   if (Control* c = find(name)) {
     c->fontPoints = points;
     applyFont(*c);
-    if (c->kind == Kind::Button || c->kind == Kind::Label || c->kind == Kind::List) fitText(*c);
+    if (fitsItsText(c->kind)) fitText(*c);
   }
 }
 
@@ -262,7 +280,7 @@ void frmMain::setFontBold(std::string_view name, bool bold) {
   if (Control* c = find(name)) {
     c->bold = bold;
     applyFont(*c);
-    if (c->kind == Kind::Button || c->kind == Kind::Label || c->kind == Kind::List) fitText(*c);
+    if (fitsItsText(c->kind)) fitText(*c);
   }
 }
 
@@ -279,7 +297,7 @@ void frmMain::setFontName(std::string_view name, std::string_view family) {
   if (Control* c = find(name)) {
     c->family = toQt(family);
     applyFont(*c);
-    if (c->kind == Kind::Button || c->kind == Kind::Label || c->kind == Kind::List) fitText(*c);
+    if (fitsItsText(c->kind)) fitText(*c);
   }
 }
 
@@ -332,10 +350,7 @@ void frmMain::clearPicture(std::string_view name) {
 void frmMain::clearList(std::string_view name) {
   ++programmatic_;
   QWidget* w = control(name);
-  if (auto* l = asList(w)) {
-    l->clear();
-    find(name)->widestItem.clear();
-  }
+  if (auto* l = asList(w)) l->clear();
   if (auto* b = asCombo(w)) b->clear();
   --programmatic_;
 }

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "TextFit.h"
 #include "WindowRig.h"
 #include "support/TempFolder.h"
 #include "app/Captions.h"
@@ -346,6 +347,26 @@ TEST_F(SongListClicks, AClickInEitherListChoosesTheSameSongForOkAndDelete) {
   EXPECT_EQ(session.song.fileName, (songFolder() / chosen).string());
 }
 
+// The lists read at the size they ask for in title, composer and file order
+// alike, at both screen sizes: a line too long for its list is shortened
+// with an ellipsis rather than the whole list shrinking.
+TEST_F(SongListClicks, TheListsReadAtOneSizeInEveryOrder) {
+  openListsAsTheReadmeSays();
+  for (const QSize size : {QSize(1280, 800), QSize(1024, 768)}) {
+    window.resize(size);
+    QApplication::processEvents();
+    const double asked = std::max(5.0, window.fontSize("lstTitre") * session.shell.scaleY);
+    for (const char* order : {"cmdPrgChg", "cmdVolume", "cmdLong"}) {
+      click(window.control(order));
+      for (const char* name : {"lstTitre", "lstAuteur"}) {
+        EXPECT_DOUBLE_EQ(list(name)->font().pointSizeF(), asked)
+            << name << " after " << order << " at " << size.width() << "x" << size.height();
+      }
+    }
+    test::expectEverythingFits(*window.grid(), "song lists");
+  }
+}
+
 TEST_F(SongListClicks, ADamagedSongLeavesTheListsAsTheyWere) {
   song::library::installDemoSongs(fs::path(LYRAVO_DATA_DIR) / "songs", songFolder());
   {
@@ -386,39 +407,7 @@ class TextFit : public Program, public ::testing::WithParamInterface<FitCase> {
 
   // Every caption and list line of the screen shown can be read whole.
   void expectEverythingFits(const std::string& where) {
-    for (QWidget* w : shownControls()) {
-      const std::string name = where + ": " + w->objectName().toStdString();
-      if (auto* b = qobject_cast<QPushButton*>(w)) {
-        const QFontMetrics fm(b->font());
-        const QStringList lines = QString(b->text()).remove('&').split('\n');
-        for (const QString& line : lines) {
-          EXPECT_LE(fm.horizontalAdvance(line), b->width() - 4) << name << " cuts \"" << line.toStdString() << "\"";
-        }
-        EXPECT_LE(fm.height() * lines.size(), b->height()) << name << " has no room for its lines";
-      } else if (auto* l = qobject_cast<QLabel*>(w); l != nullptr && l->pixmap().isNull() && !l->text().isEmpty()) {
-        const QFontMetrics fm(l->font());
-        const QRect need = fm.boundingRect(QRect(0, 0, l->width(), 100000), Qt::TextWordWrap | l->alignment(), l->text());
-        EXPECT_LE(need.height(), l->height()) << name << " cuts its last lines";
-        EXPECT_LE(need.width(), l->width()) << name << " cuts a word";
-        // Nor is it written over a button beside it.
-        const QRect text = need.translated(l->geometry().topLeft());
-        for (QWidget* other : shownControls()) {
-          if (qobject_cast<QPushButton*>(other) == nullptr || other->parentWidget() != l->parentWidget()) continue;
-          EXPECT_FALSE(text.intersects(other->geometry()))
-              << name << " runs into " << other->objectName().toStdString();
-        }
-      } else if (auto* list = qobject_cast<QListWidget*>(w)) {
-        const QFontMetrics fm(list->font());
-        const int room = list->viewport()->width() - 4;
-        for (int i = 0; i < list->count(); ++i) {
-          EXPECT_LE(fm.horizontalAdvance(list->item(i)->text()), room)
-              << name << " cuts \"" << list->item(i)->text().toStdString() << "\"";
-        }
-      } else if (auto* box = qobject_cast<QAbstractButton*>(w)) {
-        EXPECT_LE(QFontMetrics(box->font()).horizontalAdvance(box->text().remove('&')), box->width() - 20)
-            << name << " cuts its caption";
-      }
-    }
+    test::expectEverythingFits(*window.grid(), where);
     // The performance buttons of one frame share one size.
     std::map<QWidget*, std::set<double>> sizes;
     for (QWidget* w : shownControls()) {

@@ -45,6 +45,10 @@ constexpr int kMsgTrillHelpTitle = 1073;
 constexpr int kMsgTrillHelp = 1074;
 constexpr int kMsgTrillHelpShift = 1105;
 constexpr int kMsgRemoveTrills = 1106;
+constexpr int kMsgPseudoPedalWhat = 1132;   // what the pseudo-pedal does
+constexpr int kMsgPseudoPedalHow = 1133;    // it comes with an interpretation
+constexpr int kMsgPseudoPedalOn = 1134, kMsgPseudoPedalOff = 1135;
+constexpr int kMsgPseudoPedalMenu = 1287;   // "Pseudo_pédale"
 constexpr int kMsgLengthenTitle = 1148;    // "Allonger les notes très courtes"
 constexpr int kMsgLengthenPrompt = 1149;
 constexpr int kMsgOctaveHelp = 1150;
@@ -134,6 +138,7 @@ Adaptations::Adaptations(app::Session& session) : s_(session) {
   click("mnuOctave", [this] { mnuOctave(); });
   click("mnuDebordantes", [this] { mnuDebordantes(); });
   click("mnuAideOrgue", [this] { mnuAideOrgue(); });
+  click("mnuAppliquerPseudoPedale", [this] { mnuAppliquerPseudoPedale(); });
   for (ControlEvent e : {ControlEvent::Change, ControlEvent::Scroll}) {
     ev.chain("Slider2", e, [this](EventArgs&) {
       if (s_.screen.screenState != screen::kRepeatTest) return false;
@@ -151,7 +156,7 @@ Adaptations::~Adaptations() {
   for (const char* name : {"mnuNotesRepet", "mnuAccentTrilles", "mnuAideAccentTrilles", "mnuPianoElectro",
                            "mnuPianoBuffet", "mnuPedSoft", "mnuAllongerNotes", "mnuAllongerNotesPiano",
                            "mnuSeparerNotes", "mnuSeparerNotesPiano", "mnuDecapPrgChg", "mnuOctave",
-                           "mnuDebordantes", "mnuAideOrgue"}) {
+                           "mnuDebordantes", "mnuAideOrgue", "mnuAppliquerPseudoPedale"}) {
     s_.events.off(name, ControlEvent::Click);
   }
 }
@@ -547,6 +552,19 @@ void Adaptations::mnuAideOrgue() {
     return;
   }
   v.messageBox(s.messages(kMsgOrganHelp2), s.messages(kMsgOrganHelp2Title), Buttons::OkCancel);
+}
+
+// The pseudo-pedal is no switch of its own: it comes with the interpretation
+// that carries it. The item says what it does, how it is set and whether it
+// is in force for the song in hand; its tick shows the same.
+void Adaptations::mnuAppliquerPseudoPedale() {
+  auto& s = s_;
+  auto& v = s.view();
+  const bool on = s.settings.pseudoPedalOn;
+  v.setChecked("mnuAppliquerPseudoPedale", on);
+  v.messageBox(s.messages(kMsgPseudoPedalWhat) + kTwoBreaks + s.messages(kMsgPseudoPedalHow) + kTwoBreaks +
+                   s.messages(on ? kMsgPseudoPedalOn : kMsgPseudoPedalOff),
+               s.messages(kMsgPseudoPedalMenu), Buttons::Ok);
 }
 
 }  // namespace lyravo::control::adapt

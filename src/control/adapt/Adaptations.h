@@ -54,6 +54,7 @@ class Adaptations : public app::ScreenHandler {
   void mnuOctave();
   void mnuDebordantes();
   void mnuAideOrgue();
+  void mnuAppliquerPseudoPedale();  // explains the pseudo-pedal and says whether it is in force
 
   // The separation has not run for the song in hand (set before each
   // song's separation step, cleared when the separation runs).

@@ -233,11 +233,8 @@ void InterpretationDialogs::confirmChoice() {
     s.settings.audioMode = kAudioArmed;
   }
   song::call(s.loadHooks.interpretationChosen, s);
-  app::Cacher(s);
-  app::EnableFrame2(s);
-  app::EnableFrame4(s);
-  app::EnableMenu(s);
-  v.setFocus("cmdPlay");
+  // The picture panel comes back with its caption.
+  app::restorePerformanceScreen(s);
   // The score the interpretation names opens once the dialogue is gone.
   song::call(s.loadHooks.requestScoreOpening, s);
 }
@@ -287,10 +284,7 @@ void InterpretationDialogs::deleteLetter() {
 void InterpretationDialogs::cancelChoice() {
   auto& s = s_;
   if (s.app.samplePreload == 1) {
-    app::Cacher(s);
-    app::EnableFrame2(s);
-    app::EnableFrame4(s);
-    app::EnableMenu(s);
+    app::restoreMainWindow(s);
     s.view().setText("lblPoint", s.messages(kMsgPhrase1));
     song::call(s.loadHooks.JouerSteinberg, s);
   } else {
@@ -358,8 +352,12 @@ void InterpretationDialogs::openSave() {
       // All letters are used: OK waits until the letter to replace is chosen.
       v.setEnabled("cmdOK", false);
     } else {
-      v.setGeometry("optDuo", 2500, 300, 3400, 250);
-      v.setGeometry("optAccpt", 2500, 600, 3400, 250);
+      // The two choices above OK and Cancel, the second on two lines.
+      v.setGeometry("optDuo", 2500, 250, 3400, 300);
+      v.setGeometry("optAccpt", 2500, 550, 3400, 550);
+      v.setGeometry("cmdOK", 2500, 1150, 1500, 500);
+      v.setGeometry("cmdOK1", 4200, 1150, 1500, 500);
+      v.setGeometry("lblTessiture", 2500, 1800, 3400, 1800);
       v.setText("optDuo", s.messages(kMsgOptionNew));
       v.setText("optAccpt", s.messages(kMsgOptionOverwrite));
       v.setVisible("optDuo", true);

@@ -34,6 +34,9 @@ void picturePanelKey(app::Session& s, int& key) {
     if (s.screen.screenState != app::screen::kTempoEditor) {
       if (pictures.pouleState != 1) app::AfficherPoule(s);
       s.view().setText("Frame1", s.messages(272));
+      // The caption names the picture: on the performance screen the
+      // picture is shown under it, whatever screen hid it before.
+      if (s.screen.screenState == app::screen::kPerformance) s.view().setVisible("Image1", true);
     }
     key = kKeySpace;
   }

@@ -447,6 +447,16 @@ void ModesPanels::fillParts(int layout, int selected) {
   v.clearList("lstInstrumentSynthe1");
   for (int m : partMessages(layout)) v.addListItem("lstInstrumentSynthe1", s_.messages(m));
   v.setListIndex("lstInstrumentSynthe1", selected);
+  showInstrumentFor();
+}
+
+// The help above the instruments ends its sentence with the part the
+// instrument is chosen for ("... un instrument pour Mld sur Canal 2").
+void ModesPanels::showInstrumentFor() {
+  auto& v = s_.view();
+  const int part = v.listIndex("lstInstrumentSynthe1");
+  const std::string name = part >= 0 ? v.listItem("lstInstrumentSynthe1", part) : std::string();
+  v.setText("lblTessiture", s_.messages(75) + name + "\r\n");
 }
 
 void ModesPanels::selectInstrument(int program) {
@@ -563,6 +573,7 @@ void ModesPanels::choosePart() {
     return;
   }
   const int part = v.listIndex("lstInstrumentSynthe1");
+  showInstrumentFor();
   if (const int* program = programOfPart(s.settings, s.settings.channelLayout, part)) {
     selectInstrument(*program);
     v.setText("txtPrgChg", std::to_string(*program + 1));

@@ -106,6 +106,7 @@ class ModesPanels : public app::ScreenHandler {
   void confirmModePanel();
   void confirmProgramPanel();
   void closePanels();
+  void showInstrumentFor();
   void fillParts(int layout, int selected);
   void selectInstrument(int program);
   void refuseInOrganMode();

@@ -51,6 +51,11 @@ constexpr int kSongLineTop = kGridHeight * 9 / 10;
 constexpr int kSongLineHeight = kGridHeight / 10;
 // The bars at the left edge of the display area.
 constexpr int kBarWidth = 300;
+// The status frame's Long label, alone or beside the score's show and hide
+// button at the frame's right.
+constexpr int kLongFullWidth = 5300;
+constexpr int kLongBesideButtonWidth = 3300;
+constexpr int kScoreButtonLeft = 3700, kScoreButtonWidth = 1800;
 constexpr double kBarFontPoints = 18;
 // The pause the deferred opening waits, so that the dialogue closes first.
 constexpr int kDeferredOpeningMs = 20;
@@ -392,7 +397,10 @@ void ScoreDisplay::placeFrames() {
   v.setVisible("Frame5", true);
   v.setGeometry("lblExecution", 100, kSongLineTop, 11790, kSongLineHeight);
   v.setGeometry("lblPoint", 200, 250, 5300, 1200);
-  v.setGeometry("lblLong", 200, 1600, 5300, 800);
+  // The Long and End label on the left, the button that hides the score on
+  // the right: neither is ever drawn over the other.
+  v.setGeometry("lblLong", 200, 1600, kLongBesideButtonWidth, 800);
+  v.setGeometry("cmdJpeg", kScoreButtonLeft, 1950, kScoreButtonWidth, 500);
 }
 
 // ... and back where they stand without a score.
@@ -407,7 +415,8 @@ void ScoreDisplay::placeFramesHidden() {
   v.setVisible("Frame3", false);
   v.setGeometry("lblExecution", 100, 7450, 11790, 800);
   v.setGeometry("lblPoint", 200, 300, 5300, 1400);
-  v.setGeometry("lblLong", 200, 1900, 5300, 1400);
+  v.setGeometry("lblLong", 200, 1900, kLongBesideButtonWidth, 1400);
+  v.setGeometry("cmdJpegCachee", kScoreButtonLeft, 2600, kScoreButtonWidth, 500);
   // Keyboards on screen keep the lower part: the picture panel and the
   // position frame go where the keyboards put them, never under them.
   auto& keyboards = s_.shell.keyboards;
@@ -417,6 +426,8 @@ void ScoreDisplay::placeFramesHidden() {
 void ScoreDisplay::forget() {
   auto& v = s_.view();
   if (scoreShown_ && v.isVisible("Picture4")) placeFramesHidden();
+  // Without score buttons the Long label has the frame's width again.
+  if (scoreShown_) v.setGeometry("lblLong", 200, 1900, kLongFullWidth, 1400);
   scoreShown_ = false;
   table_ = song::ScoreDescription{};
   currentBand_ = 0;
@@ -710,6 +721,9 @@ void ScoreDisplay::cmdJpeg_Click() {
 
 void ScoreDisplay::cmdJpegCachee_Click() {
   auto& v = s_.view();
+  // The score comes back over the performance screen only, never over a
+  // dialogue that uses the frames it covers.
+  if (s_.screen.screenState != app::screen::kPerformance) return;
   if (!scoreShown_) {
     v.setVisible("cmdJpegCachee", false);
     return;

@@ -61,8 +61,8 @@ void backToPhrase(app::Session& s) {
 void FermerDialogue(app::Session& s, int state) {
   if (state == screen::kTrillAccent) {
     call(s.loadHooks.trillAccentConfirmed, s);
-    if (s.view().isVisible("cmdJpegCachee")) s.events.raise("cmdJpegCachee", app::ControlEvent::Click);
     s.screen.screenState = screen::kPerformance;
+    if (s.view().isVisible("cmdJpegCachee")) s.events.raise("cmdJpegCachee", app::ControlEvent::Click);
     app::Frame2Visible(s);
     return;
   }

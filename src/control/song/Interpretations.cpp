@@ -144,6 +144,8 @@ void followUp(app::Session& s) {
   auto& hooks = s.loadHooks;
   auto& a = s.app;
   if (s.settings.pseudoPedalOn) call(hooks.DecalerNoffPseudoPed, s);
+  // The organ menu's item ticks while the interpretation's pseudo-pedal is in force.
+  s.view().setChecked("mnuAppliquerPseudoPedale", s.settings.pseudoPedalOn);
   if (a.lengthenNotesValue > 0) {
     call(hooks.AllongerNotesCourtes, s);
     // Marked as applied, so the rest of this opening does not lengthen

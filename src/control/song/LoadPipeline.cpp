@@ -153,6 +153,10 @@ void showSong(app::Session& s) {
   }
   v.setVisible("mnuOuvrirSco", true);
   if (!reloading) {
+    // The previous song's score buttons go; this song's score, when it has
+    // one, shows its own once it opens.
+    v.setVisible("cmdJpeg", false);
+    v.setVisible("cmdJpegCachee", false);
     app::EnableFrame2(s);
     app::EnableFrame4(s);
   }

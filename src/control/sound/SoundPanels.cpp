@@ -414,7 +414,10 @@ void SoundPanels::openVolume() {
   v.setGeometry("lstChoix", 2000, 900, 1000, 3000);
   v.setVisible("lstChoix", true);
   v.setGeometry("lblTessiture", 3300, 900, 2600, 1500);
-  v.setText("lblTessiture", s.messages(kMsgVolumeHelp));
+  // Only the keys of the help: its second line, about the instrument, is
+  // for the program-change panel.
+  const std::string& help = s.messages(kMsgVolumeHelp);
+  v.setText("lblTessiture", help.substr(0, help.find(base::kLineBreak)));
   v.setVisible("lblTessiture", true);
   v.setGeometry("lblSlider", 600, 500, 3000, 350);
   v.setText("lblSlider", s.messages(kMsgVolumeColumns));
