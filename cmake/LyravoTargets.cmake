@@ -29,8 +29,16 @@ function(lyravo_test_dir dir)
     LYRAVO_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
     LYRAVO_DATA_DIR="${LYRAVO_DATA_DIR}")
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
-  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen;JACK_NO_START_SERVER=1")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+  # One value per property: a list value would be split into separate words
+  # on its way to ctest.
+  set(props ENVIRONMENT QT_QPA_PLATFORM=offscreen ENVIRONMENT_MODIFICATION JACK_NO_START_SERVER=set:1)
+  # The tests that start a JACK server of their own have "Jack" in their name
+  # (tests/support/DummyJackServer.h sees to it) and run one at a time: servers
+  # started at the same moment on a machine whose /dev/shm holds no JACK
+  # registry yet (a fresh boot) race to create it, and some fail to start.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-*Jack*" PROPERTIES ${props})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "*Jack*"
+    PROPERTIES ${props} RESOURCE_LOCK jack_server)
 endfunction()
 
 # A static library that may still be empty while its folder is being filled.

@@ -39,12 +39,15 @@ struct AppSettings {
   std::string songFolder;
 
   // Folders. programFolder holds the language files (lang/) and the
-  // pictures (pictures/);
-  // publicFolder holds "Lyravo.lrv" and is empty when no shared folder
-  // exists (then the settings file is neither read nor written). Both end
-  // with '/'.
+  // pictures (pictures/). publicFolder is the musician's own configuration
+  // folder, where "Lyravo.lrv" is written (created by the first write);
+  // empty, the settings file is neither read there nor written. machineFolder
+  // is an administrator's folder whose "Lyravo.lrv", when there is one, gives
+  // the preferences of a musician who has none yet; it is never written.
+  // Each ends with '/' unless empty.
   std::string programFolder;
   std::string publicFolder;
+  std::string machineFolder;
   std::string currentDrive = "C";
   bool settingsLoaded = false;  // the settings file was read in this run
   // The settings file was missing at its last reading: the piano-type
@@ -107,6 +110,10 @@ struct AppSettings {
   std::vector<std::string> suiteSongs;
 
   MidiPedalChoice midiPedal;
+
+  // The musician has been told in this run that the machine has no sound
+  // output for a recording.
+  bool noSoundOutputTold = false;
 };
 
 }  // namespace lyravo::app

@@ -129,9 +129,24 @@ bool writeRecordFile(const std::string& path, const std::vector<std::string>& re
   return files::writeFileDurably(path, data);
 }
 
+std::string settingsFileToRead(const AppSettings& app) {
+  for (const std::string* folder : {&app.publicFolder, &app.machineFolder}) {
+    if (folder->empty()) continue;
+    const std::string path = *folder + kAppSettingsFileName;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) return path;
+  }
+  return {};
+}
+
 bool writeAppSettingsFile(const Session& session) {
-  if (session.app.publicFolder.empty()) return false;
-  return writeRecordFile(session.app.publicFolder + kAppSettingsFileName, appSettingsRecords(session));
+  const std::string& folder = session.app.publicFolder;
+  if (folder.empty()) return false;
+  // The configuration folder of a musician who never ran the program may
+  // not exist yet.
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  return writeRecordFile(folder + kAppSettingsFileName, appSettingsRecords(session));
 }
 
 }  // namespace lyravo::app

@@ -1,7 +1,7 @@
 #pragma once
-// The application settings file "Lyravo.lrv" in the public folder: the
-// preferences of the last run, written in full at every shutdown and read
-// back at the first song opening. One record per line, each a double-quoted
+// The application settings file "Lyravo.lrv" in the musician's
+// configuration folder: the preferences of the last run, written in full at
+// every shutdown and read back at the first song opening. One record per line, each a double-quoted
 // text followed by CR LF, in Windows-1252.
 #include <string>
 #include <vector>
@@ -9,6 +9,7 @@
 namespace lyravo::app {
 
 class Session;
+struct AppSettings;
 struct MidiPedalChoice;
 
 inline constexpr const char* kAppSettingsFileName = "Lyravo.lrv";
@@ -34,8 +35,13 @@ bool parseMidiPedalRecord(const std::string& record, MidiPedalChoice& choice);
 // file or the record is missing.
 bool readMidiPedalChoice(const std::string& path, MidiPedalChoice& choice);
 
-// Writes the settings file of the session into its public folder; false
-// when there is no public folder or the write failed.
+// The settings file a run starts from: the musician's own in publicFolder,
+// else the machine-wide one in machineFolder; empty when neither exists.
+std::string settingsFileToRead(const AppSettings& app);
+
+// Writes the settings file of the session into the musician's folder,
+// creating the folder if needed; false when there is no such folder or the
+// write failed (the previous file, if any, is then as it was).
 bool writeAppSettingsFile(const Session& session);
 
 }  // namespace lyravo::app

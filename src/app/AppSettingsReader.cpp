@@ -9,6 +9,7 @@
 #include "app/AppSettingsFile.h"
 #include "app/Session.h"
 #include "base/Text.h"
+#include "i18n/Language.h"
 #include "platform/text/Cp1252.h"
 #include "playback/MidiOutput.h"
 #include "song/library/Records.h"
@@ -383,10 +384,18 @@ void readAppSettingsRecords(Session& session, const std::vector<std::string>& re
   fillLayoutList(session);
 }
 
+int savedLanguage(const std::string& path) {
+  std::vector<std::string> records;
+  if (path.empty() || !readAppSettingsFile(path, records) || records.empty()) return -1;
+  const std::string& line = records.front();
+  if (line.size() != 1 || line[0] < '0' || line[0] - '0' > i18n::kEnglish) return -1;
+  return line[0] - '0';
+}
+
 void OuvrirLRV(Session& session) {
   std::vector<std::string> records;
-  const bool found = !session.app.publicFolder.empty() &&
-                     readAppSettingsFile(session.app.publicFolder + kAppSettingsFileName, records);
+  const std::string path = settingsFileToRead(session.app);
+  const bool found = !path.empty() && readAppSettingsFile(path, records);
   if (!found) {
     firstRun(session);
     return;

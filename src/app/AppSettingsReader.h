@@ -17,8 +17,14 @@ namespace lyravo::app {
 
 class Session;
 
-// OuvrirLRV: French "open the .lrv file". Reads publicFolder + "Lyravo.lrv".
+// OuvrirLRV: French "open the .lrv file". Reads the musician's
+// "Lyravo.lrv", or the machine-wide one when the musician has none
+// (settingsFileToRead).
 void OuvrirLRV(Session& session);
+
+// The language (0 French, 1 Dutch, 2 English) the settings file at `path`
+// was written in; -1 when the file or its language line cannot be read.
+int savedLanguage(const std::string& path);
 
 // The same from records already read (the texts between the quotes, in
 // UTF-8), for a file that exists.

@@ -28,9 +28,9 @@ std::string shippedDataFolder(const std::string& executable) {
   return LYRAVO_DATA_DIR;
 }
 
-std::vector<std::string> publicFolderCandidates() { return {"/var/lib/lyravo/", "/srv/lyravo/"}; }
+std::vector<std::string> machineFolderCandidates() { return {"/var/lib/lyravo/", "/srv/lyravo/"}; }
 
-std::string findPublicFolder(const std::vector<std::string>& candidates) {
+std::string findMachineFolder(const std::vector<std::string>& candidates) {
   for (const std::string& c : candidates) {
     std::error_code ec;
     if (!c.empty() && std::filesystem::is_directory(c, ec)) return withTrailingSlash(c);

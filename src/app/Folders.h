@@ -1,6 +1,6 @@
 #pragma once
-// Where the program finds what it ships with, and where it keeps the
-// preferences shared by every user of the machine.
+// Where the program finds what it ships with, and where an administrator
+// may leave the preferences every musician of the machine starts from.
 #include <string>
 #include <vector>
 
@@ -20,14 +20,15 @@ std::string pictureFolder(const std::string& programFolder);
 // Empty `executable`: the program now running.
 std::string shippedDataFolder(const std::string& executable = {});
 
-// The per-machine shared folders that may hold "Lyravo.lrv", in order of
-// preference: /var/lib/lyravo/ (the usual place for a program's state on
-// this machine), then /srv/lyravo/. Neither is created by the program: an
-// administrator creates one, writable by the musicians (see README).
-std::vector<std::string> publicFolderCandidates();
+// The machine-wide folders that may hold a "Lyravo.lrv" of defaults, in
+// order of preference: /var/lib/lyravo/, then /srv/lyravo/. Neither is
+// created by the program: an administrator who wants every musician to
+// start from the same preferences puts the file there (see README). Each
+// musician's own preferences live in their configuration folder.
+std::vector<std::string> machineFolderCandidates();
 
 // The first candidate that exists as a folder, with a trailing '/'; empty
-// when none exists (then no settings file is read or written).
-std::string findPublicFolder(const std::vector<std::string>& candidates);
+// when none exists.
+std::string findMachineFolder(const std::vector<std::string>& candidates);
 
 }  // namespace lyravo::app

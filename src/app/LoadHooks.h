@@ -30,15 +30,10 @@ struct MidiOpening {
 };
 
 struct LoadHooks {
-  // Window panels and captions. The loader and the tempo panel call the
-  // panel procedures of app/Panels.h directly; these slots stay for callers
-  // that want to be told.
-  // Cacher: French "hide"; Photo: the picture panel.
-  Hook Cacher, Photo;
-  Hook EnableFrame2, EnableFrame4, EnableMenu;
-  Hook DisableFrame2, DisableFrame4, DisableMenu;
-  // Traduire: French "translate"; PointAJour: French "bring up to date".
-  Hook Traduire;    // captions of the current language
+  // Window panels. The other panel procedures of app/Panels.h are called
+  // directly; the playback view enables the menus through this slot.
+  Hook EnableMenu;
+  // PointAJour: French "bring up to date".
   Hook PointAJour;  // phrase and measure display
 
   // Before anything is read: the interpretation of the previous song gives

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/AppSettingsFile.h"
+#include "app/AppSettingsReader.h"
 #include "app/Captions.h"
 #include "app/Folders.h"
 #include "app/Help.h"
@@ -89,7 +90,8 @@ void Form_Load(Session& s, ShellHost& host, const ShellOptions& options) {
     std::filesystem::current_path(s.app.programFolder, ec);
   }
   s.app.currentDrive = "C";
-  s.app.publicFolder = findPublicFolder(options.publicCandidates);
+  s.app.publicFolder = withTrailingSlash(options.settingsFolder);
+  s.app.machineFolder = findMachineFolder(options.machineCandidates);
   // 3. Window size and scale.
   host.maximizeAndMeasure();
   // 4. Defaults.
@@ -113,7 +115,7 @@ void Form_Load(Session& s, ShellHost& host, const ShellOptions& options) {
   Photo(s);
   host.showWindow();
   // 10-11. Language.
-  if (!s.app.settingsLoaded) host.showLanguageWindow();
+  if (!s.app.settingsLoaded) host.showLanguageWindow(savedLanguage(settingsFileToRead(s.app)));
   if (!s.app.publicFolder.empty()) {
     if (s.messages.language == i18n::kDutch) Taal_N(s);
     if (s.messages.language == i18n::kEnglish) Taal_UK(s);

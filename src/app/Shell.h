@@ -22,16 +22,19 @@ class ShellHost {
   virtual void applyLayout() {}
   virtual void showWindow() {}
   // The language window, modal; its buttons run Taal_F / Taal_N / Taal_UK.
-  virtual void showLanguageWindow() {}
+  // `lastLanguage` (0 French, 1 Dutch, 2 English) is the one chosen in the
+  // previous run, preselected; -1 when none is known.
+  virtual void showLanguageWindow(int lastLanguage) { (void)lastLanguage; }
   virtual void loadSynthWindow() {}
   // Closes the auxiliary windows (s.shell.appEnding is set).
   virtual void unloadWindows() {}
 };
 
 struct ShellOptions {
-  std::string programFolder;                   // language files, pictures
-  std::vector<std::string> publicCandidates;  // see Folders.h
-  bool changeCurrentFolder = true;             // make programFolder the current folder
+  std::string programFolder;                    // language files, pictures
+  std::string settingsFolder;                   // the musician's configuration folder (publicFolder)
+  std::vector<std::string> machineCandidates;  // see Folders.h
+  bool changeCurrentFolder = true;              // make programFolder the current folder
 };
 
 // Loading the main window (at start, and again when a song is opened after

@@ -1,6 +1,7 @@
 // Lyravo: the platform objects and the program built on them.
 #include <QApplication>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <cstdlib>
@@ -61,7 +62,11 @@ int main(int argc, char** argv) {
 
   lyravo::app::ShellOptions options;
   options.programFolder = lyravo::app::shippedDataFolder();
-  options.publicCandidates = lyravo::app::publicFolderCandidates();
+  // Each musician's preferences in their own configuration folder
+  // (~/.config/Lyravo on Linux); an administrator's file in a machine-wide
+  // folder gives the defaults of a musician who has none yet.
+  options.settingsFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString();
+  options.machineCandidates = lyravo::app::machineFolderCandidates();
   // A song given on the command line (a double-click in a file manager)
   // opens once the window is up; "--list-songs" only prints the song list.
   const QStringList given = QCoreApplication::arguments().mid(1);

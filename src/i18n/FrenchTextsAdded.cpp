@@ -169,6 +169,12 @@ constexpr NumberedText kAdded[] = {
      "L'enregistrement audio de cette chanson est introuvable ou n'est pas un "
      "fichier *.wav. La chanson est jouée sans lui, la mélodie sur le "
      "synthétiseur :"},
+    // Play in the "Audio" mode on a machine with no sound output (titled
+    // 1084, said once in a run).
+    {1147,
+     "Cet ordinateur n'a aucune sortie son (aucun serveur de son ne "
+     "fonctionne) : l'enregistrement audio ne peut pas être entendu. La "
+     "chanson est jouée sans lui, la mélodie sur le synthétiseur."},
     {1192,
      "Combien de coups de pédale forte par mesure ?\r\n"
      "(La pédale reste toujours enfoncée au moins une seconde environ.)"},

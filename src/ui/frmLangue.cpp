@@ -57,6 +57,12 @@ frmLangue::frmLangue(QWidget* parent, std::function<void(int)> choose) : QDialog
   placeControls();
 }
 
+void frmLangue::preselect(int language) {
+  if (language < 0 || language >= 3) language = 0;
+  for (int i = 0; i < 3; ++i) buttons_[i]->setDefault(i == language);
+  buttons_[language]->setFocus();
+}
+
 void frmLangue::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   placeControls();

@@ -19,6 +19,9 @@ class frmLangue : public QDialog {
   frmLangue(QWidget* parent, std::function<void(int language)> choose);
 
   QPushButton* button(int language) const { return buttons_[language]; }
+  // The button of `language` (0..2) becomes the default one, with the focus:
+  // Enter or Space chooses it. Another value leaves French preselected.
+  void preselect(int language);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

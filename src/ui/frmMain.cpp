@@ -88,13 +88,14 @@ void frmMain::showWindow() {
   QWidget::raise();
 }
 
-void frmMain::showLanguageWindow() {
+void frmMain::showLanguageWindow(int lastLanguage) {
   frmLangue window(this, [this](int language) {
     if (!session_) return;
     if (language == 1) return app::Taal_N(*session_);
     if (language == 2) return app::Taal_UK(*session_);
     app::Taal_F(*session_);
   });
+  window.preselect(lastLanguage);
   if (modalHook) {
     modalHook(window);
   } else {

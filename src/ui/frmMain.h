@@ -137,7 +137,7 @@ class frmMain : public QMainWindow, public app::View, public app::ShellHost {
   void maximizeAndMeasure() override;
   void applyLayout() override;
   void showWindow() override;
-  void showLanguageWindow() override;
+  void showLanguageWindow(int lastLanguage) override;
   void loadSynthWindow() override;
   void unloadWindows() override;
 

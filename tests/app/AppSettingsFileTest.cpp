@@ -139,12 +139,55 @@ TEST(SettingsFile, NoPublicFolderWritesNothing) {
   EXPECT_FALSE(app::writeAppSettingsFile(f.session));
 }
 
-TEST(PublicFolder, FirstExistingCandidateWinsElseNone) {
+TEST(MachineFolder, FirstExistingCandidateWinsElseNone) {
   TempFolder a, b;
   const std::string missing = a.str() + "absent/";
-  EXPECT_EQ(app::findPublicFolder({missing, b.path().string()}), b.str());
-  EXPECT_EQ(app::findPublicFolder({a.str(), b.str()}), a.str());
-  EXPECT_EQ(app::findPublicFolder({missing}), "");
+  EXPECT_EQ(app::findMachineFolder({missing, b.path().string()}), b.str());
+  EXPECT_EQ(app::findMachineFolder({a.str(), b.str()}), a.str());
+  EXPECT_EQ(app::findMachineFolder({missing}), "");
+}
+
+// A musician who never ran the program has no configuration folder yet:
+// closing the program creates it, with the file inside.
+TEST(SettingsFile, TheFirstCloseCreatesTheMusiciansFolder) {
+  ShellFixture f;
+  TempFolder home;
+  const auto folder = home.path() / "config" / "Lyravo";
+  f.session.app.publicFolder = folder.string() + "/";
+  ASSERT_TRUE(app::Form_QueryUnload(f.session, false));
+  app::ShellHost host;
+  app::Form_Unload(f.session, host);
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder / "Lyravo.lrv"));
+}
+
+// The musician's own file first; an administrator's machine-wide file for a
+// musician who has none; nothing when neither is there.
+TEST(SettingsFile, TheMusiciansFileBeforeTheMachinesOne) {
+  struct Case {
+    const char* name;
+    bool own, machine;
+    const char* expected;  // "own", "machine" or ""
+  };
+  const Case cases[] = {{"both", true, true, "own"},
+                        {"only the musician's", true, false, "own"},
+                        {"only the machine's", false, true, "machine"},
+                        {"neither", false, false, ""}};
+  for (const Case& c : cases) {
+    TempFolder own, machine;
+    app::AppSettings a;
+    a.publicFolder = own.str();
+    a.machineFolder = machine.str();
+    if (c.own) {
+      ASSERT_TRUE(app::writeRecordFile(own.file("Lyravo.lrv"), {"0"}));
+    }
+    if (c.machine) {
+      ASSERT_TRUE(app::writeRecordFile(machine.file("Lyravo.lrv"), {"0"}));
+    }
+    const std::string expected = std::string(c.expected) == "own"       ? own.file("Lyravo.lrv")
+                                 : std::string(c.expected) == "machine" ? machine.file("Lyravo.lrv")
+                                                                        : "";
+    EXPECT_EQ(app::settingsFileToRead(a), expected) << c.name;
+  }
 }
 
 TEST(SettingsFile, StrNumberHasLeadingBlankOnlyWhenNotNegative) {

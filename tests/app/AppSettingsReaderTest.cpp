@@ -352,6 +352,48 @@ void randomSettings(app::Session& s, std::mt19937& random) {
   }
 }
 
+// An administrator's file gives a musician who has no preferences of their
+// own the machine's; once the musician's own file is written, it is theirs
+// that the next run reads, and the machine's file is left as it was.
+TEST(SettingsReader, TheMachinesFileGivesTheDefaultsUntilTheMusicianHasTheirOwn) {
+  TempFolder machine;
+  std::vector<std::string> machineFile = fullFile();
+  machineFile[2] = "/srv/shared-songs/";
+  ASSERT_TRUE(app::writeRecordFile(machine.file(app::kAppSettingsFileName), machineFile));
+
+  ReaderRig first;
+  first.session.app.machineFolder = machine.str();
+  first.read();
+  EXPECT_EQ(first.session.app.songFolder, "/srv/shared-songs/");
+  EXPECT_EQ(first.questions, 0) << "the machine's file is a settings file: no first-run question";
+  first.session.app.songFolder = "/home/musician/Mine/";
+  ASSERT_TRUE(app::writeAppSettingsFile(first.session));
+
+  ReaderRig next;
+  next.session.app.publicFolder = first.session.app.publicFolder;
+  next.session.app.machineFolder = machine.str();
+  next.read();
+  EXPECT_EQ(next.session.app.songFolder, "/home/musician/Mine/");
+  std::vector<std::string> machineAfter;
+  ASSERT_TRUE(app::readAppSettingsFile(machine.file(app::kAppSettingsFileName), machineAfter));
+  EXPECT_EQ(machineAfter[2], "/srv/shared-songs/");
+}
+
+TEST(SettingsReader, TheLanguageOfTheLastRunIsTheFilesFirstLine) {
+  const std::pair<std::vector<std::string>, int> cases[] = {
+      {{"0", "x"}, i18n::kFrench}, {{"1", "x"}, i18n::kDutch}, {{"2"}, i18n::kEnglish},
+      {{"3"}, -1},                 {{"", "1"}, -1},            {{"1x"}, -1},
+  };
+  for (const auto& [records, language] : cases) {
+    TempFolder folder;
+    ASSERT_TRUE(app::writeRecordFile(folder.file(app::kAppSettingsFileName), records));
+    EXPECT_EQ(app::savedLanguage(folder.file(app::kAppSettingsFileName)), language) << records.front();
+  }
+  TempFolder empty;
+  EXPECT_EQ(app::savedLanguage(empty.file(app::kAppSettingsFileName)), -1);
+  EXPECT_EQ(app::savedLanguage(""), -1);
+}
+
 TEST(SettingsReader, WhatTheShutdownWritesTheNextStartGivesBackInEveryLanguage) {
   for (const int language : {i18n::kFrench, i18n::kDutch, i18n::kEnglish}) {
     for (unsigned seed = 1; seed <= 40; ++seed) {

@@ -40,6 +40,7 @@ class RecordingWave : public audio::NullWavePlayer {
     return NullWavePlayer::command(cmd);
   }
   long startLatencyMs() const override { return latencyMs; }
+  bool hasSoundOutput() const override { return soundOutput; }
   // The time of the first call `what`; -1 when never made.
   long timeOf(const std::string& what) const {
     for (const auto& c : calls) {
@@ -55,6 +56,7 @@ class RecordingWave : public audio::NullWavePlayer {
 
   std::function<long()> now;
   long latencyMs = 0;
+  bool soundOutput = true;
   std::vector<Call> calls;
 };
 
@@ -157,6 +159,30 @@ TEST(AudioPlay, ARecordingThatCannotBePlayedIsSaidAndTheMelodyGoesToTheSynthesiz
     EXPECT_GT(r.firstMelodyNoteMs(), 0) << kind;
     EXPECT_EQ(r.wave.timeOf("Play"), -1);
   }
+}
+
+// Without a sound server the recording would run on in silence: the
+// musician is told once in the run, and every start in the "Audio" mode
+// plays the melody on the synthesizer.
+TEST(AudioPlay, NoSoundOutputIsSaidOnceAndTheMelodyGoesToTheSynthesizer) {
+  AudioPlayRig r;
+  const std::string take = r.folder.file("take.wav");
+  ASSERT_TRUE(testing::writeToneWav(take, 3.0));
+  r.wave.soundOutput = false;
+  for (int start = 1; start <= 2; ++start) {
+    r.attach(take, 0);
+    r.space();
+    ASSERT_TRUE(r.session.screen.isPlaying) << "start " << start;
+    EXPECT_EQ(r.session.settings.playMode, "Duo") << "start " << start;
+    r.advance(2000);  // to the end of the song
+    ASSERT_FALSE(r.session.screen.isPlaying) << "start " << start;
+    EXPECT_GT(r.firstMelodyNoteMs(), 0) << "start " << start;
+  }
+  ASSERT_EQ(r.view.boxes.size(), 1u);
+  EXPECT_EQ(r.view.boxes[0].text, r.session.messages(1147));
+  EXPECT_EQ(r.view.boxes[0].title, r.session.messages(1084));
+  EXPECT_EQ(r.wave.timeOf("Play"), -1);
+  EXPECT_EQ(r.wave.timeOf("open"), -1);
 }
 
 TEST(AudioPlay, ANewSongDoesNotKeepTheAudioModeOfThePreviousOne) {

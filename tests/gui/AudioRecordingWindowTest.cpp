@@ -71,9 +71,17 @@ TEST_F(DemoRecording, TheDemoSongOpensOnItsRecordingInTheAudioMode) {
   EXPECT_NE(std::find(open, sent.end(), "Play"), sent.end()) << "the recording starts with the melody";
 }
 
+// The Qt player as on a machine with a sound server: its position moves
+// the same whether or not a sound output is there to hear it, and a test
+// machine has none.
+class QtWaveWithOutput : public audio::QtWavePlayer {
+ public:
+  bool hasSoundOutput() const override { return true; }
+};
+
 // The real player on a real file: the scheduler runs on the virtual clock,
 // the recording in the media framework's own time.
-struct QtAudioRig : SessionRig<RecordingView, audio::QtWavePlayer> {
+struct QtAudioRig : SessionRig<RecordingView, QtWaveWithOutput> {
   QtAudioRig() : SessionRig({"Synth FA", "Synth FM"}) {
     playOnVirtualClock();
     view.unscriptedAnswer = app::Answer::Ok;

@@ -42,7 +42,7 @@ class ProgramRun : public WindowRig<> {
     window.attach(session);
     app::ShellOptions options;
     options.programFolder = LYRAVO_DATA_DIR;
-    options.publicCandidates = {publicDir.string()};
+    options.settingsFolder = publicDir.string();
     options.changeCurrentFolder = false;
     window.load(options);
     QApplication::processEvents();

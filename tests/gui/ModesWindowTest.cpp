@@ -38,7 +38,7 @@ class ModesWindow : public ::testing::Test, protected WindowRig<> {
     window.attach(session);
     app::ShellOptions options;
     options.programFolder = LYRAVO_DATA_DIR;
-    options.publicCandidates = {publicDir_.path().string()};
+    options.settingsFolder = publicDir_.path().string();
     options.changeCurrentFolder = false;
     window.load(options);
     // Accompaniment on the first device, melody on the second.

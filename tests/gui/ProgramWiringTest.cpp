@@ -1,12 +1,17 @@
 // The program as main() assembles it: every slot through which one part of
 // the program reaches another is filled, except the slots of features not
-// built yet, each named below; and every control the parts answer exists in
-// the window.
+// built yet, each named below; every slot filled is also read somewhere in
+// the program (a slot only filled is dead wiring); and every control the
+// parts answer exists in the window.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,9 +39,7 @@ struct Slot {
   Slot{"SchedulerHooks::" #n, [](app::Session& s) { return static_cast<bool>(s.scheduler().hooks.n); }}
 
 const std::vector<Slot> kLoadSlots = {
-    LOAD_SLOT(Cacher), LOAD_SLOT(Photo), LOAD_SLOT(EnableFrame2), LOAD_SLOT(EnableFrame4), LOAD_SLOT(EnableMenu),
-    LOAD_SLOT(DisableFrame2), LOAD_SLOT(DisableFrame4), LOAD_SLOT(DisableMenu), LOAD_SLOT(Traduire),
-    LOAD_SLOT(PointAJour), LOAD_SLOT(beforeOpening), LOAD_SLOT(resetSongSettings), LOAD_SLOT(selectedSongPath),
+    LOAD_SLOT(EnableMenu), LOAD_SLOT(PointAJour), LOAD_SLOT(beforeOpening), LOAD_SLOT(resetSongSettings), LOAD_SLOT(selectedSongPath),
     LOAD_SLOT(noSelection), LOAD_SLOT(songRefused), LOAD_SLOT(OuvrirFichierMidi), LOAD_SLOT(resetStaffRouting), LOAD_SLOT(fillRouting),
     LOAD_SLOT(SeparerNotesProches), LOAD_SLOT(AllongerNotesCourtes), LOAD_SLOT(AppliquerDifferencelatence),
     LOAD_SLOT(StockerDureePedFix), LOAD_SLOT(DureePedPourCentDepuisPPP), LOAD_SLOT(RemettreDansDureePedFix),
@@ -87,6 +90,73 @@ void expectEverySlotListed(const std::vector<Slot>& list, const char* table) {
       << table << " has slots that this test does not list";
 }
 
+// The program's sources with their comments and the texts of their string
+// and character literals left out, so that a name in a comment or a message
+// is not taken for code.
+std::string sourceCode(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream whole;
+  whole << in.rdbuf();
+  const std::string text = whole.str();
+  std::string code;
+  code.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    if (c == '/' && next == '/') {
+      i = std::min(text.find('\n', i), text.size()) - 1;
+    } else if (c == '/' && next == '*') {
+      i = std::min(text.find("*/", i + 2), text.size() - 2) + 1;
+      code += ' ';
+    } else if (c == '\'' && i > 0 && std::isalnum(static_cast<unsigned char>(text[i - 1]))) {
+      code += c;  // a digit separator (999'999)
+    } else if (c == '"' || c == '\'') {
+      for (++i; i < text.size() && text[i] != c; ++i) {
+        if (text[i] == '\\') ++i;
+      }
+      code += "\"\"";
+    } else {
+      code += c;
+    }
+  }
+  return code;
+}
+
+// Every member the program's sources read ("x.m" or "x->m" not followed by
+// a plain "="): members called, tested, handed on, or kept to chain to them.
+// Filling a slot ("x.slot = ...") or emptying it is no reading.
+std::set<std::string> membersRead() {
+  namespace fs = std::filesystem;
+  const auto isName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  std::set<std::string> read;
+  const fs::path src = fs::path(LYRAVO_DATA_DIR).parent_path() / "src";
+  for (const auto& entry : fs::recursive_directory_iterator(src)) {
+    const std::string ext = entry.path().extension().string();
+    if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+    const std::string code = sourceCode(entry.path());
+    for (std::size_t i = 0; i < code.size(); ++i) {
+      std::size_t at = i;
+      if (code[i] == '.') {
+        at = i + 1;
+      } else if (code.compare(i, 2, "->") == 0) {
+        at = i + 2;
+      } else {
+        continue;
+      }
+      while (at < code.size() && std::isspace(static_cast<unsigned char>(code[at]))) ++at;
+      if (at >= code.size() || std::isdigit(static_cast<unsigned char>(code[at])) || !isName(code[at])) continue;
+      std::size_t end = at;
+      while (end < code.size() && isName(code[end])) ++end;
+      std::size_t after = end;
+      while (after < code.size() && std::isspace(static_cast<unsigned char>(code[after]))) ++after;
+      const bool assigned = after + 1 < code.size() && code[after] == '=' && code[after + 1] != '=';
+      if (!assigned) read.insert(code.substr(at, end - at));
+      i = end - 1;
+    }
+  }
+  return read;
+}
+
 class ProgramWiring : public ::testing::Test, protected ProgramRig {
  protected:
   ProgramWiring() { start(); }
@@ -113,6 +183,20 @@ TEST_F(ProgramWiring, EverySlotIsFilledUnlessAFeatureNotYetBuiltWillFillIt) {
   }
   for (const auto& [name, feature] : kNotYetBuilt) {
     EXPECT_EQ(listed.count(name), 1u) << name << " (" << feature << ") is no slot of the hook tables";
+  }
+}
+
+// A slot the assembly fills and no part ever reads does nothing for the
+// musician: either its caller is missing or the slot should go.
+TEST_F(ProgramWiring, EverySlotFilledIsReadSomewhereInTheProgram) {
+  const std::set<std::string> read = membersRead();
+  ASSERT_EQ(read.count("PointAJour"), 1u) << "the program's sources were not found";
+  for (const auto* list : {&kLoadSlots, &kKeySlots, &kSchedulerSlots}) {
+    for (const Slot& slot : *list) {
+      if (!slot.filled(session)) continue;
+      const std::string member = slot.name.substr(slot.name.find("::") + 2);
+      EXPECT_EQ(read.count(member), 1u) << slot.name << " is filled, and nothing in the program calls it";
+    }
   }
 }
 

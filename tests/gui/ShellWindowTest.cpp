@@ -23,6 +23,7 @@
 #include <sstream>
 
 #include "WindowRig.h"
+#include "app/AppSettingsFile.h"
 #include "app/Panels.h"
 #include "app/Pictures.h"
 #include "app/Session.h"
@@ -74,7 +75,7 @@ class ShellWindow : public ::testing::Test, protected WindowRig<> {
   void start(const std::string& programFolder = LYRAVO_DATA_DIR) {
     app::ShellOptions options;
     options.programFolder = programFolder;
-    options.publicCandidates = {publicDir_.path().string()};
+    options.settingsFolder = publicDir_.path().string();
     options.changeCurrentFolder = false;
     window.load(options);
     QApplication::processEvents();
@@ -237,6 +238,26 @@ TEST_F(ShellWindow, ClosingWritesTheSettingsFile) {
   EXPECT_EQ(records[18], "1-1/0");  // no routing records: the end follows
   EXPECT_EQ(records[19], "FinPortee");
   EXPECT_FALSE(window.QWidget::isVisible());
+}
+
+// The musician who chose English last time starts again with English
+// chosen: Enter in the language window keeps it.
+TEST_F(ShellWindow, TheLanguageWindowPreselectsTheLanguageOfTheLastRun) {
+  ASSERT_TRUE(app::writeRecordFile((publicDir_ / "Lyravo.lrv").string(), {"2", "0//1##0==40+64-40$64(40)64"}));
+  bool englishDefault = false;
+  window.modalHook = [&](QDialog& dialog) {
+    dialog.show();
+    QApplication::processEvents();
+    auto* english = dialog.findChild<QPushButton*>("cmdLangue3");
+    ASSERT_NE(english, nullptr);
+    englishDefault = english->isDefault();
+    QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_Return);
+  };
+  start();
+  EXPECT_TRUE(englishDefault);
+  EXPECT_EQ(session.messages.language, i18n::kEnglish);
+  EXPECT_EQ(window.text("mnuFichier"), session.messages(250));
+  EXPECT_NE(window.text("mnuFichier"), french()(250));
 }
 
 TEST_F(ShellWindow, PictureOfTheRunIsTheOneAfterTheLastRun) {

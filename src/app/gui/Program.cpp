@@ -18,18 +18,8 @@ namespace lyravo::app {
 
 namespace {
 
-// The panel procedures, for the callers that reach them through the load slots.
-void connectPanels(song::LoadHooks& hooks) {
-  hooks.Cacher = [](Session& s) { Cacher(s); };
-  hooks.Photo = [](Session& s) { Photo(s); };
-  hooks.EnableFrame2 = [](Session& s) { EnableFrame2(s); };
-  hooks.EnableFrame4 = [](Session& s) { EnableFrame4(s); };
-  hooks.EnableMenu = [](Session& s) { EnableMenu(s); };
-  hooks.DisableFrame2 = [](Session& s) { DisableFrame2(s); };
-  hooks.DisableFrame4 = [](Session& s) { DisableFrame4(s); };
-  hooks.DisableMenu = [](Session& s) { DisableMenu(s); };
-  hooks.Traduire = [](Session& s) { Traduire(s); };
-}
+// The panel procedure the playback view reaches through its load slot.
+void connectPanels(song::LoadHooks& hooks) { hooks.EnableMenu = [](Session& s) { EnableMenu(s); }; }
 
 playback::WindowTimers windowTimers(const ProgramPlatform& p) { return {p.timerVB6, p.timerVB7}; }
 

@@ -14,6 +14,7 @@ namespace {
 
 using i18n::kMsgSoloIsAudio;
 constexpr int kMsgRecordingMissing = 1146;  // the recording cannot be played; the melody goes to the synthesizer
+constexpr int kMsgNoSoundOutput = 1147;     // no sound output: the recording cannot be heard; the melody goes to the synthesizer
 // The period of the play timer: a start latency within it is below what the
 // scheduler itself can place.
 constexpr long kTimerPeriodMs = 4;
@@ -33,6 +34,14 @@ void tellRecordingMissing(app::Session& s, const std::string& path) {
                       s.messages(kMsgSoloIsAudio), app::Buttons::Ok);
 }
 
+// Said once in a run: the musician who has read it knows why every later
+// start in the "Audio" mode plays the melody on the synthesizer.
+void tellNoSoundOutputOnce(app::Session& s) {
+  if (s.app.noSoundOutputTold) return;
+  s.app.noSoundOutputTold = true;
+  s.view().messageBox(s.messages(kMsgNoSoundOutput), s.messages(kMsgSoloIsAudio), app::Buttons::Ok);
+}
+
 }  // namespace
 
 long compensatedStartMs(long audioStartMs, long startLatencyMs) {
@@ -48,6 +57,13 @@ long firstMelodyLine(const app::Session& s) {
 }
 
 bool openRecording(app::Session& s) {
+  // With nowhere to send sound the recording would run in silence and the
+  // song would lose its melody.
+  if (!s.platform.wave.hasSoundOutput()) {
+    tellNoSoundOutputOnce(s);
+    fallBackToDuo(s);
+    return false;
+  }
   const std::string& path = s.settings.audioFilePath;
   // Only wave files are played: anything else would be noise, or silence
   // that looks like a fault of the synthesizer.

@@ -31,8 +31,9 @@ long compensatedStartMs(long audioStartMs, long startLatencyMs);
 long firstMelodyLine(const app::Session& s);
 
 // At the start of play in the "Audio" mode: the recording is opened; false
-// (after telling the musician) when it cannot be, the song then plays in
-// Duo with its melody on the synthesizer.
+// (after telling the musician) when it cannot be, or when the machine has
+// no sound output (said once in a run): the song then plays in Duo with its
+// melody on the synthesizer.
 bool openRecording(app::Session& s);
 
 class AudioPlay {

@@ -98,9 +98,10 @@ bool MidiPedal::choose(const app::MidiPedalChoice& choice) {
 }
 
 void MidiPedal::restore() {
-  if (s_.app.publicFolder.empty()) return;
+  const std::string path = app::settingsFileToRead(s_.app);
+  if (path.empty()) return;
   app::MidiPedalChoice saved;
-  if (!app::readMidiPedalChoice(s_.app.publicFolder + app::kAppSettingsFileName, saved)) return;
+  if (!app::readMidiPedalChoice(path, saved)) return;
   s_.app.midiPedal = saved;
   // A pedal left unplugged since the last run is no news: it is opened
   // as soon as it appears.

@@ -23,6 +23,10 @@ class WavePlayer {
   // How long after "Play" the first sound of the recording leaves the
   // player, as measured on this machine; 0 for a player that starts at once.
   virtual long startLatencyMs() const { return 0; }
+  // False when the machine has nowhere to send sound (no sound server, no
+  // output device): a recording would then "play" in silence, its position
+  // moving as if it were heard.
+  virtual bool hasSoundOutput() const { return true; }
 };
 
 }  // namespace lyravo::audio

@@ -1,6 +1,8 @@
 #include "platform/audio/qt/QtWavePlayer.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QUrl>
 
@@ -137,6 +139,8 @@ void QtWavePlayer::noteFirstSound(long positionMs) {
 long QtWavePlayer::startLatencyMs() const {
   return averageLatencyMs_ < 0 ? kTypicalStartLatencyMs : static_cast<long>(averageLatencyMs_ + 0.5);
 }
+
+bool QtWavePlayer::hasSoundOutput() const { return !QMediaDevices::defaultAudioOutput().isNull(); }
 
 void QtWavePlayer::applyPendingSeek() {
   if (pendingSeekMs_ < 0 || player_ == nullptr) return;

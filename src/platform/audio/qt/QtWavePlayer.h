@@ -36,6 +36,10 @@ class QtWavePlayer : public QObject, public WavePlayer {
   // From "Play" to the first sound out, averaged over the starts measured
   // so far; a typical figure of this machine until one is measured.
   long startLatencyMs() const override;
+  // An audio output device is known to the media framework. Without a sound
+  // server it knows none, and the media layer only complains on standard
+  // error while the position moves on.
+  bool hasSoundOutput() const override;
   // The latency of the last start, -1 until it is known.
   long lastStartLatencyMs() const { return lastStartLatencyMs_; }
 
