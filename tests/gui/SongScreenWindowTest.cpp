@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <algorithm>
 #include <string_view>
 #include <QApplication>
 #include <QLabel>
@@ -225,12 +224,6 @@ class Walk : public SongScreen, public ::testing::WithParamInterface<bool> {
   }
 };
 
-// Known faults not mended yet, each a screen without a way back: the organ
-// menu's program-change panel (screen 12) and pitch panel (27), which
-// Escape does not leave, and the piano-type menu, after which Play or the
-// menus stay disabled.
-constexpr std::string_view kOpenDeadEnds[] = {"mnuDecapPrgChg", "mnuOctave", "mnuPianoBuffet"};
-
 TEST_P(Walk, EveryButtonAndMenuItemLeadsBackToThePerformanceScreen) {
   openTheSong();
   ASSERT_TRUE(back());
@@ -259,12 +252,32 @@ TEST_P(Walk, EveryButtonAndMenuItemLeadsBackToThePerformanceScreen) {
   }
   for (const std::string& name : items) {
     SCOPED_TRACE(name);
-    if (std::find(std::begin(kOpenDeadEnds), std::end(kOpenDeadEnds), name) != std::end(kOpenDeadEnds)) continue;
     if (!back()) forceBack();
     if (!hands.choose(name)) continue;
     leave();
     EXPECT_TRUE(back()) << name << " leads to screen " << state() << ", which neither Escape nor its close button leaves";
   }
+}
+
+// The keyboards the musician asked for stand on the performance screen when
+// the organ is connected and then left unconnected: the program-change panel
+// that follows opens without them, its close button within reach, and they
+// come back with the performance screen.
+TEST_F(SongScreen, TheProgramPanelAfterTheOrganQuestionOpensWithoutTheKeyboards) {
+  openSong("Jacques");
+  ASSERT_TRUE(hands.choose("mnuAfficherClaviersPiano"));
+  ASSERT_TRUE(shown("picClaviers"));
+
+  ASSERT_TRUE(hands.choose("mnuDecapPrgChg"));  // every question answered OK: not connected
+  ASSERT_EQ(state(), app::screen::kProgramPanel);
+  EXPECT_FALSE(shown("picClaviers")) << "the keyboards cover the panel";
+  EXPECT_TRUE(shown("lstListe"));
+  EXPECT_TRUE(shown("cmdTriTitre") && w("cmdTriTitre")->isEnabled());
+
+  hands.key(Qt::Key_Escape);
+  EXPECT_EQ(state(), kPerformance);
+  EXPECT_TRUE(shown("picClaviers"));
+  EXPECT_TRUE(w("cmdPlay")->isEnabled() && hands.canChoose("mnuFichier"));
 }
 
 INSTANTIATE_TEST_SUITE_P(MidiAndOwnFormat, Walk, ::testing::Bool(),

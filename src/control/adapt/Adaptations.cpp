@@ -507,6 +507,11 @@ void Adaptations::mnuDecapPrgChg() {
   // The musician chooses the synthesizers' programs again.
   if (songLoaded()) {
     s.screen.screenState = screen::kPerformance;
+    // The restore just hid the keyboards shown on the performance screen:
+    // the panel's own hiding must not bring them back over its list and
+    // buttons. Closing the panel shows them again.
+    auto& keyboards = s.shell.keyboards;
+    if (keyboards.keyboardsBuilt && !keyboards.keyboardsShown) keyboards.keyboardsSkipShow = true;
     s.events.raise("cmdPrgChg", ControlEvent::Click);
   }
 }

@@ -190,9 +190,13 @@ void takeStaves(app::Session& s, bool checkCount) {
   const long count = computeStaffList(song);
   v.setFontSize("lblLong", 24);
   v.setText("lblLong", s.messages(kMsgLoading));
-  app::DisableFrame2(s);
-  app::DisableFrame4(s);
-  app::DisableMenu(s);
+  // A reload keeps the screen it was asked from: nothing after it enables
+  // the frames and menus again.
+  if (!song.reloading) {
+    app::DisableFrame2(s);
+    app::DisableFrame4(s);
+    app::DisableMenu(s);
+  }
   if (checkCount && !s.app.suiteMode && oldCount != 0 && count != oldCount) {
     v.messageBox(s.messages(kMsgStaffCountChanged), "", app::Buttons::Ok);
     call(s.loadHooks.resetStaffRouting, s);
