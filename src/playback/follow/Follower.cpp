@@ -11,7 +11,7 @@ namespace {
 // share of a beat.
 constexpr double kShareOfGapPast = 0.5;
 constexpr double kShareOfBeatPast = 0.5;
-// An awaited note holds the accompaniment just before its own time.
+// A note waited for holds the accompaniment just before its own time.
 constexpr double kBeforeAwaitedMs = 0.001;
 // How long, in beats past where the model expects it, the accompaniment
 // waits for a note before it takes it for missed.
