@@ -1,0 +1,96 @@
+#pragma once
+// The accompaniment that follows the soloist: the notes the musician plays
+// go to the matcher, the matched ones to the tempo model, and the
+// accompaniment's messages leave when the model's estimate of the
+// musician's place reaches their score time. What sounds with a melody
+// note waits for the musician's note a little past where the model expects
+// it; after that the note is taken for missed and the accompaniment goes on
+// at most half the way (and at most half a beat) towards the next one, so
+// that when the musician stops, it waits. It never goes past an awaited
+// note (the first note, the note after a Long passage) before it is played.
+//
+// Everything is driven from outside with times in milliseconds: notePlayed
+// when a note arrives, advance on every tick of the clock, finish at the end.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "playback/follow/FollowScore.h"
+#include "playback/follow/NoteMatcher.h"
+#include "playback/follow/TempoModel.h"
+
+namespace lyravo::playback::follow {
+
+// One message the accompaniment sent, with the line and score time it came from.
+struct SentMessage {
+  double ms = 0.0;
+  std::uint8_t status = 0;
+  std::uint8_t note = 0;
+  std::uint8_t velocity = 0;
+  long line = 0;  // 0 for a release sent at a jump or at the end
+  double scoreMs = 0.0;
+};
+
+struct FollowCounts {
+  std::size_t matched = 0;
+  std::size_t extra = 0;
+  std::size_t relocations = 0;  // places found again after the musician went elsewhere
+};
+
+class Follower {
+ public:
+  using Send = std::function<void(const SentMessage&)>;
+
+  // `score` must outlive the follower.
+  Follower(const FollowScore& score, MatchOptions options, Send send = {});
+
+  // The accompaniment is ready at `nowMs`, waiting for the first note.
+  void begin(double nowMs);
+  void notePlayed(int pitch, double nowMs);
+  // Sends everything due by `nowMs`.
+  void advance(double nowMs);
+  // Releases what still sounds.
+  void finish(double nowMs);
+
+  // The accompaniment's place on the score clock.
+  double shownScoreMs() const { return shownMs_; }
+  bool done() const { return cursor_ >= score_.accompaniment.size(); }
+  // Waiting for the musician: the place is held below the limit.
+  bool waiting(double nowMs) const;
+  // The musician's tempo as a share of the written one.
+  double tempoRate() const { return model_.rate(); }
+  const FollowCounts& counts() const { return counts_; }
+  const std::vector<SentMessage>& sent() const { return sent_; }
+  const NoteMatcher& matcher() const { return matcher_; }
+
+ private:
+  // How far the accompaniment may go now.
+  double limitScoreMs(double nowMs) const;
+  // Where the musician probably is now, for the matcher.
+  double expectedPlace(double nowMs) const;
+  void sendDue(double nowMs);
+  void emit(const SentMessage& m);
+  void releaseAll(double nowMs);
+  void moveCursorTo(double scoreMs);
+
+  const FollowScore& score_;
+  NoteMatcher matcher_;
+  TempoModel model_;
+  Send send_;
+  std::vector<SentMessage> sent_;
+  FollowCounts counts_;
+  std::size_t cursor_ = 0;  // the next accompaniment message
+  double shownMs_ = 0.0;
+  bool begun_ = false;
+  std::map<int, int> sounding_;  // (channel << 8 | note) -> notes held
+};
+
+// Plays a recorded performance (notes in time order) through the follower
+// on a virtual clock of `tickMs` ticks: each note arrives at its own time,
+// the accompaniment is sent at the ticks, and after the last note it plays
+// out its lines at the tempo it last followed, for `playOutMs` at most.
+void followRecording(Follower& follower, const std::vector<PlayedNote>& notes, double tickMs, double playOutMs);
+
+}  // namespace lyravo::playback::follow

@@ -1,0 +1,142 @@
+// lyravo-tool follow: the accompaniment follows a recorded soloist.
+//
+//   lyravo-tool follow [--performance FILE.mid] [--journal OUT] [--octaves] SONG
+//
+// The notes of the performance (every note-on of every track and channel)
+// are handed to the follower at their times in the file, on the virtual
+// clock in 4 ms ticks; the accompaniment lines of the song leave when the
+// follower's estimate of the soloist's place reaches them. The journal has
+// the format of `play --journal`: one line per message the accompaniment
+// sent, MS<TAB>STATUS<TAB>DATA1<TAB>DATA2<TAB>FA. The counts of matched and
+// extra notes and of places found again go to the standard error.
+// --octaves lets a note an octave off still match.
+#include <algorithm>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Command.h"
+#include "LoadFailure.h"
+#include "app/Session.h"
+#include "control/render/Performance.h"
+#include "control/song/LoadPipeline.h"
+#include "control/song/MidiOpening.h"
+#include "i18n/Language.h"
+#include "platform/audio/NullWavePlayer.h"
+#include "platform/files/DurableWrite.h"
+#include "platform/midi/smf/SmfFile.h"
+#include "platform/timer/virtual/VirtualTimer.h"
+#include "playback/Scheduler.h"
+#include "playback/follow/Follower.h"
+
+namespace lyravo::tool {
+namespace {
+
+constexpr const char* kUsage = "follow --performance FILE.mid [--journal OUT] [--octaves] SONG";
+
+// After the soloist's last note the accompaniment plays out its lines; it
+// is given this long at most.
+constexpr double kLongestPlayOutMs = 120000.0;
+
+int usageError(const std::string& why) {
+  std::cerr << "lyravo-tool follow: " << why << "\nusage: lyravo-tool " << kUsage << '\n';
+  return 2;
+}
+
+struct Options {
+  std::string song;
+  std::string performance;
+  std::string journal;  // empty: standard output
+  bool octaves = false;
+};
+
+int parseOptions(const std::vector<std::string>& args, Options& o) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == "--performance" && hasValue) {
+      o.performance = args[++i];
+    } else if (a == "--journal" && hasValue) {
+      o.journal = args[++i];
+    } else if (a == "--octaves") {
+      o.octaves = true;
+    } else if (!a.empty() && a[0] == '-' && a != "-") {
+      return usageError("unknown option or missing value '" + a + "'");
+    } else if (o.song.empty()) {
+      o.song = a;
+    } else {
+      return usageError("one song only");
+    }
+  }
+  if (o.song.empty()) return usageError("no song file given");
+  if (o.performance.empty()) return usageError("no performance given (--performance FILE.mid)");
+  return 0;
+}
+
+// The note-ons of a MIDI file, in time order.
+std::vector<playback::follow::PlayedNote> playedNotesOf(const smf::SmfFile& file) {
+  std::vector<playback::follow::PlayedNote> notes;
+  for (const auto& track : file.tracks) {
+    for (const auto& e : track.events) {
+      if ((e.status & 0xF0) == 0x90 && e.data2() > 0) notes.push_back(playback::follow::PlayedNote{e.data1(), e.ms});
+    }
+  }
+  std::stable_sort(notes.begin(), notes.end(),
+                   [](const playback::follow::PlayedNote& a, const playback::follow::PlayedNote& b) { return a.ms < b.ms; });
+  return notes;
+}
+
+int run(const std::vector<std::string>& args) {
+  Options o;
+  if (const int rc = parseOptions(args, o); rc != 0) return rc;
+  const smf::SmfReadResult performance = smf::readSmf(o.performance);
+  if (!performance.ok()) {
+    std::cerr << "lyravo-tool follow: " << o.performance << ": " << performance.message << '\n';
+    return 1;
+  }
+
+  control::render::RecordingDevices devices{{"Lyravo accompaniment (FA)"}};
+  timer::VirtualTimer clock;
+  app::View view;
+  audio::NullWavePlayer wave;
+  app::Session session(app::Platform{devices, clock, wave, view});
+  i18n::ChargerTaal(session.messages);
+  session.screen.screenState = app::screen::kSongLists;
+  song::installMidiImport(session.loadHooks);
+  const song::LoadResult r = song::loadSongFile(session, o.song, song::LoadStage::Loaded);
+  if (!r.ok()) {
+    std::cerr << "lyravo-tool follow: " << o.song << ": " << loadFailureText(session, r) << '\n';
+    return 1;
+  }
+
+  const playback::follow::FollowScore score = playback::follow::followScoreOf(session.song);
+  playback::follow::Follower follower(score, playback::follow::MatchOptions{o.octaves});
+  const auto played = playedNotesOf(performance.file);
+  playback::follow::followRecording(follower, played, playback::Scheduler::kPeriodMs, kLongestPlayOutMs);
+
+  std::ostringstream text;
+  for (const auto& m : follower.sent()) {
+    text << static_cast<long long>(m.ms) << '\t' << int{m.status} << '\t' << int{m.note} << '\t' << int{m.velocity}
+         << "\tFA\n";
+  }
+  const auto& c = follower.counts();
+  std::cerr << "lyravo-tool follow: " << c.matched << " notes matched, " << c.extra << " extra, " << c.relocations
+            << " places found again\n";
+  if (o.journal.empty()) {
+    std::cout << text.str();
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+  }
+  std::string why;
+  if (!files::writeFileDurably(o.journal, text.str(), {}, &why)) {
+    std::cerr << "lyravo-tool follow: " << why << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+const RegisterCommand kRegister("follow", kUsage, run);
+
+}  // namespace
+}  // namespace lyravo::tool
