@@ -89,6 +89,7 @@ struct Reading {
   std::vector<std::pair<long, std::uint32_t>> tempos;
   long endTick = 0;
   long noteOns = 0;
+  long events = 0;  // every event read whole, of any kind
   bool damaged = false;
   std::string reason;
 
@@ -128,6 +129,7 @@ void readTrack(smf::Bytes bytes, int track, bool tempoMap, Reading& r) {
       continue;
     }
     tick += static_cast<long>(e.delta);
+    ++r.events;
     Line line;
     line.tick = tick;
     line.staff = staff;
@@ -398,6 +400,14 @@ MidiImportResult importMidi(Song& song, std::span<const std::uint8_t> bytes) {
              std::to_string(track));
   }
   if (chunks.resynced()) r.damage("bytes between the chunks that are no chunk");
+  if (track == 0 || (r.damaged && r.events == 0)) {
+    // A header and nothing after it that reads as a track: no song at all,
+    // so the musician is told it cannot be read instead of getting an empty
+    // "damaged" song.
+    result.status = MidiImportStatus::Unreadable;
+    result.reason = track == 0 ? "no track chunk could be read" : "no event of any track could be read";
+    return result;
+  }
   result.tracksRead = track;
   result.noteOns = r.noteOns;
   build(song, r, header.division, result);

@@ -224,6 +224,13 @@ TEST(MidiImport, FilesThatCannotBePlayedChangeNothing) {
   format2.track().noteOn(0, 0, 60, 90).noteOff(96, 0, 60).end();
   MidiFileBuilder noDivision(0, 0);
   noDivision.track().end();
+  // A header that reads well and nothing after it that reads as a track.
+  MidiFileBuilder oneTrack(1, 96);
+  oneTrack.track().noteOn(0, 0, 60, 90).noteOff(96, 0, 60).end();
+  Bytes badTrackName = oneTrack.bytes();
+  badTrackName[17] = 'X';  // "MTrX"
+  Bytes headerPastTheTracks = oneTrack.bytes();
+  headerPastTheTracks[7] = 200;  // a header length that swallows the track
   struct Case {
     const char* what;
     Bytes bytes;
@@ -234,6 +241,8 @@ TEST(MidiImport, FilesThatCannotBePlayedChangeNothing) {
       {"a text file", {'h', 'e', 'l', 'l', 'o', '\n'}, song::MidiImportStatus::NotMidi},
       {"a header cut short", {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1}, song::MidiImportStatus::Unreadable},
       {"a division of 0", noDivision.bytes(), song::MidiImportStatus::Unreadable},
+      {"no chunk named as a track", badTrackName, song::MidiImportStatus::Unreadable},
+      {"a header length past the tracks", headerPastTheTracks, song::MidiImportStatus::Unreadable},
   };
   for (const auto& c : cases) {
     song::Song s;
