@@ -20,6 +20,7 @@
 #include "control/song/Interpretations.h"
 #include "song/MidiImport.h"
 #include "song/SongTable.h"
+#include "synth/StaffRouting.h"
 
 namespace lyravo::song {
 
@@ -340,6 +341,8 @@ LoadResult openMidiFile(app::Session& s, LoadStage stage) {
     s.screen.screenState = screen::kSongLists;
     return fail(s, r);
   }
+  // A reload keeps the part the musician chose.
+  const int chosenPart = song.musicianPart;
   const MidiOpening opened = hooks.OuvrirFichierMidi(s, song.fileName);
   if (!opened.message.empty()) v.messageBox(opened.message, s.messages(kMsgProductName), app::Buttons::Ok);
   if (!opened.imported) {
@@ -399,6 +402,8 @@ LoadResult openMidiFile(app::Session& s, LoadStage stage) {
     }
   }
   convertMidiDelays(s);
+  chooseMusicianPart(song, song.reloading ? chosenPart : song.preselectedPart);
+  if (!song.reloading) routeMidiParts(s);
   if (!song.reloading) call(hooks.fillRouting, s);
   call(hooks.CalculerAccentTrille, s);
   song.interpretationLetters = listInterpretationLetters(song.songName);
@@ -411,6 +416,18 @@ LoadResult openMidiFile(app::Session& s, LoadStage stage) {
 }
 
 }  // namespace
+
+void routeMidiParts(app::Session& s) {
+  const std::vector<std::string> records = synth::midiPartRecords(s.song);
+  auto& a = s.app;
+  for (int k = 1; k <= app::StaffArray<std::string>::kLast; ++k) {
+    const bool used = k <= static_cast<int>(records.size());
+    a.staffRoutingText[k] = used ? records[static_cast<std::size_t>(k - 1)] : std::string();
+    // Every part starts on the synthesizer that plays the accompaniment.
+    if (used) a.staffDevice[k] = a.deviceFA;
+  }
+  synth::loadRoutingRecords(records, s.routing);
+}
 
 void convertMidiDelays(app::Session& s) {
   Song& song = s.song;
