@@ -615,7 +615,7 @@ std::vector<long> measureTicks(const Reading& r, int division, long endTick, std
   return ticks;
 }
 
-void build(Song& song, Reading& r, int division, MidiImportResult& result) {
+void build(Song& song, Reading& r, int division, MidiImportResult& result, std::vector<long>* eventTicks) {
   std::vector<MidiPart> parts;
   giveStaves(r, parts);
   long lastTick = r.endTick;
@@ -660,7 +660,11 @@ void build(Song& song, Reading& r, int division, MidiImportResult& result) {
                               : static_cast<long>(bars.size());
   const long capacity = kHeadLines + 1 + static_cast<long>(lines.size()) + 2 * measures;
   resetEvents(song, 0, capacity);
+  // The file tick of the line being made, for a caller that asked for them.
+  long tickNow = 0;
+  if (eventTicks != nullptr) eventTicks->assign(song.events.size(), 0);
   auto put = [&](const char* kind, int staff, long note, int velocity, long d, long dMs) -> long {
+    if (eventTicks != nullptr) eventTicks->push_back(tickNow);
     Event& ev = song.events.emplace_back();
     ev.kind = kind;
     ev.staff = staff;
@@ -690,7 +694,8 @@ void build(Song& song, Reading& r, int division, MidiImportResult& result) {
   long long lastMark = 0;
   long marks = 0;
   std::size_t nextBar = 0;
-  auto markMeasure = [&](const Place& p) {
+  auto markMeasure = [&](long tick, const Place& p) {
+    tickNow = tick;
     time(put("F1E", 1, 0, 0, 0, 0), p);
     ++marks;
     // Every tenth measure from the eleventh on starts a phrase.
@@ -699,6 +704,7 @@ void build(Song& song, Reading& r, int division, MidiImportResult& result) {
   int lowest = 127, highest = 0;
   for (const Line& l : lines) {
     if (l.kind == Kind::Bank) continue;
+    tickNow = l.tick;
     const Place p = placeAt(l.tick);
     if (smpte) {
       if (p.units - lastMark >= measure) {
@@ -707,7 +713,7 @@ void build(Song& song, Reading& r, int division, MidiImportResult& result) {
         if (++marks % kMeasuresPerPhrase == 0) put("FR", 1, 0, 0, 0, 0);
       }
     } else {
-      for (; nextBar < bars.size() && bars[nextBar] <= l.tick; ++nextBar) markMeasure(placeAt(bars[nextBar]));
+      for (; nextBar < bars.size() && bars[nextBar] <= l.tick; ++nextBar) markMeasure(bars[nextBar], placeAt(bars[nextBar]));
     }
     if (l.kind == Kind::TimeSignature) {
       // A time signature takes no time: its delay holds the denominator.
@@ -731,7 +737,7 @@ void build(Song& song, Reading& r, int division, MidiImportResult& result) {
     }
   }
   // The measures after the last line, up to the end of the file.
-  for (; nextBar < bars.size(); ++nextBar) markMeasure(placeAt(bars[nextBar]));
+  for (; nextBar < bars.size(); ++nextBar) markMeasure(bars[nextBar], placeAt(bars[nextBar]));
   time(0, Place{roundEven(endMs * unitsPerMs), roundEven(endMs)});
   song.eventCount = static_cast<long>(song.events.size()) - 1;
   if (lowest == highest) highest = lowest + 1;
@@ -750,7 +756,9 @@ bool isMidiFileName(std::string_view name) {
   return base::endsWithNoCase(name, ".mid") || base::endsWithNoCase(name, ".midi");
 }
 
-MidiImportResult importMidi(Song& song, std::span<const std::uint8_t> bytes) {
+MidiImportResult importMidi(Song& song, std::span<const std::uint8_t> bytes) { return importMidi(song, bytes, nullptr); }
+
+MidiImportResult importMidi(Song& song, std::span<const std::uint8_t> bytes, std::vector<long>* eventTicks) {
   MidiImportResult result;
   smf::SmfHeader header;
   switch (smf::readHeader(bytes, true, header)) {
@@ -799,7 +807,7 @@ MidiImportResult importMidi(Song& song, std::span<const std::uint8_t> bytes) {
   }
   result.tracksRead = track;
   result.noteOns = r.noteOns;
-  build(song, r, header.division, result);
+  build(song, r, header.division, result, eventTicks);
   result.status = r.damaged ? MidiImportStatus::Damaged : MidiImportStatus::Imported;
   result.reason = r.reason;
   return result;

@@ -30,6 +30,8 @@
 #include "control/song/LoadPipeline.h"
 #include "control/song/MidiOpening.h"
 #include "song/MidiImport.h"
+#include "song/MusicXml.h"
+#include "platform/xml/qt/QtXmlParser.h"
 
 namespace lyravo::tool {
 namespace {
@@ -173,7 +175,8 @@ int run(const std::vector<std::string>& args) {
     if (stageGiven && stage != "loaded") return usageError("the adaptations apply to the whole load");
     stage = "loaded";
   }
-  const bool midiFile = song::isMidiFileName(file);
+  // A MusicXML score is imported as a MIDI file is.
+  const bool midiFile = song::isMidiFileName(file) || song::isMusicXmlFileName(file);
   // An imported MIDI file has no raw table, and its table before loading
   // is in import units, which a tempo does not apply to.
   if (midiFile && stage == "raw") return usageError("a MIDI file has no raw stage");
@@ -188,6 +191,7 @@ int run(const std::vector<std::string>& args) {
   i18n::ChargerTaal(session.messages);
   session.screen.screenState = app::screen::kSongLists;
   song::installMidiImport(session.loadHooks);
+  song::installMusicXmlImport(session.loadHooks, xml::qt::parseXml);
   applyAdaptOptions(session, adapt);
   control::pedal::SustainPedal sustainPedal(session);
 

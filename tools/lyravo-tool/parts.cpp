@@ -1,5 +1,6 @@
-// lyravo-tool parts FILE.mid: lists the parts of a MIDI file as the
-// musician chooses among them, one a line, tab-separated:
+// lyravo-tool parts FILE.mid|FILE.musicxml: lists the parts of a MIDI file
+// or a MusicXML score as the musician chooses among them, one a line,
+// tab-separated:
 //   NUMBER  NAME  CHANNEL  PROGRAM  LOWEST-HIGHEST  NOTES  [preselected]
 // PROGRAM is the program in force at the part's first note, from 0 (-1:
 // the file gives none); the part the program proposes is marked.
@@ -9,12 +10,14 @@
 #include <vector>
 
 #include "Command.h"
+#include "platform/xml/qt/QtXmlParser.h"
 #include "song/MidiImport.h"
+#include "song/MusicXml.h"
 
 namespace lyravo::tool {
 namespace {
 
-constexpr const char* kUsage = "parts FILE.mid";
+constexpr const char* kUsage = "parts FILE.mid|FILE.musicxml|FILE.mxl";
 
 int run(const std::vector<std::string>& args) {
   if (args.size() != 1 || args[0].empty() || args[0][0] == '-') {
@@ -22,12 +25,20 @@ int run(const std::vector<std::string>& args) {
     return 2;
   }
   song::Song song;
-  const song::MidiImportResult r = song::OuvrirFichierMidi(song, args[0]);
-  if (!r.imported()) {
-    std::cerr << "lyravo-tool parts: " << args[0] << ": " << (r.reason.empty() ? "not imported" : r.reason) << '\n';
-    return 1;
+  if (song::isMusicXmlFileName(args[0])) {
+    const song::ScoreImportResult r = song::openMusicXml(song, args[0], xml::qt::parseXml);
+    if (!r.imported()) {
+      std::cerr << "lyravo-tool parts: " << args[0] << ": " << (r.reason.empty() ? "not imported" : r.reason) << '\n';
+      return 1;
+    }
+  } else {
+    const song::MidiImportResult r = song::OuvrirFichierMidi(song, args[0]);
+    if (!r.imported()) {
+      std::cerr << "lyravo-tool parts: " << args[0] << ": " << (r.reason.empty() ? "not imported" : r.reason) << '\n';
+      return 1;
+    }
+    if (r.status == song::MidiImportStatus::Damaged) std::cerr << "lyravo-tool parts: " << args[0] << ": " << r.reason << '\n';
   }
-  if (r.status == song::MidiImportStatus::Damaged) std::cerr << "lyravo-tool parts: " << args[0] << ": " << r.reason << '\n';
   for (std::size_t i = 0; i < song.midiParts.size(); ++i) {
     const song::MidiPart& p = song.midiParts[i];
     std::string name = p.name;

@@ -68,6 +68,7 @@
 #include "playback/Scheduler.h"
 #include "control/song/Interpretations.h"
 #include "control/song/MidiOpening.h"
+#include "platform/xml/qt/QtXmlParser.h"
 #include "control/synth/LatencyCompensation.h"
 
 namespace lyravo::tool {
@@ -279,6 +280,7 @@ class Player {
     i18n::ChargerTaal(session.messages);
     session.screen.screenState = app::screen::kSongLists;
     song::installMidiImport(session.loadHooks);
+    song::installMusicXmlImport(session.loadHooks, xml::qt::parseXml);
     applyAdaptOptions(session, o_.adapt);
     control::synth::installLatencyCompensation(session);
     control::pedal::SustainPedal sustainPedal(session);

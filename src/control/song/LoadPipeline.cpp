@@ -19,6 +19,7 @@
 #include "song/InterpretationFile.h"
 #include "control/song/Interpretations.h"
 #include "song/MidiImport.h"
+#include "song/MusicXml.h"
 #include "song/SongTable.h"
 #include "synth/StaffRouting.h"
 
@@ -113,7 +114,8 @@ void prepare(app::Session& s, const std::string& path) {
   song.fileName = path;
   // The name without its extension names the interpretation files; a
   // ".midi" file is taken as a ".mid" one.
-  const std::size_t cut = std::min<std::size_t>(path.size(), base::endsWithNoCase(path, ".midi") ? 5 : 4);
+  const std::size_t cut = std::min<std::size_t>(
+      path.size(), isMusicXmlFileName(path) ? fs::path(path).extension().string().size() : base::endsWithNoCase(path, ".midi") ? 5 : 4);
   song.songName = path.substr(0, path.size() - cut);
   song.songExtension = isMidiFileName(path) ? ".mid" : lowerAscii(path.substr(path.size() - cut));
 }
@@ -377,7 +379,8 @@ LoadResult openMidiFile(app::Session& s, LoadStage stage) {
   for (long i = 1; i <= song.eventCount; ++i) {
     if (isMeasureStart(song.at(i).kind)) {
       ++n;
-      song.at(i).measureLabel = std::to_string(n) + "/" + std::to_string(n);
+      // An import that knows the score's own measure numbers has laid them.
+      if (song.at(i).measureLabel.empty()) song.at(i).measureLabel = std::to_string(n) + "/" + std::to_string(n);
     }
   }
   CalculerTableauFR(song);
@@ -464,7 +467,9 @@ LoadResult loadSongFile(app::Session& s, const std::string& path, LoadStage stag
   prepare(s, path);
   const std::string& ext = s.song.songExtension;
   if (ext == ".q@n") return openSongFile(s, stage);
-  if (ext == ".mid") return openMidiFile(s, stage);
+  // MusicXML scores are imported through the MIDI import, and are played as
+  // imported MIDI files are.
+  if (ext == ".mid" || isMusicXmlFileName(path)) return openMidiFile(s, stage);
   s.song.loadingSong = false;
   LoadResult r;
   r.status = LoadStatus::NotASong;
