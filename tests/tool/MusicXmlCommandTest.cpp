@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 using lyravo::test::ToolRun;
 constexpr double kPeriodMs = lyravo::playback::Scheduler::kPeriodMs;
 
-std::string quoted(const std::string& p) { return "'" + p + "'"; }
+std::string inQuotes(const std::string& p) { return "'" + p + "'"; }
 
 // 2/4 at 120 beats a minute: a quarter lasts 500 ms. The voice holds a
 // fermata on its second note, over the piano's chord that has one too; a
@@ -110,7 +110,7 @@ class MusicXmlCommand : public ::testing::Test {
 };
 
 TEST_F(MusicXmlCommand, PartsListsTheStavesAndProposesTheVoice) {
-  const ToolRun r = lyravo::test::runLyravoTool("parts", quoted(score));
+  const ToolRun r = lyravo::test::runLyravoTool("parts", inQuotes(score));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
             "1\tVoice\t1\t52\t72-79\t5\tpreselected\n"
@@ -124,26 +124,26 @@ TEST_F(MusicXmlCommand, TheAccompanimentWaitsAtEachFermataAndGoesOnAtThePress) {
   // lets its sixteenth go by; the bar line's fermata holds measure 3's
   // chord from 2400 until the press at 3100.
   const ToolRun r = lyravo::test::runLyravoTool(
-      "play", "--mode Accpt --press-after 700 --journal " + quoted(journal) + " " + quoted(score));
+      "play", "--mode Accpt --press-after 700 --journal " + inQuotes(journal) + " " + inQuotes(score));
   ASSERT_EQ(r.status, 0) << r.err;
   expectNotes({{0, 64}, {0, 67}, {500, 65}, {500, 69}, {1900, 60}, {2400, 60}, {3100, 64}});
 }
 
 TEST_F(MusicXmlCommand, InDuoEveryNoteLeavesAtItsWrittenTime) {
-  const ToolRun r = lyravo::test::runLyravoTool("play", "--mode Duo --journal " + quoted(journal) + " " + quoted(score));
+  const ToolRun r = lyravo::test::runLyravoTool("play", "--mode Duo --journal " + inQuotes(journal) + " " + inQuotes(score));
   ASSERT_EQ(r.status, 0) << r.err;
   expectNotes({{0, 72}, {0, 64}, {0, 67}, {500, 74}, {500, 65}, {500, 69}, {1500, 76}, {1500, 60},
                {2000, 77}, {2000, 60}, {3000, 79}, {3000, 64}});
 }
 
 TEST_F(MusicXmlCommand, DumpShowsTheScoresMeasureNumbersAndRefusesWhatIsNoScore) {
-  const ToolRun r = lyravo::test::runLyravoTool("dump", "--stage loaded " + quoted(score));
+  const ToolRun r = lyravo::test::runLyravoTool("dump", "--stage loaded " + inQuotes(score));
   ASSERT_EQ(r.status, 0) << r.err;
   for (const char* label : {"\t1/1\t", "\t2/2\t", "\t3/3\t", "\t4/4\t"}) EXPECT_NE(r.out.find(label), std::string::npos) << label;
 
   const std::string bad = tmp.file("notes.xml");
   std::ofstream(bad) << "<html><body>no score</body></html>";
-  const ToolRun refused = lyravo::test::runLyravoTool("dump", "--stage loaded " + quoted(bad));
+  const ToolRun refused = lyravo::test::runLyravoTool("dump", "--stage loaded " + inQuotes(bad));
   EXPECT_NE(refused.status, 0);
   EXPECT_NE(refused.err.find("MusicXML"), std::string::npos) << refused.err;
 }
