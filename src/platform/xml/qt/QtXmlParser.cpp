@@ -49,11 +49,11 @@ Document parseXml(std::string_view text, const Limits& limits) {
       } else {
         e = &open.back()->children.emplace_back();
       }
-      e->name = reader.name().toString().toStdString();
+      e->name = reader.name().toUtf8().toStdString();
       const QXmlStreamAttributes attributes = reader.attributes();
       e->attributes.reserve(static_cast<std::size_t>(attributes.size()));
       for (const QXmlStreamAttribute& a : attributes) {
-        e->attributes.emplace_back(a.name().toString().toStdString(), a.value().toString().toStdString());
+        e->attributes.emplace_back(a.name().toUtf8().toStdString(), a.value().toUtf8().toStdString());
       }
       open.push_back(e);
       pendingText.emplace_back();
@@ -63,7 +63,8 @@ Document parseXml(std::string_view text, const Limits& limits) {
       open.pop_back();
       pendingText.pop_back();
     } else if (token == QXmlStreamReader::Characters || token == QXmlStreamReader::EntityReference) {
-      if (!pendingText.empty()) pendingText.back() += reader.text().toString().toStdString();
+      // The blanks that lay the elements out are no text of theirs.
+      if (!pendingText.empty() && !reader.isWhitespace()) pendingText.back() += reader.text().toUtf8().toStdString();
     }
   }
   if (doc.error.empty() && reader.hasError()) {
