@@ -111,6 +111,35 @@ TEST(MusicXml, TiesTripletsPickupAndGraceNotesPlayAtTheirTimes) {
   EXPECT_EQ(measureLabels(s), (std::vector<std::string>{"1/0", "2/1", "3/2"}));
 }
 
+TEST(MusicXml, TempoMarksSetTheTimesAndDynamicsTheVelocities) {
+  // A sound tempo of 60, then a metronome mark of a half at 60 (a quarter
+  // at 120) with no sound; pp, then a sound dynamics of 100 (% of forte),
+  // then ff with an accent.
+  auto velocity = [](const song::Song& s, long note) {
+    for (long i = 1; i <= s.eventCount; ++i) {
+      const song::Event& e = s.events[static_cast<std::size_t>(i)];
+      if (std::string(e.kind) == "FA" && e.note == note) return e.velocity;
+    }
+    return -1;
+  };
+  const std::string text = score(
+      {{"Flute",
+        measure("1", start(1, 2, 4) +
+                         "<direction><direction-type><dynamics><pp/></dynamics></direction-type><sound tempo=\"60\"/></direction>" +
+                         note("C5", 1) + "<direction><sound dynamics=\"100\"/></direction>" + note("D5", 1)) +
+            measure("2", "<direction><direction-type><metronome><beat-unit>half</beat-unit><per-minute>60</per-minute></metronome>"
+                         "<dynamics><ff/></dynamics></direction-type></direction>" +
+                             note("E5", 1, "<notations><articulations><accent/></articulations></notations>") + note("F5", 1))}});
+  song::Song s;
+  const song::ScoreImportResult r = import(s, text);
+  ASSERT_TRUE(r.imported()) << r.reason;
+  EXPECT_EQ(noteOns(s), (std::vector<Played>{{0, 1, 72}, {1000, 1, 74}, {2000, 1, 76}, {2500, 1, 77}}));
+  EXPECT_EQ(velocity(s, 72), 42);   // pp
+  EXPECT_EQ(velocity(s, 74), 90);   // forte
+  EXPECT_EQ(velocity(s, 76), 120);  // ff and an accent
+  EXPECT_EQ(velocity(s, 77), 105);  // ff
+}
+
 TEST(MusicXml, RepeatsVoltasAndJumpsUnrollIntoThePlayOrder) {
   // One half note a measure in 2/4, pitches telling the measures apart.
   const std::string d = start(1, 2, 4);

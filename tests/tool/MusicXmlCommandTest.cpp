@@ -137,9 +137,17 @@ TEST_F(MusicXmlCommand, InDuoEveryNoteLeavesAtItsWrittenTime) {
 }
 
 TEST_F(MusicXmlCommand, DumpShowsTheScoresMeasureNumbersAndRefusesWhatIsNoScore) {
-  const ToolRun r = lyravo::test::runLyravoTool("dump", "--stage loaded " + inQuotes(score));
+  // The first measure made a pickup numbered 0: the loader keeps the
+  // score's numbers after the running count.
+  std::string text = kFermatas;
+  for (std::size_t at = 0; (at = text.find("<measure number=\"1\">", at)) != std::string::npos;) {
+    text.replace(at, 21, "<measure number=\"0\" implicit=\"yes\">");
+  }
+  const std::string pickup = tmp.file("Pickup.musicxml");
+  std::ofstream(pickup) << text;
+  const ToolRun r = lyravo::test::runLyravoTool("dump", "--stage loaded " + inQuotes(pickup));
   ASSERT_EQ(r.status, 0) << r.err;
-  for (const char* label : {"\t1/1\t", "\t2/2\t", "\t3/3\t", "\t4/4\t"}) EXPECT_NE(r.out.find(label), std::string::npos) << label;
+  for (const char* label : {"\t1/0\t", "\t2/2\t", "\t3/3\t", "\t4/4\t"}) EXPECT_NE(r.out.find(label), std::string::npos) << label;
 
   const std::string bad = tmp.file("notes.xml");
   std::ofstream(bad) << "<html><body>no score</body></html>";
