@@ -150,6 +150,12 @@ constexpr NumberedText kAdded[] = {
     {644,
      "Ce fichier MIDI est endommagé : Lyravo jouera ce qu'il a pu en lire, "
      "mais il se peut que des notes manquent."},
+    // Opening a MusicXML score that cannot be played (titled 310, followed
+    // by the file's name and what was wrong).
+    {645, "Cette partition MusicXML ne peut pas être lue."},
+    {646,
+     "Cette partition MusicXML est écrite mesure par mesure (timewise) : "
+     "Lyravo ne lit que les partitions écrites partie par partie (partwise)."},
     // F3/F4 on the pedal marks: the duration number of the mark shown,
     // followed by that number.
     {1120, "Numéro de durée = "},

@@ -35,6 +35,10 @@ constexpr long kSoft = midi::kSoftPedal;
 
 // The silent placeholder note of the song format.
 constexpr long kPlaceholderNote = 1;
+// Bank select: its two controllers, and the weight of the first.
+constexpr long kBankSelectMsb = 0, kBankSelectLsb = 32, kBankMsbWeight = 128;
+// The main volume of a channel the file never set.
+constexpr long kGeneralMidiVolume = 100;
 
 // Colours of the pedal indicators and of the drawn keys.
 using namespace base::colours;
@@ -200,6 +204,9 @@ void MidiOutput::Ouverture() {
     s = midi::programChange(3), p = 74, z = 0;
     EnvoyerMidi(s, p, z);
   }
+  filePrograms_.clear();
+  filePedalsDown_.clear();
+  std::fill(fileNoteCounts_.begin(), fileNoteCounts_.end(), 0);
   if (app.twoSynthRouting) {
     // The organ refuses program changes: its registers were just chosen.
     if (!settings_.organMode) SendLayoutPrograms();
@@ -226,6 +233,7 @@ void MidiOutput::Ouverture() {
     }
     currentStaff = savedStaff;
   }
+  SendFileState();
 }
 
 void MidiOutput::PreloadInstruments() {
@@ -563,8 +571,9 @@ void MidiOutput::EnvoyerMidi(long& message, long& data1, long& data2) {
 
   if (isNote(status) && data1 > 127) return;
 
-  if (transform && (status == midi::noteOn(0) || status == midi::noteOff(0) || status == midi::noteOn(1) ||
-                    status == midi::noteOff(1))) {
+  if (transform && !keepPitch_ &&
+      (status == midi::noteOn(0) || status == midi::noteOff(0) || status == midi::noteOn(1) ||
+       status == midi::noteOff(1))) {
     data1 += 12L * OctaveOf(status);
   }
 
@@ -669,8 +678,19 @@ void MidiOutput::EmettreMidi() {
     }
     return;
   }
+  if (song::isChannelMessage(kind)) {
+    EmitChannelMessage(e);
+    return;
+  }
+  // A file's note keeps its channel and program whatever the layout.
+  if (e.channel > 0 && app.twoSynthRouting && !referenceTone_) {
+    EmitFileNote(e, kind);
+    return;
+  }
+  // The drums are never transposed: their note numbers name drums.
+  const bool drums = e.channel == song::kDrumChannel;
 
-  long note = e.note + settings.transposition;
+  long note = e.note + (drums ? 0 : settings.transposition);
   // While the transposition panel sounds its reference tone (step state 11),
   // the note is the one chosen in its list: middle C for the value 0.
   if (referenceTone_) note = display_.referenceToneNote();
@@ -730,7 +750,9 @@ void MidiOutput::EmettreMidi() {
     if (v > 127) v = 50;
     status += c;
     long n = note;
+    keepPitch_ = drums;
     EnvoyerMidi(status, n, v);
+    keepPitch_ = false;
   }
 
   if (app.accentTrillsOn) {
@@ -742,6 +764,167 @@ void MidiOutput::EmettreMidi() {
       trillSoftDown = false;
     }
   }
+}
+
+// ---------------------------------------------------------------------------
+// The lines of an imported MIDI file
+
+int MidiOutput::MelodyStaff() const {
+  const auto& song = song_;
+  if (song.musicianPart < 1 || song.musicianPart > static_cast<int>(song.midiParts.size())) return -1;
+  return song.midiParts[static_cast<std::size_t>(song.musicianPart - 1)].staff;
+}
+
+midi::MidiHandle MidiOutput::FileHandle(long staff) const {
+  if (!app_.twoSynthRouting) return staffOut(song::slotOfStaff(song_, staff));
+  return staff == MelodyStaff() ? staffOut(0) : outFA;
+}
+
+long MidiOutput::ScaledFileVolume(long value) const {
+  long master = base::leadingNumber(settings_.volumeSingleText);
+  if (master < 1 || master > 127) master = 127;
+  return std::clamp<long>((value * master + 63) / 127, 0, 127);
+}
+
+void MidiOutput::SendFileMessage(midi::MidiHandle handle, long status, long data1, long data2) {
+  if (handle != 0) {
+    lastResult = SendWithRetry(handle, midi::packShortMessage(static_cast<int>(status), static_cast<int>(data1),
+                                                              static_cast<int>(data2)));
+  }
+  currentOut = handle;
+  const bool sent = handle != 0 && lastResult == midi::kMidiOk;
+  if (sent && midi::isControlChange(status) && (data1 == kSustain || data1 == kSostenuto || data1 == kSoft)) {
+    // The file's own pedals are released by a silencing too.
+    auto same = [&](const HeldPedal& p) { return p.handle == handle && p.status == status && p.controller == data1; };
+    std::erase_if(filePedalsDown_, same);
+    if (data2 >= midi::kPedalDownFrom) filePedalsDown_.push_back({handle, status, data1});
+  }
+  WriteJournal(status, data1, data2, handle);
+}
+
+void MidiOutput::SendFileProgram(midi::MidiHandle handle, int channel, int program, int bank) {
+  if (handle == 0 || program < 0 || program > 127 || channel < 1 || channel > 16) return;
+  for (const ChannelProgram& p : filePrograms_) {
+    if (p.handle == handle && p.channel == channel) {
+      if (p.program == program && p.bank == bank) return;
+    }
+  }
+  std::erase_if(filePrograms_, [&](const ChannelProgram& p) { return p.handle == handle && p.channel == channel; });
+  filePrograms_.push_back({handle, channel, program, bank});
+  const long c = channel - 1;
+  if (bank >= 0) {
+    SendFileMessage(handle, midi::controlChange(c), kBankSelectMsb, bank / kBankMsbWeight);
+    SendFileMessage(handle, midi::controlChange(c), kBankSelectLsb, bank % kBankMsbWeight);
+  }
+  SendFileMessage(handle, midi::programChange(c), program, 0);
+}
+
+void MidiOutput::EmitFileNote(const song::Event& e, EventKind kind) {
+  const auto& settings = settings_;
+  const auto& song = song_;
+  const bool on = isNoteOn(noteStatus);
+  const bool melody = isMelodyKind(kind);
+  const bool drums = e.channel == song::kDrumChannel;
+  long note = e.note;
+  // The drums stay where the file has them: their note numbers name drums.
+  if (!drums) note += settings.transposition + 12L * (melody ? settings.melodyOctave : settings.accompOctave);
+  if (note < 0 || note > 127) return;
+  long v = 0;
+  if (on && e.velocity >= 1) {
+    v = song.velocityMapFA[static_cast<std::size_t>(std::clamp<long>(e.velocity, 1, 127))];
+    v = std::clamp<long>(v, 1, 127);
+  }
+  const long channel = e.channel - 1;
+  const midi::MidiHandle handle = melody ? staffOut(0) : outFA;
+  if (on) SendFileProgram(handle, e.channel, e.program, e.bank);
+  const long status = on ? midi::noteOn(channel) : midi::noteOff(channel);
+  // The keyboards show the accompaniment on the first, the melody on the second.
+  if (!drums) LightKey(on ? midi::noteOn(melody ? 1 : 0) : midi::noteOff(melody ? 1 : 0), note, v);
+  SendFileMessage(handle, status, note, v);
+  if (handle == 0 || lastResult != midi::kMidiOk || countingOff) return;
+  auto& count = fileNoteCounts_[(static_cast<std::size_t>(melody ? 1 : 0) * 16 + static_cast<std::size_t>(channel)) * 128 +
+                                static_cast<std::size_t>(note)];
+  if (on && v > 0) {
+    if (count < 0xFFFF) ++count;
+  } else if (count > 0) {
+    --count;
+  }
+}
+
+void MidiOutput::EmitChannelMessage(const song::Event& e) {
+  if (e.channel < 1 || e.channel > 16) return;
+  const auto& routing = routing_;
+  const bool perStaff = !app_.twoSynthRouting;
+  long channel = e.channel - 1;
+  if (perStaff) {
+    currentStaff = song::slotOfStaff(song_, e.staff);
+    channel = routing.staffChannel(e.staff) - 1;
+    if (channel < 0 || channel > 15) return;
+  }
+  const midi::MidiHandle handle = FileHandle(e.staff);
+  switch (e.kind.code()) {
+    case EventKind::ProgramChange: {
+      if (perStaff) {
+        // A staff the musician gave another instrument keeps it.
+        const int part = song::partOfStaff(song_, static_cast<int>(e.staff));
+        if (part == song::kNoPart) return;
+        const int first = song_.midiParts[static_cast<std::size_t>(part - 1)].program;
+        if (routing.staffProgram(e.staff) != std::max(first, 0) + 1) return;
+      }
+      SendFileProgram(handle, static_cast<int>(channel) + 1, e.program, e.bank);
+      break;
+    }
+    case EventKind::ControlChange: {
+      const long value = e.note == kMainVolume ? ScaledFileVolume(e.velocity) : e.velocity;
+      SendFileMessage(handle, midi::controlChange(channel), e.note, value);
+      break;
+    }
+    case EventKind::PitchBend:
+      SendFileMessage(handle, midi::pitchBend(channel), e.velocity & 0x7F, (e.velocity >> 7) & 0x7F);
+      break;
+    default: break;
+  }
+}
+
+void MidiOutput::SendFileState() {
+  const auto& song = song_;
+  if (song.midiParts.empty()) return;
+  const long upTo = std::clamp<long>(song.currentLine, 0, song.eventCount);
+  // The last program and main volume of each channel before the line.
+  std::array<const song::Event*, 17> program{}, volume{};
+  for (long i = 1; i < upTo; ++i) {
+    const song::Event& e = song.at(i);
+    if (e.channel < 1 || e.channel > 16) continue;
+    const EventKind k = e.kind.code();
+    if (k == EventKind::ProgramChange) program[static_cast<std::size_t>(e.channel)] = &e;
+    else if (k == EventKind::ControlChange && e.note == kMainVolume) volume[static_cast<std::size_t>(e.channel)] = &e;
+  }
+  const long savedStaff = currentStaff;
+  for (const song::MidiPart& part : song.midiParts) {
+    const auto c = static_cast<std::size_t>(part.channel);
+    const song::Event* p = program[c];
+    const int prog = p != nullptr ? p->program : part.program;
+    const int bank = p != nullptr ? p->bank : part.bank;
+    long channel = part.channel;
+    if (!app_.twoSynthRouting) {
+      // Per-staff routing sent each staff's own program at the opening; a
+      // program the file changed since still applies where the musician
+      // kept the file's instrument.
+      const long slot = song::slotOfStaff(song, part.staff);
+      if (slot == song::kNoSlot || routing_.staffSide(part.staff) < 1) continue;
+      currentStaff = slot;
+      channel = routing_.staffChannel(part.staff);
+      if (routing_.staffProgram(part.staff) != std::max(part.program, 0) + 1) continue;
+    }
+    const midi::MidiHandle handle = FileHandle(part.staff);
+    SendFileProgram(handle, static_cast<int>(channel), prog, bank);
+    if (const song::Event* v = volume[c]; v != nullptr) {
+      SendFileMessage(handle, midi::controlChange(channel - 1), kMainVolume, ScaledFileVolume(v->velocity));
+    } else if (ScaledFileVolume(kGeneralMidiVolume) != kGeneralMidiVolume) {
+      SendFileMessage(handle, midi::controlChange(channel - 1), kMainVolume, ScaledFileVolume(kGeneralMidiVolume));
+    }
+  }
+  currentStaff = savedStaff;
 }
 
 void MidiOutput::EnvoyerPedale(long controller, long value) {
@@ -790,6 +973,20 @@ void MidiOutput::AllNoteOff() {
       }
     }
   }
+
+  // The file notes that went to their own channels, and the file's pedals.
+  for (std::size_t side = 0; side < 2; ++side) {
+    const midi::MidiHandle handle = side == 1 ? staffOut(0) : outFA;
+    for (long channel = 0; channel < 16; ++channel) {
+      for (long note = 0; note < 128; ++note) {
+        auto& count = fileNoteCounts_[(side * 16 + static_cast<std::size_t>(channel)) * 128 + static_cast<std::size_t>(note)];
+        for (; count > 0; --count) SendFileMessage(handle, midi::noteOff(channel), note, 0);
+      }
+    }
+  }
+  const std::vector<HeldPedal> pedals = filePedalsDown_;
+  for (const HeldPedal& p : pedals) SendFileMessage(p.handle, p.status, p.controller, 0);
+  filePedalsDown_.clear();
 
   countingOff = false;
   currentStaff = savedStaff;

@@ -24,8 +24,10 @@ struct AppSettings;
 struct ScreenState;
 }  // namespace lyravo::app
 namespace lyravo::song {
+struct Event;
 struct Song;
 struct SongSettings;
+enum class EventKind : std::uint8_t;
 }  // namespace lyravo::song
 
 namespace lyravo::base {
@@ -108,6 +110,14 @@ class MidiOutput {
   // play the notes the organ's pipes cannot, low and high.
   static constexpr long kOverflowLowChannel = 7;
   static constexpr long kOverflowHighChannel = 8;
+  // An imported MIDI file's channel state at the current line, sent after
+  // the opening's programs: on each part's channel the program and bank in
+  // force there and the main volume the file set (scaled by the song's main
+  // volume), so that play started anywhere sounds as the file does there.
+  void SendFileState();
+  // A main volume (controller 7) value a MIDI file gives, scaled by the
+  // song's main volume as the volume panel sets it (127: as written).
+  long ScaledFileVolume(long value) const;
   // Forgets every counted note-on (a new start of play).
   void ClearNoteCounts();
   // True while Ouverture has a device open that FermerSynthe has not closed.
@@ -242,6 +252,34 @@ class MidiOutput {
   // finished by hand does nothing when it expires.
   unsigned slowGeneration_ = 0;
   void ReleasePedals();
+
+  // The lines of an imported MIDI file: notes on their own channel, and
+  // the file's other channel messages, to the device of their part (the
+  // melody device for the musician's part in two-synthesizer routing).
+  void EmitFileNote(const song::Event& e, song::EventKind kind);
+  void EmitChannelMessage(const song::Event& e);
+  midi::MidiHandle FileHandle(long staff) const;
+  int MelodyStaff() const;
+  // Sends one message of a file line as it is: no octave shift, no device
+  // choice by channel; keeps the counts that a silencing releases.
+  void SendFileMessage(midi::MidiHandle handle, long status, long data1, long data2);
+  // A program and bank to a channel of a device, unless it has them already.
+  void SendFileProgram(midi::MidiHandle handle, int channel, int program, int bank);
+  // Note-ons outstanding per device side (0 accompaniment, 1 melody),
+  // channel and note, for the file notes of two-synthesizer routing.
+  std::vector<std::uint16_t> fileNoteCounts_ = std::vector<std::uint16_t>(2 * 16 * 128, 0);
+  struct HeldPedal {
+    midi::MidiHandle handle;
+    long status, controller;
+  };
+  std::vector<HeldPedal> filePedalsDown_;
+  struct ChannelProgram {
+    midi::MidiHandle handle;
+    int channel, program, bank;
+  };
+  std::vector<ChannelProgram> filePrograms_;
+  // Set while a drum note is sent: no octave shift moves it.
+  bool keepPitch_ = false;
 
   // A device whose last message was lost after every retry: the next
   // message to it is tried once without waiting, so that a dead device

@@ -217,6 +217,16 @@ Verdict Scheduler::lineVerdict(long line, long& status) {
   const song::Event& e = lineOf(song_, line);
   const EventKind k = e.kind.code();
   status = 0;
+  if (song::isChannelMessage(k)) {
+    // An imported file's controllers, programs and bends leave at their
+    // times in every play mode, to the device of their part.
+    if (e.channel < 1) return Verdict::Mauvaise;
+    if (perStaff()) {
+      const int side = routing_.staffSide(staffOf(e));
+      if (side != synth::kSideLeft && side != synth::kSideRight) return Verdict::Mauvaise;
+    }
+    return Verdict::Bonne;
+  }
   if (perStaff()) {
     const bool on = isNoteOnKind(k);
     if (!on && !isNoteOffKind(k)) return Verdict::Mauvaise;

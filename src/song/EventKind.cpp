@@ -12,7 +12,7 @@ struct Named {
 };
 
 // The kinds compared as whole texts.
-constexpr std::array<Named, 25> kWholeKinds = {{
+constexpr std::array<Named, 29> kWholeKinds = {{
     {"", EventKind::None},
     {"FM", EventKind::MelodyOn},
     {"nFM", EventKind::MelodyOff},
@@ -38,6 +38,10 @@ constexpr std::array<Named, 25> kWholeKinds = {{
     {"Ped", EventKind::Pedal},
     {"Ped*", EventKind::PedalStar},
     {"F.I", EventKind::Information},
+    {"FCtl", EventKind::ControlChange},
+    {"FPrg", EventKind::ProgramChange},
+    {"FBnd", EventKind::PitchBend},
+    {"FLyr", EventKind::Lyric},
 }};
 
 }  // namespace

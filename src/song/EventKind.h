@@ -41,6 +41,12 @@ enum class EventKind : std::uint8_t {
   Information,        // any text that starts with "F.I": information text
   Pedal,              // "Ped"
   PedalStar,          // "Ped*"
+  // Lines of an imported MIDI file that send no note; each carries its
+  // channel (Event::channel).
+  ControlChange,      // "FCtl": controller eventNote, value eventVelocity
+  ProgramChange,      // "FPrg": program and bank in Event::program and Event::bank
+  PitchBend,          // "FBnd": the 14-bit bend value in eventVelocity
+  Lyric,              // "FLyr": a syllable of the words, line eventNote, syllable eventVelocity (from 1)
 };
 
 // The code of a kind text.
@@ -61,6 +67,10 @@ constexpr bool isMeasureStart(EventKind k) {
   return k == EventKind::MeasureStart || k == EventKind::MeasureStartStar || k == EventKind::MeasureStartOther;
 }
 constexpr bool isPedal(EventKind k) { return k == EventKind::Pedal || k == EventKind::PedalStar; }
+// A message of a MIDI file's channel other than a note: sent at its time as the file has it.
+constexpr bool isChannelMessage(EventKind k) {
+  return k == EventKind::ControlChange || k == EventKind::ProgramChange || k == EventKind::PitchBend;
+}
 
 // The kind text of a working line with its code.
 using EventKindText = CodedText<EventKind, parseEventKind>;

@@ -19,6 +19,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "song/Song.h"
 
@@ -53,6 +54,10 @@ bool isMidiFileName(std::string_view name);
 // flag that says eventDelayMs holds exact milliseconds) from the bytes of a
 // Standard MIDI File. Nothing is changed unless the result is imported().
 MidiImportResult importMidi(Song& song, std::span<const std::uint8_t> bytes);
+// The same; `eventTicks` also receives the file tick of every line of the
+// working table (indexed by line, 0 for the unused line 0), so that a caller
+// that wrote the file itself can find its own places among the lines.
+MidiImportResult importMidi(Song& song, std::span<const std::uint8_t> bytes, std::vector<long>* eventTicks);
 
 // OuvrirFichierMidi: French "open a MIDI file". Reads the file at `path`
 // and imports it.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "song/EventKind.h"
+#include "song/MidiParts.h"
 
 namespace lyravo::song {
 
@@ -64,6 +65,14 @@ struct Event {
   // go down ahead of it; the next rebuild of the pedal actions takes it out
   // again, so that rebuilds never pile such lines up.
   bool pedalLeadIn = false;
+  // Lines of an imported MIDI file keep what the file gave them: the channel
+  // (1..16) the note or message belongs to, and on notes and program lines
+  // the program (0..127) and bank (controller 0 x 128 + controller 32) in
+  // force on that channel at the line's time. 0 and -1 on every line of
+  // our own songs.
+  std::int8_t channel = 0;
+  std::int16_t program = -1;
+  std::int16_t bank = -1;
   std::string measureLabel;
   std::string pedalAction;
   std::string pedalMarks;
@@ -122,6 +131,14 @@ struct Song {
   std::string songName;       // path without its extension
   std::string songExtension;  // ".q@n" or ".mid", lower case
   std::string staffComposition;  // "1 chant - 2 piano ..." from the title line
+
+  // An imported MIDI file: its parts (part n is midiParts[n - 1]), the one
+  // the import thinks the musician plays, the one the musician plays
+  // (kNoPart: every part is accompaniment), and its words.
+  std::vector<MidiPart> midiParts;
+  int preselectedPart = kNoPart;
+  int musicianPart = kNoPart;
+  std::vector<LyricLine> lyrics;
 
   // Extreme velocities found in the song (127/0 when none) and the maps
   // applied at sending time, indexed by velocity 1..127 (0 unused).

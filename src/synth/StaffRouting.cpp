@@ -41,6 +41,29 @@ bool parseRoutingRecord(const std::string& text, RoutingRecord& out) {
   return true;
 }
 
+std::vector<std::string> midiPartRecords(const song::Song& song) {
+  std::vector<std::string> records;
+  const long rows = song.staffCount + 2;
+  for (long row = 1; row <= rows; ++row) {
+    RoutingRecord r;
+    r.channel = kLowestChannel;
+    r.pedalGroup = row;
+    if (row <= song.staffCount && row < static_cast<long>(song.staffList.size())) {
+      r.staff = static_cast<int>(song.staffList[static_cast<std::size_t>(row)]);
+      if (const int part = song::partOfStaff(song, r.staff); part != song::kNoPart) {
+        const song::MidiPart& p = song.midiParts[static_cast<std::size_t>(part - 1)];
+        r.side = kSideLeft;
+        r.channel = p.channel;
+        r.program = std::max(p.program, 0) + 1;
+      }
+    } else {
+      r.staff = row == song.staffCount + 1 ? kOverflowLowStaff : kOverflowHighStaff;
+    }
+    records.push_back(routingRecordText(r));
+  }
+  return records;
+}
+
 const char* sideLetter(int side) { return side == 0 || side == 1 || side == 3 ? "g" : "d"; }
 
 int loadRoutingRecords(const std::vector<std::string>& records, Routing& routing) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "song/Song.h"
 #include "synth/Routing.h"
 
 namespace lyravo::synth {
@@ -67,6 +68,14 @@ void pianoGroup(std::vector<StaffRow>& rows, int pianoRow);
 // OK's check: two staves (rows 1..staffCount) on one device must share a
 // channel, and two on one channel must share a device.
 bool devicesAndChannelsAgree(const std::vector<StaffRow>& rows, int staffCount);
+
+// The routing records of an imported MIDI file's rows, in staffList order
+// and then the two overflow rows: each part's staff on the part's own
+// channel with its first program (program 0, the synthesizer's default,
+// when the file names none), played on the left side, in a pedal group of
+// its own; staves that hold no part and the overflow rows stay unplayed.
+// loadRoutingRecords puts them into a routing.
+std::vector<std::string> midiPartRecords(const song::Song& song);
 
 // The device list entry of device `index`: "01    -    name".
 std::string deviceEntry(int index, const std::string& name);

@@ -9,7 +9,10 @@
 // sustain pedal as the real-piano menu would (N strokes per measure, or one
 // pedal held throughout; "song" keeps the song's own), --pedal-latency sets
 // the pedal time first; both apply to the whole load (--stage loaded), and
-// the last column shows the pedal actions.
+// the last column shows the pedal actions. The lines of a MIDI file add
+// their channel, the program and the bank in force (-1: none given); the
+// words of a karaoke or lyric file follow the lines ("lyrics",
+// the line's number, its syllables parted by "|").
 #include <iostream>
 #include <string>
 #include <vector>
@@ -28,6 +31,8 @@
 #include "control/song/LoadPipeline.h"
 #include "control/song/MidiOpening.h"
 #include "song/MidiImport.h"
+#include "song/MusicXml.h"
+#include "platform/xml/qt/QtXmlParser.h"
 
 namespace lyravo::tool {
 namespace {
@@ -71,6 +76,17 @@ void printRaw(const song::Song& s, std::ostream& out) {
   }
 }
 
+// The words of a karaoke or lyric file, line by line, with the syllables
+// parted by "|".
+void printLyrics(const song::Song& s, std::ostream& out) {
+  for (std::size_t i = 0; i < s.lyrics.size(); ++i) {
+    out << "lyrics\t" << i + 1 << '\t';
+    const auto& syllables = s.lyrics[i].syllables;
+    for (std::size_t k = 0; k < syllables.size(); ++k) out << (k > 0 ? "|" : "") << field(syllables[k]);
+    out << '\n';
+  }
+}
+
 void printEvents(const app::Session& session, bool loaded, std::ostream& out) {
   const song::Song& s = session.song;
   out << "eventCount\t" << s.eventCount << '\n';
@@ -92,8 +108,15 @@ void printEvents(const app::Session& session, bool loaded, std::ostream& out) {
     out << "event\t" << i << '\t' << e.staff << '\t' << field(e.kind) << '\t' << e.note << '\t' << e.velocity
         << '\t' << e.delay << '\t' << e.delayMs << '\t' << field(e.measureLabel) << '\t' << e.phraseOfLine
         << '\t' << e.localTempo << '\t' << e.longStartMark << '\t' << e.longEndMark << '\t'
-        << field(e.pedalAction) << '\n';
+        << field(e.pedalAction);
+    // The lines of an imported MIDI file also show their channel and the
+    // program (and bank) in force; our own songs' lines have none.
+    if (e.channel > 0) {
+      out << '\t' << static_cast<int>(e.channel) << '\t' << e.program << '\t' << e.bank;
+    }
+    out << '\n';
   }
+  printLyrics(s, out);
 }
 
 int run(const std::vector<std::string>& args) {
@@ -153,7 +176,8 @@ int run(const std::vector<std::string>& args) {
     if (stageGiven && stage != "loaded") return usageError("the adaptations apply to the whole load");
     stage = "loaded";
   }
-  const bool midiFile = song::isMidiFileName(file);
+  // A MusicXML score is imported as a MIDI file is.
+  const bool midiFile = song::isMidiFileName(file) || song::isMusicXmlFileName(file);
   // An imported MIDI file has no raw table, and its table before loading
   // is in import units, which a tempo does not apply to.
   if (midiFile && stage == "raw") return usageError("a MIDI file has no raw stage");
@@ -168,6 +192,7 @@ int run(const std::vector<std::string>& args) {
   i18n::ChargerTaal(session.messages);
   session.screen.screenState = app::screen::kSongLists;
   song::installMidiImport(session.loadHooks);
+  song::installMusicXmlImport(session.loadHooks, xml::qt::parseXml);
   applyAdaptOptions(session, adapt);
   control::pedal::SustainPedal sustainPedal(session);
 

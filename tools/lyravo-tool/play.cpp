@@ -6,7 +6,7 @@
 //                    [--mid OUT.mid] [--wav OUT.wav] [--realtime] [--stats]
 //                    [--interpretation LETTER] [--latency MS] [--lengthen MS]
 //                    [--separate MS] [--trills] [--organ] [--pedal bars:N|held|song]
-//                    [--pedal-latency MS] FILE
+//                    [--pedal-latency MS] [--part N|none] FILE
 //
 // The clock is virtual unless --realtime is given: 4 ms ticks with no
 // waiting, so a ten-minute song plays in well under a second. The
@@ -28,6 +28,10 @@
 // --pedal places the automatic sustain pedal as the real-piano menu would
 // (bars:N strokes per measure, held, or the song's own), each press and
 // release sent --pedal-latency milliseconds ahead of its mark.
+//
+// --part chooses the musician's part of a MIDI file (N as `lyravo-tool
+// parts` lists them; none: every part is accompaniment); without it the
+// part the program proposes, as the window does.
 //
 // --stats prints the lateness of every note-on against the written schedule
 // (p50, p99, max, the drift of the last note and the share of notes late by
@@ -66,6 +70,7 @@
 #include "playback/Scheduler.h"
 #include "control/song/Interpretations.h"
 #include "control/song/MidiOpening.h"
+#include "platform/xml/qt/QtXmlParser.h"
 #include "control/synth/LatencyCompensation.h"
 
 namespace lyravo::tool {
@@ -75,7 +80,7 @@ constexpr const char* kUsage =
     "play [--mode Accpt|Duo|Mélodie] [--layout 22|23|1143|1166] [--tempo N] [--press-after MS] "
     "[--journal OUT] [--mid OUT.mid] [--wav OUT.wav] [--realtime] [--stats] [--interpretation LETTER] "
     "[--latency MS] [--lengthen MS] [--separate MS] [--trills] [--organ] [--pedal bars:N|held|song] "
-    "[--pedal-latency MS] FILE";
+    "[--pedal-latency MS] [--part N|none] FILE";
 
 int usageError(const std::string& why) {
   std::cerr << "lyravo-tool play: " << why << "\nusage: lyravo-tool " << kUsage << '\n';
@@ -115,6 +120,7 @@ struct Options {
   control::pedal::PedalRequest pedal;
   bool pedalGiven = false;
   long pedalLatency = -1;  // -1: the program's own
+  long part = -1;          // -1: the proposed part; 0 none
   std::string file;
 };
 
@@ -178,6 +184,10 @@ int parseOptions(const std::vector<std::string>& args, Options& o) {
         return usageError("--pedal-latency takes milliseconds from 0 to " +
                           std::to_string(control::pedal::kLongestPedalTimeMs));
       }
+    } else if (a == "--part" && hasValue) {
+      const std::string& p = args[++i];
+      if (p == "none") o.part = song::kNoPart;
+      else if (!parseWhole(p, 1, synth::kMaxStaffNumber, o.part)) return usageError("--part takes a part number or none");
     } else if (!a.empty() && a[0] == '-' && a != "-") {
       return usageError("unknown option or missing value '" + a + "'");
     } else if (o.file.empty()) {
@@ -274,6 +284,7 @@ class Player {
     i18n::ChargerTaal(session.messages);
     session.screen.screenState = app::screen::kSongLists;
     song::installMidiImport(session.loadHooks);
+    song::installMusicXmlImport(session.loadHooks, xml::qt::parseXml);
     applyAdaptOptions(session, o_.adapt);
     control::synth::installLatencyCompensation(session);
     control::pedal::SustainPedal sustainPedal(session);
@@ -291,6 +302,13 @@ class Player {
       return 1;
     }
     if (!r.message.empty()) std::cerr << "lyravo-tool play: " << o_.file << ": " << r.message << '\n';
+    if (o_.part >= 0) {
+      if (o_.part > static_cast<long>(session.song.midiParts.size())) {
+        std::cerr << "lyravo-tool play: " << o_.file << " has no part " << o_.part << '\n';
+        return 1;
+      }
+      song::chooseMusicianPart(session.song, static_cast<int>(o_.part));
+    }
     auto clockUs = [virtualClock] {
       if (virtualClock) return static_cast<long long>(virtualClock->nowMs()) * 1000;
       return static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(

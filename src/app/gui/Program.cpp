@@ -1,4 +1,5 @@
 #include "app/gui/Program.h"
+#include "platform/xml/qt/QtXmlParser.h"
 
 #include "control/modes/Instruments.h"
 
@@ -65,6 +66,8 @@ Program::Program(ProgramPlatform platform)
   connectPanels(session.loadHooks);
   // MIDI files open through the loader, from the MIDI list, the song lists and suites.
   song::installMidiImport(session.loadHooks);
+  // MusicXML scores through the same slot, parsed by Qt's XML reader.
+  song::installMusicXmlImport(session.loadHooks, xml::qt::parseXml);
   playback::connectWindowTimers(session.scheduler(), windowTimers(platform_));
   // The synthesizer set-up: its window's clicks, the program-change panel it
   // opens and that opens its staff table and latency list.

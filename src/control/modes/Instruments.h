@@ -6,13 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "song/GeneralMidi.h"
+
 namespace lyravo::app {
 class Session;
 }
 
 namespace lyravo::control::modes {
 
-constexpr int kInstrumentCount = 128;
+constexpr int kInstrumentCount = song::kGeneralMidiPrograms;
 
 // The General MIDI name of program 0..127; empty outside that range.
 std::string_view instrumentName(int program);

@@ -20,7 +20,9 @@
 #include "song/InterpretationFile.h"
 #include "control/song/Interpretations.h"
 #include "song/MidiImport.h"
+#include "song/MusicXml.h"
 #include "song/SongTable.h"
+#include "synth/StaffRouting.h"
 
 namespace lyravo::song {
 
@@ -117,7 +119,8 @@ void prepare(app::Session& s, const std::string& path) {
   song.fileName = path;
   // The name without its extension names the interpretation files; a
   // ".midi" file is taken as a ".mid" one.
-  const std::size_t cut = std::min<std::size_t>(path.size(), base::endsWithNoCase(path, ".midi") ? 5 : 4);
+  const std::size_t cut = std::min<std::size_t>(
+      path.size(), isMusicXmlFileName(path) ? fs::path(path).extension().string().size() : base::endsWithNoCase(path, ".midi") ? 5 : 4);
   song.songName = path.substr(0, path.size() - cut);
   song.songExtension = isMidiFileName(path) ? ".mid" : lowerAscii(path.substr(path.size() - cut));
 }
@@ -364,6 +367,8 @@ LoadResult openMidiFile(app::Session& s, LoadStage stage) {
     s.screen.screenState = screen::kSongLists;
     return fail(s, r);
   }
+  // A reload keeps the part the musician chose.
+  const int chosenPart = song.musicianPart;
   const MidiOpening opened = hooks.OuvrirFichierMidi(s, song.fileName);
   if (!opened.message.empty()) v.messageBox(opened.message, s.messages(kMsgProductName), app::Buttons::Ok);
   if (!opened.imported) {
@@ -398,7 +403,8 @@ LoadResult openMidiFile(app::Session& s, LoadStage stage) {
   for (long i = 1; i <= song.eventCount; ++i) {
     if (isMeasureStart(song.at(i).kind)) {
       ++n;
-      song.at(i).measureLabel = std::to_string(n) + "/" + std::to_string(n);
+      // An import that knows the score's own measure numbers has laid them.
+      if (song.at(i).measureLabel.empty()) song.at(i).measureLabel = std::to_string(n) + "/" + std::to_string(n);
     }
   }
   CalculerTableauFR(song);
@@ -423,6 +429,8 @@ LoadResult openMidiFile(app::Session& s, LoadStage stage) {
     }
   }
   convertMidiDelays(s);
+  chooseMusicianPart(song, song.reloading ? chosenPart : song.preselectedPart);
+  if (!song.reloading) routeMidiParts(s);
   if (!song.reloading) call(hooks.fillRouting, s);
   call(hooks.CalculerAccentTrille, s);
   song.interpretationLetters = listInterpretationLetters(song.songName);
@@ -435,6 +443,18 @@ LoadResult openMidiFile(app::Session& s, LoadStage stage) {
 }
 
 }  // namespace
+
+void routeMidiParts(app::Session& s) {
+  const std::vector<std::string> records = synth::midiPartRecords(s.song);
+  auto& a = s.app;
+  for (int k = 1; k <= app::StaffArray<std::string>::kLast; ++k) {
+    const bool used = k <= static_cast<int>(records.size());
+    a.staffRoutingText[k] = used ? records[static_cast<std::size_t>(k - 1)] : std::string();
+    // Every part starts on the synthesizer that plays the accompaniment.
+    if (used) a.staffDevice[k] = a.deviceFA;
+  }
+  synth::loadRoutingRecords(records, s.routing);
+}
 
 void convertMidiDelays(app::Session& s) {
   Song& song = s.song;
@@ -471,7 +491,9 @@ LoadResult loadSongFile(app::Session& s, const std::string& path, LoadStage stag
   prepare(s, path);
   const std::string& ext = s.song.songExtension;
   if (ext == ".q@n") return openSongFile(s, stage);
-  if (ext == ".mid") return openMidiFile(s, stage);
+  // MusicXML scores are imported through the MIDI import, and are played as
+  // imported MIDI files are.
+  if (ext == ".mid" || isMusicXmlFileName(path)) return openMidiFile(s, stage);
   s.song.loadingSong = false;
   LoadResult r;
   r.status = LoadStatus::NotASong;

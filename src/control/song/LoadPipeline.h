@@ -68,5 +68,9 @@ void SuiteCmdOK1OuvrirSongQen(app::Session& session);
 // up. Time signatures keep their denominator and take no time. Then
 // songTempo becomes 120.
 void convertMidiDelays(app::Session& session);
+// The per-staff routing of an imported MIDI file: every part's staff on
+// the part's channel and first program, on the accompaniment device, in
+// the routing and in the routing records the synthesizer set-up shows.
+void routeMidiParts(app::Session& session);
 
 }  // namespace lyravo::song

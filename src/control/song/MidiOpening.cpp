@@ -4,6 +4,7 @@
 
 #include "app/Session.h"
 #include "song/MidiImport.h"
+#include "song/MusicXml.h"
 
 namespace lyravo::song {
 
@@ -35,5 +36,28 @@ MidiOpening openMidiForLoader(app::Session& session, const std::string& path) {
 }
 
 void installMidiImport(LoadHooks& hooks) { hooks.OuvrirFichierMidi = openMidiForLoader; }
+
+MidiOpening openMusicXmlForLoader(app::Session& session, const std::string& path, const xml::Parser& parser) {
+  const ScoreImportResult r = openMusicXml(session.song, path, parser);
+  MidiOpening opened(r.imported());
+  opened.reason = r.reason;
+  if (r.imported()) {
+    session.settings.songTempo = r.songTempo;
+    return opened;
+  }
+  const int m = r.status == ScoreImportStatus::Timewise ? kMsgScoreTimewise : kMsgScoreUnreadable;
+  // The message, the file it is about, and what was wrong with it.
+  opened.message = session.messages(m) + "\r\n\r\n" + std::filesystem::path(path).filename().string();
+  if (!r.reason.empty()) opened.message += "\r\n(" + r.reason + ")";
+  return opened;
+}
+
+void installMusicXmlImport(LoadHooks& hooks, xml::Parser parser) {
+  auto others = hooks.OuvrirFichierMidi;
+  hooks.OuvrirFichierMidi = [others = std::move(others), parser = std::move(parser)](app::Session& s, const std::string& path) {
+    if (isMusicXmlFileName(path)) return openMusicXmlForLoader(s, path, parser);
+    return others ? others(s, path) : MidiOpening(false);
+  };
+}
 
 }  // namespace lyravo::song

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/LoadHooks.h"
+#include "platform/xml/XmlTree.h"
 
 namespace lyravo::song {
 
@@ -20,5 +21,18 @@ constexpr int kMsgMidiDamaged = 644;  // read up to the damage
 MidiOpening openMidiForLoader(app::Session& session, const std::string& path);
 
 void installMidiImport(LoadHooks& hooks);
+
+// Scores that cannot be played: not MusicXML or unreadable, and timewise.
+constexpr int kMsgScoreUnreadable = 645;
+constexpr int kMsgScoreTimewise = 646;
+
+// Imports the MusicXML score at `path` into session.song with `parser`.
+MidiOpening openMusicXmlForLoader(app::Session& session, const std::string& path, const xml::Parser& parser);
+
+// MusicXML scores open through the same slot as MIDI files: the slot
+// installed before keeps the files that are no score.
+//   song::installMidiImport(session.loadHooks);
+//   song::installMusicXmlImport(session.loadHooks, xml::qt::parseXml);
+void installMusicXmlImport(LoadHooks& hooks, xml::Parser parser);
 
 }  // namespace lyravo::song

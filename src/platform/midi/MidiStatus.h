@@ -8,6 +8,7 @@ constexpr long kNoteOff = 128;        // 0x80: note off, channel 1
 constexpr long kNoteOn = 144;         // 0x90: note on, channel 1
 constexpr long kControlChange = 176;  // 0xB0: controller, channel 1
 constexpr long kProgramChange = 192;  // 0xC0: program, channel 1
+constexpr long kPitchBend = 224;      // 0xE0: pitch bend, channel 1
 constexpr long kChannels = 16;
 
 // The status of a message type on channel 0..15 (channel 0 is MIDI channel 1).
@@ -15,6 +16,7 @@ constexpr long noteOn(long channel) { return kNoteOn + channel; }
 constexpr long noteOff(long channel) { return kNoteOff + channel; }
 constexpr long controlChange(long channel) { return kControlChange + channel; }
 constexpr long programChange(long channel) { return kProgramChange + channel; }
+constexpr long pitchBend(long channel) { return kPitchBend + channel; }
 
 constexpr bool isNoteOn(long status) { return status >= kNoteOn && status < kNoteOn + kChannels; }
 constexpr bool isNoteOff(long status) { return status >= kNoteOff && status < kNoteOff + kChannels; }

@@ -9,6 +9,7 @@
 #include "platform/files/DurableWrite.h"
 #include "platform/text/Cp1252.h"
 #include "song/MidiImport.h"
+#include "song/MusicXml.h"
 #include "song/library/Records.h"
 #include "song/library/SongHeader.h"
 
@@ -28,7 +29,7 @@ void sortNoCase(std::vector<std::string>& names) {
   for (std::size_t i = 0; i < names.size(); ++i) names[i] = std::move(keyed[i].second);
 }
 
-bool isListedKind(const std::string& name) { return isSongFileName(name) || isMidiFileName(name); }
+bool isListedKind(const std::string& name) { return isSongFileName(name) || isImportedFileName(name); }
 
 CatalogueEntry midiEntry(const std::string& file) { return {file, "-", file}; }
 
@@ -47,6 +48,7 @@ bool refreshSongEntry(const fs::path& folder, CatalogueEntry& entry) {
 
 bool isSongFileName(const std::string& name) { return base::endsWithNoCase(name, ".q@n"); }
 bool isMidiFileName(const std::string& name) { return song::isMidiFileName(name); }
+bool isImportedFileName(const std::string& name) { return isMidiFileName(name) || song::isMusicXmlFileName(name); }
 
 bool isPlainListedName(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;
@@ -100,7 +102,7 @@ FolderFiles listFolderFiles(const fs::path& folder) {
     if (!isPlainListedName(name)) continue;
     if (isSongFileName(name)) {
       files.songs.push_back(name);
-    } else if (isMidiFileName(name)) {
+    } else if (isImportedFileName(name)) {
       files.midis.push_back(name);
     }
   }

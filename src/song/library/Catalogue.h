@@ -37,6 +37,9 @@ struct Catalogue {
 // Kinds of file the song lists know.
 bool isSongFileName(const std::string& name);  // ".q@n", any case
 bool isMidiFileName(const std::string& name);  // ".mid" or ".midi", any case
+// The files opened through an import and listed with the MIDI files:
+// MIDI files and MusicXML scores (".musicxml", ".xml", ".mxl").
+bool isImportedFileName(const std::string& name);
 // A bare file name of a song or MIDI file: not empty, no folder part, no
 // "." or "..". Anything else in a catalogue is refused, so that the lists can
 // never point outside their folder.
