@@ -156,7 +156,7 @@ void expectPlayedAsWritten(const fs::path& file, const std::string& options, int
       ASSERT_EQ(s.program, e.program) << file << " channel " << e.channel + 1 << " at " << e.ms << " ms";
       ASSERT_EQ(s.bank, e.bank) << file << " channel " << e.channel + 1 << " at " << e.ms << " ms";
     } else {
-      ASSERT_LE(s.program, 0) << file << " channel " << e.channel + 1 << " at " << e.ms << " ms";
+      ASSERT_LE(s.program, 0) << file << " channel " << e.channel + 1 << " note " << e.note << " at " << e.ms << " ms";
     }
   }
 }
@@ -299,7 +299,9 @@ TEST_F(MidiFiles, TheMusiciansPartIsKeptOutOfTheAccompanimentAndAloneInTheMelody
       {"--mode Accpt --part none", {{1, 12}, {3, 5}, {10, 12}}},
       {"--mode Mélodie --part none", {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(channels(play(file, c.options)), c.notesPerChannel) << c.options;
+  for (const auto& c : cases) {
+    EXPECT_EQ(channels(play(file, c.options)), c.notesPerChannel) << c.options;
+  }
   // In Duo the musician's part goes to the melody synthesizer, the others to the accompaniment's.
   const Played duo = play(file, "--mode Duo --part 2");
   for (std::size_t i = 0; i < duo.notes.size(); ++i) {
@@ -326,6 +328,25 @@ TEST_F(MidiFiles, TheChoiceOfPartComesBackWithTheInterpretation) {
   EXPECT_EQ(perChannel, (std::map<int, int>{{1, 12}, {3, 5}, {10, 12}})) << "none: every part plays";
 }
 
+TEST_F(MidiFiles, TheMainVolumeScalesTheVolumesTheFileSets) {
+  const fs::path file = programChanges();
+  lyravo::song::InterpretationFile f;
+  f.volumeSingleText = "64";  // about half
+  ASSERT_TRUE(lyravo::song::writeInterpretationFile((dir_ / "programsd.qun").string(), f));
+  const fs::path journal = dir_ / "volumes.txt";
+  const ToolRun run = lyravo::test::runLyravoTool(
+      "play", "--mode Duo --layout 22 --interpretation d --journal " + quoted(journal) + " " + quoted(file));
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::map<int, std::vector<int>> volumes;  // channel -> main volumes sent
+  std::ifstream in(journal);
+  for (std::string line; std::getline(in, line);) {
+    const auto r = fields(line);
+    if ((std::stoi(r[1]) & 0xF0) == 0xB0 && r[2] == "7") volumes[(std::stoi(r[1]) & 0x0F) + 1].push_back(std::stoi(r[3]));
+  }
+  // The file's 80 on channel 3 leaves as 40; the channels it never set start at half the General MIDI 100.
+  EXPECT_EQ(volumes, (std::map<int, std::vector<int>>{{1, {50}}, {3, {50, 40}}, {10, {50}}}));
+}
+
 TEST_F(MidiFiles, DumpShowsChannelsProgramsAndWords) {
   MidiFileBuilder f(0, 96);
   auto& t = f.track();
@@ -346,7 +367,9 @@ TEST_F(MidiFiles, DumpShowsChannelsProgramsAndWords) {
       EXPECT_EQ(r[15], "19") << "its program";
       EXPECT_EQ(r[16], "-1") << "no bank";
     }
-    if (r[0] == "event" && r[3] == "FR") EXPECT_EQ(tabs, 13) << "lines of no channel keep their columns";
+    if (r[0] == "event" && r[3] == "FR") {
+      EXPECT_EQ(tabs, 13) << "lines of no channel keep their columns";
+    }
     if (r[0] == "lyrics") lyrics.push_back(line);
   }
   EXPECT_TRUE(noteSeen);
