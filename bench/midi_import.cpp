@@ -2,7 +2,8 @@
 // tracks, half an hour long and over a megabyte, with a tempo map that
 // changes every bar. Prints the import alone (milliseconds and file events
 // per second) and the whole opening as the musician's choice in the MIDI
-// list does it (read, import, loader), best of several runs.
+// list does it (read, import with its parts and staves, loader with the
+// part proposed and the per-staff routing filled), best of several runs.
 // The goal for the whole opening is under 100 ms on the project's machines.
 #include <unistd.h>
 

@@ -210,7 +210,8 @@ void MidiOutput::Ouverture() {
   if (app.twoSynthRouting) {
     // The organ refuses program changes: its registers were just chosen.
     if (!settings_.organMode) SendLayoutPrograms();
-    if (settings_.volumesSet) SendLayoutVolumes();
+    // An imported file's volumes are its own, scaled: SendFileState sends them.
+    if (settings_.volumesSet && song_.midiParts.empty()) SendLayoutVolumes();
   } else {
     const auto& r = routing;
     const long savedStaff = currentStaff;
@@ -282,6 +283,8 @@ bool MidiOutput::DevicesOpen() const {
 
 void MidiOutput::SendLayoutPrograms() {
   const auto& st = settings_;
+  // An imported file's channels play the file's own programs (SendFileState).
+  if (!song_.midiParts.empty()) return;
   auto program = [this](long status, int value) {
     if (value < 0 || value > 127) return;
     long s = status, p = value, z = 0;
@@ -304,6 +307,11 @@ void MidiOutput::SendLayoutPrograms() {
 
 void MidiOutput::SendLayoutVolumes() {
   const auto& st = settings_;
+  if (!song_.midiParts.empty()) {
+    // The main volume scales what the file set on each of its channels.
+    SendFileVolumes(true);
+    return;
+  }
   auto volume = [this](long status, const std::string& text) {
     long value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -781,7 +789,9 @@ midi::MidiHandle MidiOutput::FileHandle(long staff) const {
 }
 
 long MidiOutput::ScaledFileVolume(long value) const {
-  long master = base::leadingNumber(settings_.volumeSingleText);
+  const int layout = settings_.channelLayout;
+  const bool oneChannel = layout == kLayoutAllOn1 || layout == kLayoutAllOn2;
+  long master = base::leadingNumber(oneChannel ? settings_.volumeSingleText : settings_.volumeChannel1Text);
   if (master < 1 || master > 127) master = 127;
   return std::clamp<long>((value * master + 63) / 127, 0, 127);
 }
@@ -886,43 +896,71 @@ void MidiOutput::EmitChannelMessage(const song::Event& e) {
   }
 }
 
-void MidiOutput::SendFileState() {
-  const auto& song = song_;
-  if (song.midiParts.empty()) return;
-  const long upTo = std::clamp<long>(song.currentLine, 0, song.eventCount);
-  // The last program and main volume of each channel before the line.
+// The file's channel state before the current line: the last program and
+// main volume line of each channel.
+namespace {
+struct ChannelLines {
   std::array<const song::Event*, 17> program{}, volume{};
+};
+ChannelLines channelLinesBefore(const song::Song& song) {
+  ChannelLines lines;
+  const long upTo = std::clamp<long>(song.currentLine, 0, song.eventCount);
   for (long i = 1; i < upTo; ++i) {
     const song::Event& e = song.at(i);
     if (e.channel < 1 || e.channel > 16) continue;
     const EventKind k = e.kind.code();
-    if (k == EventKind::ProgramChange) program[static_cast<std::size_t>(e.channel)] = &e;
-    else if (k == EventKind::ControlChange && e.note == kMainVolume) volume[static_cast<std::size_t>(e.channel)] = &e;
+    if (k == EventKind::ProgramChange) lines.program[static_cast<std::size_t>(e.channel)] = &e;
+    else if (k == EventKind::ControlChange && e.note == MidiOutput::kMainVolume) lines.volume[static_cast<std::size_t>(e.channel)] = &e;
   }
+  return lines;
+}
+}  // namespace
+
+bool MidiOutput::FilePartRoute(const song::MidiPart& part, long& channel) {
+  channel = part.channel;
+  if (app_.twoSynthRouting) return true;
+  const long slot = song::slotOfStaff(song_, part.staff);
+  if (slot == song::kNoSlot || routing_.staffSide(part.staff) < 1) return false;
+  currentStaff = slot;
+  channel = routing_.staffChannel(part.staff);
+  return channel >= 1 && channel <= 16;
+}
+
+void MidiOutput::SendFileState() {
+  const auto& song = song_;
+  if (song.midiParts.empty()) return;
+  const ChannelLines before = channelLinesBefore(song);
   const long savedStaff = currentStaff;
   for (const song::MidiPart& part : song.midiParts) {
-    const auto c = static_cast<std::size_t>(part.channel);
-    const song::Event* p = program[c];
-    const int prog = p != nullptr ? p->program : part.program;
-    const int bank = p != nullptr ? p->bank : part.bank;
-    long channel = part.channel;
-    if (!app_.twoSynthRouting) {
-      // Per-staff routing sent each staff's own program at the opening; a
-      // program the file changed since still applies where the musician
-      // kept the file's instrument.
-      const long slot = song::slotOfStaff(song, part.staff);
-      if (slot == song::kNoSlot || routing_.staffSide(part.staff) < 1) continue;
-      currentStaff = slot;
-      channel = routing_.staffChannel(part.staff);
-      if (routing_.staffProgram(part.staff) != std::max(part.program, 0) + 1) continue;
-    }
-    const midi::MidiHandle handle = FileHandle(part.staff);
-    SendFileProgram(handle, static_cast<int>(channel), prog, bank);
-    if (const song::Event* v = volume[c]; v != nullptr) {
-      SendFileMessage(handle, midi::controlChange(channel - 1), kMainVolume, ScaledFileVolume(v->velocity));
-    } else if (ScaledFileVolume(kGeneralMidiVolume) != kGeneralMidiVolume) {
-      SendFileMessage(handle, midi::controlChange(channel - 1), kMainVolume, ScaledFileVolume(kGeneralMidiVolume));
-    }
+    long channel = 0;
+    if (!FilePartRoute(part, channel)) continue;
+    // Per-staff routing sent each staff's own program at the opening; a
+    // program the file changed since still applies where the musician
+    // kept the file's instrument.
+    if (!app_.twoSynthRouting && routing_.staffProgram(part.staff) != std::max(part.program, 0) + 1) continue;
+    const song::Event* p = before.program[static_cast<std::size_t>(part.channel)];
+    int program = p != nullptr ? p->program : part.program;
+    // A melodic part the file gives no program plays the General MIDI
+    // default, not what an earlier song left; the drums keep their kit.
+    if (program < 0 && !part.drums()) program = 0;
+    SendFileProgram(FileHandle(part.staff), static_cast<int>(channel), program, p != nullptr ? p->bank : part.bank);
+  }
+  currentStaff = savedStaff;
+  SendFileVolumes(false);
+}
+
+void MidiOutput::SendFileVolumes(bool always) {
+  const auto& song = song_;
+  const ChannelLines before = channelLinesBefore(song);
+  const long savedStaff = currentStaff;
+  for (const song::MidiPart& part : song.midiParts) {
+    long channel = 0;
+    if (!FilePartRoute(part, channel)) continue;
+    const song::Event* v = before.volume[static_cast<std::size_t>(part.channel)];
+    // A channel the file never set plays at the General MIDI volume.
+    const long value = v != nullptr ? v->velocity : kGeneralMidiVolume;
+    if (v == nullptr && !always && ScaledFileVolume(value) == value) continue;
+    SendFileMessage(FileHandle(part.staff), midi::controlChange(channel - 1), kMainVolume, ScaledFileVolume(value));
   }
   currentStaff = savedStaff;
 }

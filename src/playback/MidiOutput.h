@@ -25,6 +25,7 @@ struct ScreenState;
 }  // namespace lyravo::app
 namespace lyravo::song {
 struct Event;
+struct MidiPart;
 struct Song;
 struct SongSettings;
 enum class EventKind : std::uint8_t;
@@ -100,10 +101,13 @@ class MidiOutput {
   // routing, else the channel of the accompaniment.
   void EnvoyerPedale(long controller, long value);
   // The programs of the current channel layout (192 on channel 1, 193 on
-  // channel 2) from the song's program slots.
+  // channel 2) from the song's program slots; none for an imported MIDI
+  // file, whose channels keep the file's programs.
   void SendLayoutPrograms();
   // The main volumes (controller 7) of the current channel layout from the
   // song's volume texts; sent at opening once the musician has set them.
+  // An imported MIDI file keeps its own volumes, scaled by the song's main
+  // volume (ScaledFileVolume).
   void SendLayoutVolumes();
   static constexpr long kMainVolume = 7;
   // The electronic organ's channels (counted from 0: channels 8 and 9) that
@@ -265,6 +269,13 @@ class MidiOutput {
   void SendFileMessage(midi::MidiHandle handle, long status, long data1, long data2);
   // A program and bank to a channel of a device, unless it has them already.
   void SendFileProgram(midi::MidiHandle handle, int channel, int program, int bank);
+  // The main volume of each part's channel as the file set it before the
+  // current line (the General MIDI volume when it set none), scaled; with
+  // `always` false only where that differs from the synthesizer's own.
+  void SendFileVolumes(bool always);
+  // The channel (1..16) a part plays on, and in per-staff routing its slot
+  // in currentStaff; false for a staff that is not played.
+  bool FilePartRoute(const song::MidiPart& part, long& channel);
   // Note-ons outstanding per device side (0 accompaniment, 1 melody),
   // channel and note, for the file notes of two-synthesizer routing.
   std::vector<std::uint16_t> fileNoteCounts_ = std::vector<std::uint16_t>(2 * 16 * 128, 0);

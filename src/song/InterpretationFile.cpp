@@ -33,6 +33,10 @@ constexpr std::string_view kDebutPortee = "DebutPortee";
 constexpr std::string_view kFinPortee = "FinPortee";
 constexpr std::string_view kDebutViolonAudio = "DebutViolonAudio";
 constexpr std::string_view kFinViolonAudio = "FinViolonAudio";
+// The part of an imported MIDI file the musician plays: this text and the
+// part's number (0: none). Written after every other record, so that a
+// reader that does not know it stops before it.
+constexpr std::string_view kPartieMusicien = "PartieMusicien=";
 
 // Numbers of the records: whole numbers, a fraction rounded as the files of
 // earlier versions were read.
@@ -273,7 +277,12 @@ class Parser {
       if (!take(rec)) return true;
       f.audioFileName = rec;
       r_.lastRecord = 28;
-      take(rec);
+      if (!take(rec) || !take(rec)) return true;
+    }
+    if (rec.starts_with(kPartieMusicien)) {
+      f.hasMusicianPart = true;
+      f.musicianPart = static_cast<int>(leadingNumber(std::string_view(rec).substr(kPartieMusicien.size())));
+      r_.lastRecord = 29;
     }
     return true;
   }
@@ -433,6 +442,7 @@ std::vector<std::string> interpretationRecords(const InterpretationFile& f) {
   r.push_back(qunNumber(f.audioStartMs));
   r.push_back(f.audioFileName);
   r.emplace_back(kFinViolonAudio);
+  if (f.hasMusicianPart) r.push_back(std::string(kPartieMusicien) + qunNumber(f.musicianPart));
   return r;
 }
 

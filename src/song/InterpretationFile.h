@@ -102,6 +102,10 @@ struct InterpretationFile {
   bool hasAudio = false;
   long audioStartMs = 0;
   std::string audioFileName;
+  // 29, only for an imported MIDI file: the part the musician plays (from
+  // 1; 0 none). Absent, the song's proposed part holds.
+  bool hasMusicianPart = false;
+  int musicianPart = 0;
 
   bool operator==(const InterpretationFile&) const = default;
 };

@@ -476,9 +476,9 @@ std::vector<Line> readWords(const Reading& r, int division, std::vector<LyricLin
       text.pop_back();
     }
     std::erase_if(text, isLineBreak);
-    // Words sent one event each, without blanks: a blank after each word,
-    // none after a syllable that ends with a hyphen.
-    if (!blanks && !text.empty()) {
+    // Words sent one event each, without blanks or marks: a blank after
+    // each word, none after a syllable that ends with a hyphen.
+    if (!blanks && !marked && !text.empty()) {
       if (text.back() == '-') text.pop_back();
       else text += ' ';
     }

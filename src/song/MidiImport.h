@@ -1,10 +1,18 @@
 #pragma once
-// Standard MIDI Files (formats 0 and 1) opened as songs. Every note of every
-// track becomes an accompaniment line ("FA"/"nFA") on the track's staff;
+// Standard MIDI Files (formats 0 and 1) opened as songs, sounding as their
+// authors made them. Each (track, channel) pair that holds notes is a part
+// with a staff of its own (song.midiParts); every note is an accompaniment
+// line ("FA"/"nFA") that keeps its channel and the program and bank in
+// force at its time; program changes ("FPrg"), the controllers that shape
+// the sound ("FCtl") and pitch bends ("FBnd") are lines at their times;
 // the sustain and soft pedals of channel 1 become pedal lines; time and key
-// signatures become "FMes" and "FArm" lines; the tracks are merged in time
-// order. Measure and phrase marks are laid every 6 x songTempo units and
-// four fixed lines go in front.
+// signatures become "FMes" and "FArm" lines, and the time signatures give
+// the measures ("F1E", 4/4 until one is given; every tenth measure also
+// starts a phrase); the words of a karaoke or lyric file are cut into
+// lines (song.lyrics) with an "FLyr" line at each syllable's time. The
+// tracks are merged in time order and four fixed lines go in front. The
+// import proposes the musician's part (song.preselectedPart) and leaves
+// every part accompaniment: chooseMusicianPart makes one the melody.
 //
 // Delays are worked out from each line's absolute time in the file, through
 // the file's own tempo map, so that rounding never adds up along a long file:
@@ -29,7 +37,7 @@ enum class MidiImportStatus {
   Imported,           // the whole file was read
   Damaged,            // read up to damaged or missing parts; what was read is in the table
   NotMidi,            // no "MThd" header anywhere in the file
-  Unreadable,         // missing, unreadable, too large, or a header that cannot be used
+  Unreadable,         // missing, unreadable, too large, a header that cannot be used, or no track to read
   UnsupportedFormat,  // format 2 (independent sequences) or an unknown format
 };
 

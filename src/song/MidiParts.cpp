@@ -1,9 +1,9 @@
 #include "song/MidiParts.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
-#include "base/Text.h"
 #include "song/Song.h"
 
 namespace lyravo::song {
@@ -44,6 +44,10 @@ std::string LyricLine::text() const {
 }
 
 int preselectPart(const std::vector<MidiPart>& parts) {
+  // A file of one part (drums aside) is all accompaniment: taking its only
+  // part would leave nothing to accompany the musician.
+  const auto tuned = std::count_if(parts.begin(), parts.end(), [](const MidiPart& p) { return !p.drums() && p.notes > 0; });
+  if (tuned < 2) return kNoPart;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (parts[i].notes > 0 && !parts[i].drums() && namesTheTune(parts[i].name)) return static_cast<int>(i) + 1;
   }
@@ -87,6 +91,7 @@ void chooseMusicianPart(Song& song, int part) {
 }
 
 LyricPlace lyricAt(const Song& song, long line) {
+  if (song.lyrics.empty()) return {};
   for (long i = std::min(line, song.eventCount); i >= 1; --i) {
     const Event& e = song.at(i);
     if (e.kind.code() == EventKind::Lyric) return {static_cast<int>(e.note), e.velocity};

@@ -56,7 +56,8 @@ struct LyricPlace {
 constexpr double kMonophonicChordShare = 0.1;
 
 // The part the musician most likely plays or sings (1-based; kNoPart when
-// no part fits): the first part whose track name says melody, vocal,
+// no part fits, or when the file has fewer than two parts besides the
+// drums): the first part whose track name says melody, vocal,
 // voice, lead, soprano, solo, chant or zang; else, among the parts that are
 // not drums and are mostly one voice, the one with the highest mean pitch.
 int preselectPart(const std::vector<MidiPart>& parts);

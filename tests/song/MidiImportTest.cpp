@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "SongTestSupport.h"
@@ -52,9 +53,9 @@ TEST(MidiImport, FormatZeroWithoutTempoKeepsItsTicksAfterTheFixedHead) {
   EXPECT_EQ(r.songTempo, 240) << "half the division";
   EXPECT_EQ(r.noteOns, 2);
   EXPECT_EQ(rows(s, 1), (std::vector<std::string>{"FR 0 0 0", "FM 127 60 120", "FM 1 64 120", "FR 0 0 0",
-                                                  "- 0 0 0", "FA 60 100 480", "nFA 60 64 0", "FA 62 90 240",
-                                                  "nFA 62 0 0"}));
-  EXPECT_EQ(s.at(6).delayMs, 500) << "480 ticks at 480 a quarter and 120 beats a minute";
+                                                  "- 0 0 0", "F1E 0 0 0", "FA 60 100 480", "nFA 60 64 0",
+                                                  "FA 62 90 240", "nFA 62 0 0"}));
+  EXPECT_EQ(s.at(7).delayMs, 500) << "480 ticks at 480 a quarter and 120 beats a minute";
   EXPECT_EQ(s.songMidVelocityMin, 90);
   EXPECT_EQ(s.songMidVelocityMax, 100);
 }
@@ -86,17 +87,17 @@ TEST(MidiImport, TracksMergeInTimeOrderAndAtOneTimeTheEarlierTrackComesFirst) {
   f.track().noteOn(0, 1, 70, 70).noteOff(60, 1, 70).noteOn(0, 1, 72, 70).noteOff(60, 1, 72).end();
   song::Song s;
   ASSERT_TRUE(import(s, f.bytes()).imported());
-  EXPECT_EQ(rows(s), (std::vector<std::string>{"- 0 0 0", "FA 50 70 0", "FA 70 70 60", "nFA 70 64 0",
+  EXPECT_EQ(rows(s), (std::vector<std::string>{"- 0 0 0", "F1E 0 0 0", "FA 50 70 0", "FA 70 70 60", "nFA 70 64 0",
                                                "FA 72 70 60", "nFA 50 64 0", "nFA 72 64 0"}));
-  EXPECT_EQ(s.at(6).staff, 1);
-  EXPECT_EQ(s.at(7).staff, 2);
+  EXPECT_EQ(s.at(7).staff, 1);
+  EXPECT_EQ(s.at(8).staff, 2);
 }
 
 TEST(MidiImport, NotesPedalsAndTheirEdges) {
   struct Case {
     const char* what;
     std::function<void(test::MidiTrackBuilder&)> events;
-    std::vector<std::string> lines;  // after the lead-in line
+    std::vector<std::string> lines;  // after the lead-in line and the first measure's start
   } cases[] = {
       {"a note-on of velocity 0 ends the note",
        [](auto& t) { t.noteOn(0, 0, 60, 90).noteOn(10, 0, 60, 0); },
@@ -110,9 +111,9 @@ TEST(MidiImport, NotesPedalsAndTheirEdges) {
       {"the soft pedal of channel 1",
        [](auto& t) { t.control(0, 0, 67, 64).control(10, 0, 67, 63); },
        {"Ped 3 64 10", "Ped* 3 63 0"}},
-      {"pedals of channel 2 and other controllers make no line",
-       [](auto& t) { t.control(0, 1, 64, 127).control(0, 0, 7, 100).noteOn(10, 0, 60, 90).noteOff(10, 0, 60); },
-       {"FA 60 90 10", "nFA 60 64 0"}},
+      {"a pedal of a channel that plays no note makes no line; a controller that shapes the sound passes",
+       [](auto& t) { t.control(0, 1, 64, 127).control(0, 0, 7, 100).control(0, 0, 2, 5).noteOn(10, 0, 60, 90).noteOff(10, 0, 60); },
+       {"FCtl 7 100 10", "FA 60 90 10", "nFA 60 64 0"}},
       {"note 127 is music",
        [](auto& t) { t.noteOn(0, 0, 127, 80).noteOff(10, 0, 127); },
        {"FA 127 80 10", "nFA 127 64 0"}},
@@ -122,9 +123,9 @@ TEST(MidiImport, NotesPedalsAndTheirEdges) {
       {"notes still held when the track ends are released there",
        [](auto& t) { t.noteOn(0, 0, 60, 90).noteOn(0, 0, 60, 91).noteOn(0, 0, 67, 92).end(30); },
        {"FA 60 90 0", "FA 60 91 0", "FA 67 92 30", "nFA 60 64 0", "nFA 60 64 0", "nFA 67 64 0"}},
-      {"text, system exclusive and program changes are skipped",
+      {"a text and a system exclusive are skipped; a program change is a line",
        [](auto& t) { t.text(0, "Title").sysex(0, {0x7E, 0x7F, 0x09, 0x01, 0xF7}).raw(0, {0xC0, 5}).noteOn(0, 0, 60, 90).noteOff(10, 0, 60); },
-       {"FA 60 90 10", "nFA 60 64 0"}},
+       {"FPrg 5 0 0", "FA 60 90 10", "nFA 60 64 0"}},
   };
   for (const auto& c : cases) {
     MidiFileBuilder f(0, 120);
@@ -134,7 +135,8 @@ TEST(MidiImport, NotesPedalsAndTheirEdges) {
     song::Song s;
     const auto r = import(s, f.bytes());
     ASSERT_EQ(r.status, song::MidiImportStatus::Imported) << c.what << ": " << r.reason;
-    std::vector<std::string> got = rows(s, 6);
+    ASSERT_EQ(s.at(6).kind, "F1E") << c.what;
+    std::vector<std::string> got = rows(s, 7);
     EXPECT_EQ(got, c.lines) << c.what;
   }
 }
@@ -326,28 +328,28 @@ TEST(MidiImport, DamagedFilesKeepWhatWasRead) {
   // The damaged note-on is dropped; the note-off that interrupted it is read.
   song::Song s;
   import(s, damaged.bytes());
-  EXPECT_EQ(rows(s, 6), (std::vector<std::string>{"FA 62 90 10", "nFA 62 64 0"}));
+  EXPECT_EQ(rows(s, 6), (std::vector<std::string>{"F1E 0 0 0", "FA 62 90 10", "nFA 62 64 0"}));
 }
 
-TEST(MidiImport, MeasuresEverySixTimesSongTempoAndAPhraseEveryTenth) {
-  MidiFileBuilder f(0, 20);  // songTempo 10: a measure every 60 units
+TEST(MidiImport, WithoutATimeSignatureMeasuresAreFourBeatsAndAPhraseStartsEveryTenth) {
+  MidiFileBuilder f(0, 20);  // 80 ticks a 4/4 measure
   auto& t = f.track();
-  for (int i = 0; i < 44; ++i) t.noteOn(0, 0, 60, 90).noteOff(15, 0, 60);
+  for (int i = 0; i < 60; ++i) t.noteOn(0, 0, 60, 90).noteOff(15, 0, 60);  // 900 ticks
   t.end();
   song::Song s;
   ASSERT_TRUE(import(s, f.bytes()).imported());
   const auto measures = linesOf(s, "F1E");
-  ASSERT_EQ(measures.size(), 11u) << "at 60, 120, ... 660 units";
-  for (long m : measures) {
+  ASSERT_EQ(measures.size(), 12u) << "at 0, 80, ... 880 ticks";
+  for (std::size_t k = 0; k < measures.size(); ++k) {
     long sum = 0;
-    for (long i = 5; i < m; ++i) {
+    for (long i = 5; i < measures[k]; ++i) {
       if (s.at(i).kind != "FMes") sum += s.at(i).delay;
     }
-    EXPECT_EQ(sum % 60, 0) << "line " << m;
+    EXPECT_EQ(sum, static_cast<long>(k) * 80) << "measure " << k + 1;
   }
   const auto phrases = linesOf(s, "FR");
-  ASSERT_EQ(phrases.size(), 3u) << "the two of the head and one at the tenth measure";
-  EXPECT_EQ(phrases[2], measures[9] + 1);
+  ASSERT_EQ(phrases.size(), 3u) << "the two of the head and one at the eleventh measure";
+  EXPECT_EQ(phrases[2], measures[10] + 1);
 }
 
 // The loader opens MIDI files through the hook, from any list, with any
@@ -388,6 +390,22 @@ TEST(MidiImport, TheLoaderOpensMidiFilesAndSaysWhyOneCannotBePlayed) {
     EXPECT_EQ(t.view.boxes[0].title, "Lyravo");
     EXPECT_EQ(t.view.boxes[0].text, "format refused\r\n\r\nSuite.mid");
     EXPECT_EQ(t.session.screen.screenState, 214) << "back in the MIDI file list";
+    EXPECT_EQ(t.song().eventCount, 0);
+  }
+  {
+    // A valid header and no track that can be read: refused, not opened empty.
+    test::SongSession t;
+    t.session.messages.at(song::kMsgMidiUnreadable) = "unreadable";
+    song::installMidiImport(t.session.loadHooks);
+    t.session.screen.screenState = 214;
+    std::vector<std::uint8_t> bytes = good.bytes();
+    bytes[17] = 'X';  // "MTrX"
+    const std::string path = (dir / "NoTrack.mid").string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const auto r = song::loadSongFile(t.session, path);
+    EXPECT_EQ(r.status, song::LoadStatus::Failed);
+    ASSERT_EQ(t.view.boxes.size(), 1u);
+    EXPECT_EQ(t.view.boxes[0].text, "unreadable\r\n\r\nNoTrack.mid");
     EXPECT_EQ(t.song().eventCount, 0);
   }
   {

@@ -142,7 +142,8 @@ TEST(MidiCommand, RealFilesKeepEveryNoteAndItsTime) {
       if (r.size() < 8 || r[0] != "event") continue;
       started = started || r[1] == "4";  // play starts at the head's second phrase mark
       if (!started) continue;
-      if (r[3] == "FA" && std::stol(r[5]) > 0) table.push_back(t);
+      // The part proposed as the musician's is melody, the others accompaniment.
+      if ((r[3] == "FA" || r[3] == "FM") && std::stol(r[5]) > 0) table.push_back(t);
       t += std::stod(r[7]);
     }
     ASSERT_EQ(table.size(), expected.size()) << file;
@@ -153,7 +154,7 @@ TEST(MidiCommand, RealFilesKeepEveryNoteAndItsTime) {
 
     const fs::path journal = fs::temp_directory_path() / "lyravo-tool-midi-journal.txt";
     const ToolRun play =
-        lyravo::test::runLyravoTool("play", "--mode Accpt --layout 22 --journal " + quoted(journal) + " " + quoted(file));
+        lyravo::test::runLyravoTool("play", "--mode Accpt --layout 22 --part none --journal " + quoted(journal) + " " + quoted(file));
     ASSERT_EQ(play.status, 0) << file << play.err;
     std::vector<double> sent;
     std::ifstream in(journal);

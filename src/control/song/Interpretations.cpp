@@ -331,6 +331,8 @@ InterpretationFile captureInterpretation(const app::Session& s) {
   f.hasAudio = true;
   f.audioStartMs = st.audioStartMs;
   f.audioFileName = st.audioFileName;
+  f.hasMusicianPart = song.songSource == "Mid";
+  f.musicianPart = song.musicianPart;
   return f;
 }
 
@@ -421,6 +423,7 @@ void applyInterpretationFile(app::Session& s, const InterpretationReadResult& re
   if (f.hasScoreName) st.scoreName = f.scoreName;
   if (f.hasStaffRouting) applyStaffRouting(s, f);
   if (f.hasAudio) applyAudio(s, f);
+  if (midi && f.hasMusicianPart) chooseMusicianPart(song, f.musicianPart);
   rebuildVelocityMaps(s);
   s.view().setText("lblTempo", std::to_string(st.songTempo));
   s.view().setText("lblTranspo", std::to_string(st.transposition));
