@@ -7,7 +7,7 @@ PREFIX ?= /usr/local
 # Warnings fail the build (CI runs `make test`); WERROR=OFF to build anyway.
 WERROR ?= ON
 
-.PHONY: deps configure build run test test-sanitize bench install clean
+.PHONY: deps configure build run test test-sanitize bench install deb clean
 
 deps:
 	scripts/install-deps
@@ -29,7 +29,7 @@ test: build
 # Sanitizer in their own tree; SANITIZE_TESTS=all adds the window tests.
 SANITIZE_BUILD ?= build-sanitize
 SANITIZE_TESTS ?= engine
-ENGINE_TESTS = $(filter-out test_gui test_support test_data test_install,$(patsubst tests/%/,test_%,$(wildcard tests/*/)))
+ENGINE_TESTS = $(filter-out test_gui test_support test_data test_install test_package,$(patsubst tests/%/,test_%,$(wildcard tests/*/)))
 SANITIZE_RUN = $(ENGINE_TESTS) $(if $(filter all,$(SANITIZE_TESTS)),test_gui)
 # Left out here, run by `make test`: the loopbacks through a JACK server.
 # RtMidi closes a JACK port while its client is still active, and libjack's
@@ -60,6 +60,12 @@ bench: build
 # DESTDIR stages the whole tree elsewhere (packaging, tests).
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package $(BUILD)/lyravo_<version>_<arch>.deb, made by CPack from
+# the build tree once what it installs is up to date (binaries stripped).
+deb: configure
+	cmake --build $(BUILD) -j $(JOBS) --target lyravo_packaged
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)

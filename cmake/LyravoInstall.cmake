@@ -31,3 +31,29 @@ install(CODE [[
     endif()
   endif()
 ]])
+
+# What a software centre shows about the program.
+install(FILES data/metainfo/io.github.lyravo.Lyravo.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The manual pages and the documentation folder (copyright, changelog),
+# compressed as Debian keeps them: gzip -9 without a name or a time inside, so
+# that two builds of the same sources give the same files.
+set(LYRAVO_PACKAGE_MAINTAINER "Lyravo maintainers <maintainers@users.noreply.c-seed-9728452a.example>"
+  CACHE STRING "Who answers for the Debian package (its Maintainer field and changelog)")
+string(TIMESTAMP LYRAVO_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+find_program(LYRAVO_GZIP gzip REQUIRED)
+set(lyravo_doc_build ${CMAKE_BINARY_DIR}/doc)
+configure_file(data/man/lyravo.1.in ${lyravo_doc_build}/lyravo.1 @ONLY)
+configure_file(data/man/lyravo-tool.1.in ${lyravo_doc_build}/lyravo-tool.1 @ONLY)
+configure_file(data/debian/changelog.in ${lyravo_doc_build}/changelog @ONLY)
+set(lyravo_compressed)
+foreach(f lyravo.1 lyravo-tool.1 changelog)
+  add_custom_command(OUTPUT ${lyravo_doc_build}/${f}.gz
+    COMMAND ${LYRAVO_GZIP} -9nkf ${lyravo_doc_build}/${f}
+    DEPENDS ${lyravo_doc_build}/${f} VERBATIM)
+  list(APPEND lyravo_compressed ${lyravo_doc_build}/${f}.gz)
+endforeach()
+add_custom_target(lyravo_docs ALL DEPENDS ${lyravo_compressed})
+install(FILES ${lyravo_doc_build}/lyravo.1.gz ${lyravo_doc_build}/lyravo-tool.1.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES data/debian/copyright ${lyravo_doc_build}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/lyravo)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/Session.h"
+#include "base/Version.h"
 
 namespace lyravo::app {
 
@@ -33,7 +34,10 @@ void showPages(Session& s, const std::vector<HelpPage>& pages) {
 
 void mnuAide_Click(Session& s) {
   if (s.screen.altState == 1) s.screen.altState = 0;
-  s.view().messageBox(s.messages(269), s.messages(310), Buttons::Ok);
+  // The general hint ends with the program's name and version: the help
+  // menu is where a musician looks for which Lyravo this is.
+  const std::string about = s.messages(310) + " " + kVersion;
+  s.view().messageBox(s.messages(269) + "\r\n\r\n" + about, s.messages(310), Buttons::Ok);
   const int state = s.screen.screenState;
   if (state == screen::kTempoEditor) {
     std::vector<HelpPage> pages;

@@ -4,11 +4,13 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 
 #include "app/Folders.h"
 #include "app/gui/Program.h"
+#include "base/Version.h"
 #include "control/keys/MidiPedal.h"
 #include "platform/audio/qt/QtWavePlayer.h"
 #include "platform/midi/SystemMidiDevices.h"
@@ -46,8 +48,15 @@ int listSongs(const std::string& programFolder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Answered before the window system is asked for anything, so that it also
+  // works without a display.
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::cout << "lyravo " << lyravo::kVersion << '\n';
+    return 0;
+  }
   QApplication application(argc, argv);
   QApplication::setApplicationName("Lyravo");
+  QApplication::setApplicationVersion(lyravo::kVersion);
 
   lyravo::app::ShellOptions options;
   options.programFolder = lyravo::app::shippedDataFolder();

@@ -2,6 +2,7 @@
 
 #include "ShellFixture.h"
 #include "app/Help.h"
+#include "base/Version.h"
 
 namespace lyravo::test {
 namespace {
@@ -20,7 +21,8 @@ TEST(Help, SongListsShowOnlyTheGeneralHint) {
   f.session.screen.screenState = 4;
   app::mnuAide_Click(f.session);
   ASSERT_EQ(f.view.boxes.size(), 1u);
-  EXPECT_EQ(f.view.boxes[0].text, "m269");
+  // The hint ends with the name and version, as an About box would.
+  EXPECT_EQ(f.view.boxes[0].text, std::string("m269\r\n\r\nm310 ") + kVersion);
   EXPECT_EQ(f.view.boxes[0].title, "m310");
 }
 
@@ -30,8 +32,9 @@ TEST(Help, PerformanceScreenShowsAllPagesThenCopiesThem) {
   app::mnuAide_Click(f.session);
   std::vector<std::string> texts, titles;
   for (const auto& b : f.view.boxes) texts.push_back(b.text), titles.push_back(b.title);
-  EXPECT_EQ(texts, (std::vector<std::string>{"m269", "m433", "m434", "m435", "m436", "m437", "m441", "m438",
-                                             "m443", "m444", "m439"}));
+  const std::string hint = std::string("m269\r\n\r\nm310 ") + kVersion;
+  EXPECT_EQ(texts, (std::vector<std::string>{hint, "m433", "m434", "m435", "m436", "m437", "m441", "m438", "m443",
+                                             "m444", "m439"}));
   EXPECT_EQ(titles[1], "m432");
   EXPECT_EQ(titles[8], "m442");
   EXPECT_EQ(titles[10], "m432");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Command.h"
+#include "app/Folders.h"
 #include "app/Session.h"
 #include "i18n/Language.h"
 #include "platform/audio/NullWavePlayer.h"
@@ -72,7 +73,7 @@ int run(const std::vector<std::string>& args) {
   app::Session session(app::Platform{devices, timer, wave, view});
   i18n::ChargerTaal(session.messages);
   if (language != i18n::kFrench) {
-    const auto loaded = i18n::loadLanguage(session.messages, language, LYRAVO_DATA_DIR "/lang");
+    const auto loaded = i18n::loadLanguage(session.messages, language, app::languageFolder(app::shippedDataFolder()));
     if (loaded.status != i18n::LanguageLoadStatus::Ok) {
       std::cerr << "lyravo-tool interpretation: the language file is missing or short\n";
     }

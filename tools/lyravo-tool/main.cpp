@@ -1,7 +1,9 @@
 #include <cstdio>
 #include <iostream>
+#include <string_view>
 
 #include "Command.h"
+#include "base/Version.h"
 
 namespace lyravo::tool {
 std::map<std::string, CommandInfo>& commands() {
@@ -16,6 +18,7 @@ void usage() {
   for (const auto& [name, info] : lyravo::tool::commands()) {
     std::cerr << "  " << info.usage << '\n';
   }
+  std::cerr << "  --version\n";
 }
 }  // namespace
 
@@ -23,6 +26,10 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     usage();
     return 2;
+  }
+  if (std::string_view(argv[1]) == "--version") {
+    std::cout << "lyravo-tool " << lyravo::kVersion << '\n';
+    return 0;
   }
   auto& table = lyravo::tool::commands();
   auto it = table.find(argv[1]);
