@@ -2,6 +2,9 @@
 // the folder and the first song chosen as for one song, then every song
 // played to its end, the pause, the next song starting by itself, round
 // again after the last, and Space in a pause holding the next song back.
+// Driven by the mouse and keys: the keyboards appear in a suite only when
+// the musician asked for them and never over another panel, and the end of
+// a suite leaves no screen without a way back.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,8 +13,15 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+#include <QRect>
+
 #include "ProgramRig.h"
+#include "WindowHands.h"
+#include "app/Panels.h"
 #include "app/Shell.h"
+#include "control/keyboard/Keyboards.h"
+#include "support/MidiFileBuilder.h"
 #include "support/TempFolder.h"
 
 namespace lyravo::test {
@@ -33,6 +43,22 @@ struct SuiteHome {
   }
   ~SuiteHome() { ::setenv("HOME", previousHome_.c_str(), 1); }
   fs::path folder() const { return home.path() / "suite"; }
+  fs::path scoreFolder() const { return home.path() / "score"; }
+
+  // Two short songs, then a song with its score ("Ode an die Freude" sorts
+  // third), and a MIDI file.
+  void writeScoreFolder() const {
+    fs::create_directories(scoreFolder());
+    for (const char* song : {"chrono_1000.q@n", "chrono_1500.q@n"}) {
+      fs::copy_file(fs::path(LYRAVO_TEST_DATA) / "songs" / song, scoreFolder() / song);
+    }
+    for (const char* file : {"Ode an die Freude.q@n", "Ode an die Freude$z.sco", "Ode an die Freude$z1.png"}) {
+      fs::copy_file(fs::path(LYRAVO_DATA_DIR) / "songs" / file, scoreFolder() / file);
+    }
+    MidiFileBuilder f(0, 480);
+    f.track().noteOn(0, 0, 60, 80).noteOff(960, 0, 60).noteOn(0, 0, 64, 80).noteOff(960, 0, 64).end();
+    f.write((scoreFolder() / "tune.mid").string());
+  }
   fs::path fiveSongs() const { return home.path() / "five"; }
 
   // Five one-note songs "Song 1" .. "Song 5".
@@ -176,6 +202,159 @@ TEST_F(SongSuite, OpenEndsTheSuite) {
   pause(6000);
   EXPECT_EQ(songShown(), "chrono_1000");
   EXPECT_FALSE(session.screen.isPlaying);
+}
+
+// The same suite through the window: menus chosen, buttons and list lines
+// clicked, Space pressed, on a folder whose third song has a score.
+class SuiteOnScreen : public SongSuite {
+ protected:
+  SuiteOnScreen() {
+    writeScoreFolder();
+    session.app.songFolder = scoreFolder().string() + "/";
+    showAt(1280, 800);
+  }
+  QWidget* w(std::string_view name) const { return program.window.control(name); }
+  bool shown(std::string_view name) const { return w(name)->isVisibleTo(&program.window); }
+  bool keyboardsShown() const { return shown(control::keyboard::kPicture); }
+
+  // The panels the keyboards' picture lies over.
+  std::vector<std::string> panelsUnderKeyboards() const {
+    std::vector<std::string> out;
+    if (!keyboardsShown()) return out;
+    const QRect keys = w(control::keyboard::kPicture)->geometry();
+    for (QWidget* c : program.window.grid()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      const std::string name = c->objectName().toStdString();
+      if (name.empty() || name == control::keyboard::kPicture || program.window.control(name) != c) continue;
+      if (c->isVisibleTo(&program.window) && c->geometry().intersects(keys)) out.push_back(name);
+    }
+    return out;
+  }
+
+  // Suite, OK to its explanation, OK on the folder, a click on the first
+  // title and OK: the first song waits for the musician.
+  void startSuite() {
+    ASSERT_TRUE(hands.choose("mnuSuiteSongs"));
+    ASSERT_EQ(session.screen.screenState, app::screen::kFolderChoice);
+    hands.click("cmdOK");
+    ASSERT_EQ(session.screen.screenState, app::screen::kSongLists);
+    ASSERT_EQ(program.window.listCount("lstTitre"), 4);  // the MIDI file is listed too
+    hands.clickRow("lstTitre", 0);
+    hands.click("cmdOK1");
+    ASSERT_EQ(songShown(), "chrono_1000");
+    ASSERT_TRUE(session.app.suiteMode);
+  }
+  // Plays the song shown to its end and waits for the next one to start.
+  void playIntoTheNextSong() {
+    playToTheEnd();
+    pause(5100);
+    QApplication::processEvents();
+    ASSERT_TRUE(session.screen.isPlaying) << "after " << songShown();
+  }
+  // Lets the deferred opening of the score happen.
+  void settle() {
+    clock.advance(100);
+    QApplication::processEvents();
+  }
+
+  WindowHands hands{program.window};
+};
+
+TEST_F(SuiteOnScreen, KeyboardsNobodyAskedForNeverAppearAndTheScoreOfTheThirdSongShows) {
+  startSuite();
+  hands.key(Qt::Key_Space);
+  ASSERT_TRUE(session.screen.isPlaying);
+  EXPECT_FALSE(keyboardsShown()) << "first song";
+
+  playIntoTheNextSong();
+  EXPECT_EQ(songShown(), "chrono_1500");
+  EXPECT_FALSE(keyboardsShown()) << "second song";
+
+  playIntoTheNextSong();
+  settle();
+  EXPECT_EQ(songShown(), "Ode an die Freude");
+  EXPECT_FALSE(keyboardsShown()) << "third song";
+  EXPECT_TRUE(shown("Picture4")) << "the third song's score";
+  EXPECT_TRUE(shown("Frame5")) << "the phrase and measure display";
+
+  hands.key(Qt::Key_Space);  // stop
+  ASSERT_FALSE(session.screen.isPlaying);
+  ASSERT_TRUE(hands.choose("mnuDeleteSuiteChansons"));
+  EXPECT_FALSE(session.app.suiteMode);
+  EXPECT_FALSE(keyboardsShown()) << "after the suite";
+}
+
+TEST_F(SuiteOnScreen, KeyboardsTheMusicianAskedForStayThroughTheSuiteOverNoOtherPanel) {
+  ASSERT_TRUE(hands.choose("mnuAfficherClaviers"));
+  ASSERT_TRUE(keyboardsShown());
+  EXPECT_EQ(panelsUnderKeyboards(), std::vector<std::string>{});
+  startSuite();
+  EXPECT_TRUE(keyboardsShown()) << "first song";
+  EXPECT_EQ(panelsUnderKeyboards(), std::vector<std::string>{}) << "first song";
+  hands.key(Qt::Key_Space);
+  for (const char* next : {"chrono_1500", "Ode an die Freude"}) {
+    playIntoTheNextSong();
+    settle();
+    EXPECT_EQ(songShown(), next);
+    EXPECT_TRUE(keyboardsShown()) << next;
+    EXPECT_EQ(panelsUnderKeyboards(), std::vector<std::string>{}) << next;
+  }
+  hands.key(Qt::Key_Space);
+  ASSERT_TRUE(hands.choose("mnuDeleteSuiteChansons"));
+  EXPECT_TRUE(keyboardsShown());
+  EXPECT_EQ(panelsUnderKeyboards(), std::vector<std::string>{});
+  // Switched off, they are gone and the score comes back.
+  ASSERT_TRUE(hands.choose("mnuAfficherClaviers"));
+  settle();
+  EXPECT_FALSE(keyboardsShown());
+  EXPECT_TRUE(shown("Picture4"));
+}
+
+TEST_F(SuiteOnScreen, AfterASuiteEveryMidiOpeningLeadsBackAndIntoAUsableSong) {
+  // The piano question of each MIDI opening answered No, everything else OK.
+  program.window.messageBoxHook = [this](const ui::frmMain::Box& box) {
+    boxes.push_back(box.text);
+    return box.buttons == app::Buttons::YesNo ? app::Answer::No : app::Answer::Ok;
+  };
+  startSuite();
+  hands.key(Qt::Key_Space);
+  playIntoTheNextSong();
+  playIntoTheNextSong();
+  settle();
+  ASSERT_EQ(songShown(), "Ode an die Freude");
+  hands.key(Qt::Key_Space);
+  ASSERT_FALSE(session.screen.isPlaying);
+  ASSERT_TRUE(hands.choose("mnuDeleteSuiteChansons"));
+
+  for (int opening = 1; opening <= 2; ++opening) {
+    SCOPED_TRACE("MIDI opening " + std::to_string(opening));
+    ASSERT_TRUE(hands.choose("mnuOuvertureMid"));
+    ASSERT_EQ(session.screen.screenState, app::screen::kMidiFolderChoice);
+    EXPECT_FALSE(keyboardsShown()) << "over the folder lists";
+    for (const char* c : {"dirDirList", "drvDriveList", "cmdOK", "cmdTriTitre"}) {
+      EXPECT_TRUE(shown(c) && hands.reachable(c)) << c;
+    }
+    // Escape leaves the folder choice for the song that was open...
+    hands.key(Qt::Key_Escape);
+    ASSERT_EQ(session.screen.screenState, app::screen::kPerformance) << "Escape in the folder choice";
+    EXPECT_TRUE(w("cmdPlay")->isEnabled());
+    for (std::string_view menu : app::switchedMenus()) EXPECT_TRUE(hands.canChoose(menu)) << menu;
+
+    // ... and the MIDI file opens into a usable performance screen.
+    ASSERT_TRUE(hands.choose("mnuOuvertureMid"));
+    hands.click("cmdOK");
+    ASSERT_EQ(session.screen.screenState, app::screen::kMidiFileList);
+    EXPECT_FALSE(keyboardsShown()) << "over the MIDI file list";
+    hands.clickRow("lstTitre", 0);
+    hands.key(Qt::Key_Return);
+    EXPECT_EQ(songShown(), "tune");
+    ASSERT_EQ(session.screen.screenState, app::screen::kPerformance);
+    EXPECT_FALSE(shown("lstTitre")) << "the MIDI file list is gone";
+    EXPECT_FALSE(keyboardsShown());
+    EXPECT_TRUE(w("cmdPlay")->isEnabled() && hands.reachable("cmdPlay"));
+    for (std::string_view menu : app::switchedMenus()) EXPECT_TRUE(hands.canChoose(menu)) << menu;
+  }
+  hands.key(Qt::Key_Space);
+  EXPECT_TRUE(session.screen.isPlaying) << "Space plays the MIDI song";
 }
 
 }  // namespace

@@ -408,6 +408,10 @@ void ScoreDisplay::placeFramesHidden() {
   v.setGeometry("lblExecution", 100, 7450, 11790, 800);
   v.setGeometry("lblPoint", 200, 300, 5300, 1400);
   v.setGeometry("lblLong", 200, 1900, 5300, 1400);
+  // Keyboards on screen keep the lower part: the picture panel and the
+  // position frame go where the keyboards put them, never under them.
+  auto& keyboards = s_.shell.keyboards;
+  if (keyboardsOccupy() && keyboards.AfficherClaviers) keyboards.AfficherClaviers();
 }
 
 void ScoreDisplay::forget() {

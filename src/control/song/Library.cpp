@@ -310,6 +310,10 @@ void Library::mnuOuvertureMid() {
 void Library::prepareFolderChoice(int screenState) {
   app::View& v = s_.view();
   lendControls();
+  // The folder lists take the lower part of the window: keyboards hidden
+  // now are not brought back over them.
+  auto& keyboards = s_.shell.keyboards;
+  if (keyboards.keyboardsBuilt && !keyboards.keyboardsShown) keyboards.keyboardsSkipShow = true;
   app::Cacher(s_);
   app::Frame2Invisible(s_);
   app::DisableFrame4(s_);

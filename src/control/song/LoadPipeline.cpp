@@ -158,14 +158,19 @@ void showSong(app::Session& s) {
   v.setText("lblMode", s.settings.playMode);
   v.setText("lblTranspo", std::to_string(s.settings.transposition));
   v.setDefaultButton("");
-  if (s.app.suiteMode && !s.app.suiteStarting) {
-    s.shell.keyboards.keyboardsShown = !s.shell.keyboards.keyboardsShown;
+  // From one song of a suite to the next no dialogue hid the keyboards the
+  // musician asked for: the Cacher below is told they are hidden, so that it
+  // leaves them on screen. Keyboards nobody asked for have nothing to keep.
+  auto& keyboards = s.shell.keyboards;
+  if (s.app.suiteMode && !s.app.suiteStarting && !reloading && keyboards.keyboardsBuilt) {
+    keyboards.keyboardsShown = !keyboards.keyboardsShown;
   }
   if (!reloading) {
     app::Cacher(s);
     app::Photo(s);
   }
-  v.setText("lblExecution", song.title + "\r\n" + song.author + " --- " + song.fileName);
+  const std::string where = song.author.empty() ? song.fileName : song.author + " --- " + song.fileName;
+  v.setText("lblExecution", song.title + "\r\n" + where);
 }
 
 // The staves of the new song, and a warning when their number differs
@@ -201,6 +206,9 @@ void finishOpening(app::Session& s) {
     // dialogue the song keeps its own settings. The chain runs at once, so
     // that the song is ready to play.
     if (s.app.suiteMode || song.reloading) AppliquerDefaults(s);
+    // A suite's song shows its score as the interpretation choice would
+    // have opened it (the score declines while the keyboards take its place).
+    if (s.app.suiteMode && !song.reloading) call(hooks.OuvrirSco, s);
     SuiteCmdOK1OuvrirSongQen(s);
   } else {
     song.postLoadPending = true;
@@ -333,6 +341,9 @@ LoadResult openMidiFile(app::Session& s, LoadStage stage) {
   s.screen.screenState = screen::kMidiFileList;
   song.skipExpansion = true;
   song.delayMsFromImport = false;
+  // A MIDI file is known by its name, as the MIDI file list shows it.
+  song.title = fs::path(song.fileName).stem().string();
+  song.author.clear();
   v.setText("lblExecution", song.title + "\r\n" + fs::path(song.fileName).parent_path().string());
   if (!hooks.OuvrirFichierMidi) {
     SongReadResult r;
@@ -382,8 +393,8 @@ LoadResult openMidiFile(app::Session& s, LoadStage stage) {
   }
   CalculerTableauFR(song);
   setStartPosition(song);
-  app::EnableFrame2(s);
-  app::EnableFrame4(s);
+  // The performance screen of any song: the MIDI file list gives way to it.
+  showSong(s);
   app::EnableMenu(s);
   takeStaves(s, false);
   tameLoudAccompaniment(song);
@@ -535,10 +546,12 @@ void SuiteCmdOK1OuvrirSongQen(app::Session& s) {
     song.pedalPrepared = true;
     call(hooks.autoPedalAllSongs, s);
   }
+  // The keyboards the musician asked for take the score's place again: a
+  // score on screen goes, and the keyboards put the frames around them.
   auto& kb = s.shell.keyboards;
-  if (kb.keyboardsShown) {
-    call(hooks.cmdJpeg, s);
-    if (!kb.keyboardsBuilt) call(hooks.AfficherClaviers, s);
+  if (kb.keyboardsBuilt && kb.keyboardsShown) {
+    if (v.isVisible("cmdJpeg")) call(hooks.cmdJpeg, s);
+    call(hooks.AfficherClaviers, s);
   }
   if (!song.reloading) {
     app::EnableFrame2(s);
