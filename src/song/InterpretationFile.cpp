@@ -32,6 +32,9 @@ constexpr std::string_view kDebutPortee = "DebutPortee";
 constexpr std::string_view kFinPortee = "FinPortee";
 constexpr std::string_view kDebutViolonAudio = "DebutViolonAudio";
 constexpr std::string_view kFinViolonAudio = "FinViolonAudio";
+// The musician's part of an imported MIDI file (PartieMusicien: French
+// "the musician's part").
+constexpr std::string_view kPartieMusicien = "PartieMusicien";
 
 // Numbers of the records: whole numbers, a fraction rounded as the files of
 // earlier versions were read.
@@ -272,7 +275,12 @@ class Parser {
       if (!take(rec)) return true;
       f.audioFileName = rec;
       r_.lastRecord = 28;
-      take(rec);
+      if (!take(rec)) return true;  // its end
+      // 29: a reader that knows no more stops before it.
+      if (!take(rec) || rec != kPartieMusicien || !take(rec)) return true;
+      f.hasMusicianPart = true;
+      f.musicianPart = leadingNumber(rec);
+      r_.lastRecord = 29;
     }
     return true;
   }
@@ -432,6 +440,10 @@ std::vector<std::string> interpretationRecords(const InterpretationFile& f) {
   r.push_back(qunNumber(f.audioStartMs));
   r.push_back(f.audioFileName);
   r.emplace_back(kFinViolonAudio);
+  if (f.hasMusicianPart) {
+    r.emplace_back(kPartieMusicien);
+    r.push_back(qunNumber(f.musicianPart));
+  }
   return r;
 }
 

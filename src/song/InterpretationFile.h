@@ -102,6 +102,10 @@ struct InterpretationFile {
   bool hasAudio = false;
   long audioStartMs = 0;
   std::string audioFileName;
+  // 29, absent from older files: the part of an imported MIDI file the
+  // musician plays (0: none, every part accompaniment).
+  bool hasMusicianPart = false;
+  long musicianPart = 0;
 
   bool operator==(const InterpretationFile&) const = default;
 };

@@ -14,6 +14,7 @@
 #include "playback/Position.h"
 #include "playback/Scheduler.h"
 #include "song/Expand.h"
+#include "song/MidiParts.h"
 #include "control/song/LoadPipeline.h"
 
 namespace lyravo::song {
@@ -327,6 +328,10 @@ InterpretationFile captureInterpretation(const app::Session& s) {
   f.hasAudio = true;
   f.audioStartMs = st.audioStartMs;
   f.audioFileName = st.audioFileName;
+  if (song.songSource == "Mid" && !song.midiParts.empty()) {
+    f.hasMusicianPart = true;
+    f.musicianPart = song.musicianPart;
+  }
   return f;
 }
 
@@ -339,6 +344,10 @@ void applyInterpretationFile(app::Session& s, const InterpretationReadResult& re
   const bool midi = song.songSource == "Mid";
 
   applyFermatas(song, f);
+  if (midi && f.hasMusicianPart && !song.midiParts.empty()) {
+    chooseMusicianPart(song, static_cast<int>(f.musicianPart));
+    call(s.loadHooks.CalculerAccentTrille, s);
+  }
   if (last >= 3) {
     st.fmVelocityMin = toInt(f.fmVelocityMin);
     st.pedalMeasures = f.pedalMeasures;
