@@ -218,6 +218,7 @@ TEST_F(SongScreen, OpeningAMidiFileAsksTheMusiciansPartAndAccompanimentOnlyLeave
       << parts->item(0)->text().toStdString();
   EXPECT_EQ(parts->item(2)->text().toStdString(), session.messages(1209));
   EXPECT_FALSE(w("cmdPlay")->isEnabled()) << "Play waits for the answer";
+  EXPECT_TRUE(hands.reachable("cmdOK") && hands.reachable("cmdOK1")) << "the list covers the buttons";
 
   hands.clickRow("lstListe", 1);
   hands.click("cmdOK");
