@@ -88,6 +88,9 @@ struct LoadHooks {
   // The interpretation choice dialogue, which continues the chain itself;
   // when empty, the song keeps its own settings and the chain goes on.
   Hook cmdDefault;
+  // The question of the musician's part, as a MIDI file with parts opens
+  // without an interpretation; when empty, the proposed part stays.
+  Hook askMusicianPart;
   // Steps of applying an interpretation that later features own: the
   // pseudo-pedal's note-off shift (DecalerNoffPseudoPed: "shift the
   // note-offs of the pseudo-pedal"), the sample preloading (JouerSteinberg:

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/Captions.h"
+#include "app/Lyrics.h"
 #include "app/Pictures.h"
 #include "app/Session.h"
 
@@ -24,14 +25,14 @@ constexpr std::array<std::string_view, 11> kNavigation = {
 // that no score is drawn over the dialogue.
 constexpr std::array<std::string_view, 2> kScoreButtons = {"cmdJpeg", "cmdJpegCachee"};
 
-constexpr std::array<std::string_view, 35> kDialogue = {
+constexpr std::array<std::string_view, 36> kDialogue = {
     "cmdOKLatence", "lstLatence", "lblAideLatence", "Image1", "lstAuteur",
     "lstTitre", "lstTrille", "lstChoix", "Slider1", "Slider2",
     "chkVeloMax", "chkVeloTout", "dirDirList", "drvDriveList", "cmdOK",
     "cmdOK1", "cmdTriTitre", "cmdTriAuteur", "cmdHelpDefault", "cmdInstruments",
     "lstListe", "lstCanal", "lstInstrumentSynthe1", "lblTranspoOctave", "lblTessiture",
     "lblSlider", "lblVolume", "lblDeletePedale", "lblInterface1", "lblInterface2",
-    "lblVeloOriginal", "txtPrgChg", "optDuo", "optAccpt", "optEcart"};
+    "lblVeloOriginal", "txtPrgChg", "optDuo", "optAccpt", "optEcart", kLyricsPicture};
 
 constexpr std::array<std::string_view, 10> kMenus = {
     "mnuFichier", "mnuOuvrir", "mnuLangue", "mnuCarte", "mnuAide",

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/Folders.h"
+#include "app/Lyrics.h"
 #include "app/Session.h"
 
 namespace lyravo::app {
@@ -121,6 +122,8 @@ void Photo(Session& s) {
   int message = photoCaptionMessage(s.app.pictureNumber, p.captionFlag);
   v.setText("Frame1", message == 0 ? std::string() : s.messages(message));
   v.setForeColor("Frame1", kColorButtonText);
+  // A song with words shows them where the photo was.
+  showLyrics(s);
 }
 
 }  // namespace lyravo::app

@@ -45,6 +45,7 @@ constexpr int kLatencyPhase1 = 222;       // first timed phase of the latency me
 constexpr int kInstrumentList = 223;      // instrument list of one staff
 constexpr int kLatencyPhase2 = 224;       // second timed phase of the latency measurement
 constexpr int kSynthSetupTwo = 225;       // synthesizer set-up, two-synthesizer layout
+constexpr int kMusicianPart = 226;        // the musician's part of a MIDI file, as it opens
 }  // namespace screen
 
 // Which dialogue the main window shows, and whether the song is playing.

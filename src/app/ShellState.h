@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/Lyrics.h"
 #include "base/Colours.h"
 
 namespace lyravo::app {
@@ -39,6 +40,8 @@ struct KeyboardFlags {
 struct ShellState {
   PicturePanel pictures;
   KeyboardFlags keyboards;
+  // The words the lyrics picture paints.
+  LyricsPanel lyrics;
   // Scale of the logical 12000 x 8295 grid, in twips per logical unit.
   double scaleX = 1.0;
   double scaleY = 1.0;

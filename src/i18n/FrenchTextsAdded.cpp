@@ -184,6 +184,18 @@ constexpr NumberedText kAdded[] = {
     {1192,
      "Combien de coups de pédale forte par mesure ?\r\n"
      "(La pédale reste toujours enfoncée au moins une seconde environ.)"},
+    // Opening a MIDI file: the question of the musician's part, what the
+    // choice changes, the line that keeps every part as accompaniment, and
+    // the word after a part's number of notes.
+    {1207, "Quelle partie jouez-vous ou chantez-vous ?"},
+    {1208,
+     "Les notes de la partie choisie deviennent la mélodie : les modes de jeu "
+     "(accompagnement seul, mélodie seule, les deux), la latence, le note à "
+     "note et les claviers la traitent comme la mélodie d'une chanson.\r\n"
+     "« aucune » garde toutes les parties en accompagnement. Annuler garde la "
+     "partie proposée."},
+    {1209, "aucune (tout en accompagnement)"},
+    {1210, "notes"},
     // Upright piano: prompt and title of the manual correction value, which
     // must stay below the value of the Séparer_notes menu.
     {1260,

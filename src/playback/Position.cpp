@@ -221,6 +221,7 @@ void PointAJourLine(app::Session& session, long line) {
   if (idle) session.settings.synthLatencyMs = 0;
   performancePosition(session, line);
   if (idle) session.settings.synthLatencyMs = savedLatency;
+  if (auto& lyrics = session.scheduler().hooks.lyricsShown) lyrics();
 }
 
 }  // namespace lyravo::playback

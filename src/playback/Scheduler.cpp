@@ -849,6 +849,8 @@ Scheduler::Flow Scheduler::runAction() {
       nextDelayMs_ = line.delayMs;
       startSubList(cur);
       if (tempoEditor && line.delayMs >= 1) advanceTempoCursor();
+      // The words follow the notes: a syllable reached with them is marked.
+      if (hooks.lyricsShown) hooks.lyricsShown();
       return Flow::Common;
     case Step::LongSkip: {
       showLongBlink();
@@ -1024,6 +1026,8 @@ Scheduler::Flow Scheduler::commonPart() {
   }
   long status = 0;
   verdict = lineVerdict(cur, status);
+  // A syllable of the words: shown as it is reached.
+  if (kind == EventKind::Lyric && hooks.lyricsShown) hooks.lyricsShown();
   if (verdict == Verdict::Bonne) out.noteStatus = status;
   if (song::isSectionMarker(kind) && cur > 1) {
     verdict = Verdict::Bonne;  // sending it moves the section counter on

@@ -63,6 +63,9 @@ struct SchedulerHooks {
   std::function<void(long line, const std::string& key)> bandSwitch;
   // afficherChronometre ("show the chronometer"): the play time display.
   std::function<void()> afficherChronometre;
+  // The words of the song, shown for the line reached (a syllable of a
+  // karaoke file sung, or the position refreshed).
+  std::function<void()> lyricsShown;
   // Tempo editor (screen state 17): advance its cursor one column
   // (avancerCurseurRit, "advance the ritardando cursor"), follow a measure
   // (curseurTempo, "tempo cursor"), redraw the cursor at the end of the song.

@@ -753,7 +753,8 @@ void build(Song& song, Reading& r, int division, MidiImportResult& result, std::
 }  // namespace
 
 bool isMidiFileName(std::string_view name) {
-  return base::endsWithNoCase(name, ".mid") || base::endsWithNoCase(name, ".midi");
+  // A karaoke file is a MIDI file whose words are text events.
+  return base::endsWithNoCase(name, ".mid") || base::endsWithNoCase(name, ".midi") || base::endsWithNoCase(name, ".kar");
 }
 
 MidiImportResult importMidi(Song& song, std::span<const std::uint8_t> bytes) { return importMidi(song, bytes, nullptr); }

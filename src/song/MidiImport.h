@@ -55,7 +55,7 @@ struct MidiImportResult {
 // and it bounds what a wrong file can make the import hold.
 constexpr std::uintmax_t kMaxMidiFileBytes = 64u * 1024u * 1024u;
 
-// ".mid" and ".midi" in any letter case.
+// ".mid", ".midi" and the karaoke ".kar", in any letter case.
 bool isMidiFileName(std::string_view name);
 
 // Fills the working table of `song` (and its MIDI velocity range and the

@@ -19,6 +19,8 @@
 #include "control/song/LoadPipeline.h"
 #include "support/TempFolder.h"
 #include "ui/ExportWindow.h"
+#include "support/MidiFileBuilder.h"
+#include "support/TempFolder.h"
 
 namespace lyravo::test {
 namespace {
@@ -272,6 +274,41 @@ TEST_F(SynthWindowInProgram, AnExportInWhichNoStaffSoundsSaysSoAndWritesNoFile) 
   ASSERT_EQ(boxes.size(), 1U);
   EXPECT_EQ(boxes.front(), session.messages(949));
   EXPECT_FALSE(boxes.front().empty());
+// A MIDI file's parts in per-staff routing: each row names its part and
+// instrument, on the file's channel with the file's program.
+TEST_F(SynthWindowInProgram, PerStaffRoutingListsTheMidiFilesPartsWithTheirInstruments) {
+  TempFolder folder{"lyravo-synth-parts"};
+  const std::string path = (folder.path() / "Flute and drums.mid").string();
+  {
+    MidiFileBuilder f(1, 480);
+    f.track().tempo(0, 500000).end();
+    auto& flute = f.track();
+    flute.raw(0, {0xFF, 0x03, 0x06, 'M', 'e', 'l', 'o', 'd', 'y'}).raw(0, {0xC0, 73});
+    for (int i = 0; i < 8; ++i) flute.noteOn(0, 0, 76, 80).noteOff(480, 0, 76);
+    flute.end();
+    auto& drums = f.track();  // after the flute's track is whole: a new track may move it
+    for (int i = 0; i < 8; ++i) drums.noteOn(0, 9, 36, 90).noteOff(480, 9, 36);
+    drums.end();
+    f.write(path);
+  }
+  session.screen.screenState = app::screen::kMidiFileList;
+  ASSERT_TRUE(song::loadSongFile(session, path).ok());
+  ASSERT_EQ(session.song.midiParts.size(), 2u);
+  // The question of the musician's part is answered with the part proposed.
+  session.events.raise("cmdOK1", app::ControlEvent::Click);
+  ASSERT_EQ(session.screen.screenState, app::screen::kPerformance);
+  openMenu();
+  press("cmdFMFACanal");
+  ASSERT_EQ(session.screen.screenState, app::screen::kSynthSetup);
+  const std::string melody = program.synthDialog.text("lblPortee(1)");
+  EXPECT_NE(melody.find("Melody (Flute)"), std::string::npos) << melody;
+  EXPECT_EQ(program.synthDialog.text("lblInstrument(1)").find("74"), program.synthDialog.text("lblInstrument(1)").size() - 2)
+      << program.synthDialog.text("lblInstrument(1)");
+  EXPECT_EQ(widget<QComboBox>("lstPorteeCanal(1)")->currentIndex(), 0);
+  const std::string drums = program.synthDialog.text("lblPortee(2)");
+  EXPECT_NE(drums.find("Drums"), std::string::npos) << drums;
+  EXPECT_EQ(widget<QComboBox>("lstPorteeCanal(2)")->currentIndex(), 9);
+  press("cmdCancel");
 }
 
 TEST_F(SynthWindowInProgram, TickingTheOverflowNotesOpensTheWindowWithTheOverflowRowsAndUntickingHidesThem) {

@@ -106,6 +106,28 @@ TEST(InterpretationFile, EveryGroupIsReadBackAsWritten) {
   EXPECT_EQ(read.velocityText5, "33k41");
 }
 
+// The musician's part of a MIDI song is the last record, after the ones an
+// older reader stops at; part 0 (none) is a part as well; a file without it
+// says nothing of it.
+TEST(InterpretationFile, TheMusiciansPartOfAMidiSongIsReadBackAfterEveryOlderRecord) {
+  for (int part : {3, 0}) {
+    InterpretationFile f = everyGroup();
+    f.hasMusicianPart = true;
+    f.musicianPart = part;
+    const std::string text = song::interpretationText(f);
+    const auto read = song::parseInterpretation(text);
+    ASSERT_TRUE(read.ok()) << read.reason;
+    EXPECT_EQ(read.lastRecord, 29);
+    EXPECT_EQ(read.file, f);
+    const std::string tail = "\"FinViolonAudio\"\r\n\"PartieMusicien=" + std::to_string(part) + "\"\r\n";
+    ASSERT_GE(text.size(), tail.size());
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+  }
+  const auto without = song::parseInterpretation(song::interpretationText(everyGroup()));
+  ASSERT_TRUE(without.ok());
+  EXPECT_FALSE(without.file.hasMusicianPart);
+}
+
 TEST(InterpretationFile, RecordsAreQuotedLinesInWindows1252) {
   InterpretationFile f;
   f.scoreName = "é";

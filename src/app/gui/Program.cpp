@@ -14,6 +14,8 @@
 #include "playback/Scheduler.h"
 #include "playback/WindowTimers.h"
 #include "ui/KeyboardsPicture.h"
+#include "ui/LyricsPicture.h"
+#include "app/Lyrics.h"
 
 namespace lyravo::app {
 
@@ -61,6 +63,8 @@ Program::Program(ProgramPlatform platform)
   // key colours the MIDI output leaves.
   window.adoptPicture(std::string(control::keyboard::kPicture),
                       new ui::KeyboardsPicture(keyboards.lights(), window.grid()));
+  // The words of a song that has them, where the photo was.
+  window.adoptPicture(std::string(kLyricsPicture), new ui::LyricsPicture(session.shell.lyrics, window.grid()));
   soundPanels.openTessitura = [this] { tessitura.open(); };
   tessitura.flatNames = [this] { return noteByNote.npn.flatNames; };
   connectPanels(session.loadHooks);

@@ -14,6 +14,7 @@
 #include "playback/Position.h"
 #include "playback/Scheduler.h"
 #include "song/Expand.h"
+#include "song/MidiParts.h"
 #include "control/song/LoadPipeline.h"
 
 namespace lyravo::song {
@@ -345,6 +346,10 @@ void applyInterpretationFile(app::Session& s, const InterpretationReadResult& re
   const bool midi = song.songSource == "Mid";
 
   applyFermatas(song, f);
+  if (midi && f.hasMusicianPart && !song.midiParts.empty()) {
+    chooseMusicianPart(song, static_cast<int>(f.musicianPart));
+    call(s.loadHooks.CalculerAccentTrille, s);
+  }
   if (last >= 3) {
     st.fmVelocityMin = toInt(f.fmVelocityMin);
     st.pedalMeasures = f.pedalMeasures;
@@ -423,7 +428,6 @@ void applyInterpretationFile(app::Session& s, const InterpretationReadResult& re
   if (f.hasScoreName) st.scoreName = f.scoreName;
   if (f.hasStaffRouting) applyStaffRouting(s, f);
   if (f.hasAudio) applyAudio(s, f);
-  if (midi && f.hasMusicianPart) chooseMusicianPart(song, f.musicianPart);
   rebuildVelocityMaps(s);
   s.view().setText("lblTempo", std::to_string(st.songTempo));
   s.view().setText("lblTranspo", std::to_string(st.transposition));

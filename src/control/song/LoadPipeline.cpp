@@ -439,6 +439,12 @@ LoadResult openMidiFile(app::Session& s, LoadStage stage) {
   v.setEnabled("mnuPedAuto", false);
   call(hooks.PedSustainMid, s);
   finishOpening(s);
+  // The musician says which part is theirs; an interpretation, a reload and
+  // a suite keep the part they had.
+  if (!song.reloading && !s.app.suiteMode && song.interpretationLetters.empty() && !song.midiParts.empty() &&
+      s.screen.screenState == screen::kPerformance) {
+    call(hooks.askMusicianPart, s);
+  }
   return result;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/midi/MidiStatus.h"
 #include "playback/MidiOutput.h"
 #include "playback/Scheduler.h"
+#include "song/MidiParts.h"
 #include "song/SongTable.h"
 #include "synth/Latency.h"
 
@@ -24,6 +25,17 @@ using lyravo::synth::StaffRow;
 namespace scr = app::screen;
 
 namespace {
+
+// What a staff of an imported MIDI file plays, after its number: " Flute"
+// for a part named after its instrument, " Melody (Flute)" for a named
+// track, " Drums" on channel 10; nothing for a staff of our own songs.
+std::string partCaption(const song::Song& song, int staff) {
+  const int part = song::partOfStaff(song, staff);
+  if (part == song::kNoPart) return {};
+  const song::MidiPart& p = song.midiParts[static_cast<std::size_t>(part - 1)];
+  const std::string instrument = song::defaultPartName(p.channel, p.program);
+  return " " + p.name + (p.name == instrument ? std::string() : " (" + instrument + ")");
+}
 
 // The dialog's own logical grid, as the main window's.
 constexpr int kW = 12000;
@@ -353,7 +365,7 @@ void SynthWindow::showRow(int j) {
   std::string label;
   if (j == staffCount_ + 1) label = "Portée débordante basse";
   else if (j == staffCount_ + 2) label = "Portée débordante haute";
-  else label = "Portée " + std::to_string(r.staff);
+  else label = "Portée " + std::to_string(r.staff) + partCaption(s.song, r.staff);
   std::string caption = label + (r.right ? " (d)" : "") + s.messages(kMsgChannelLabel);
   // A long caption wraps in its narrow column: "=" keeps to the word before it.
   if (const std::size_t eq = caption.rfind(" ="); eq != std::string::npos) caption.replace(eq, 1, kNoBreakSpace);
