@@ -23,16 +23,13 @@
 #include "platform/midi/memory/MemoryMidiDevices.h"
 #include "platform/timer/virtual/VirtualTimer.h"
 #include "song/SongReader.h"
+#include "support/SongFileText.h"
 
 namespace {
 
 using namespace lyravo;
 
-std::string noteLine(int staff, const char* kind, int note, int velocity, long delay) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "\"%2d%-5s%3d%3d%7ld\"\r\n", staff, kind, note, velocity, delay);
-  return buf;
-}
+using test::noteLine;
 
 std::string header(const char* title, std::size_t lines) {
   return std::string("\"") + title + "+=1 chant - 2 piano\"\r\n\"Lyravo\"\r\n" + std::to_string(lines) + "\r\n" +

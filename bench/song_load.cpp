@@ -21,16 +21,13 @@
 #include "platform/timer/virtual/VirtualTimer.h"
 #include "control/song/LoadPipeline.h"
 #include "song/SongReader.h"
+#include "support/SongFileText.h"
 
 namespace {
 
 using namespace lyravo;
 
-std::string noteLine(int staff, const char* kind, int note, int velocity, long delay) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "\"%2d%-5s%3d%3d%7ld\"\r\n", staff, kind, note, velocity, delay);
-  return buf;
-}
+using test::noteLine;
 
 // A song of `lines` note lines: a phrase marker every 64 lines, a measure
 // start every 16, melody and accompaniment note pairs; every phrase is a

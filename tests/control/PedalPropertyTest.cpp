@@ -245,21 +245,26 @@ TEST(PedalProperties, DemoSongs) {
   }
 }
 
+// One line of a generated song on staff 2, in play order.
+void addLine(std::vector<song::Event>& lines, const char* kind, long note, long delay, std::string label) {
+  song::Event e;
+  e.kind = kind;
+  e.note = note;
+  e.delay = e.delayMs = delay;
+  e.staff = 2;
+  e.velocity = 60;
+  e.measureLabel = std::move(label);
+  e.redirect = static_cast<long>(lines.size());
+  lines.push_back(e);
+}
+
 // Generated songs: measures of random length and meter, notes of random
 // lengths with chords, rests long and short, bar lines with and without
 // numbers.
 std::vector<song::Event> generated(std::mt19937& rng) {
   std::vector<song::Event> lines(1);
   auto add = [&lines](const char* kind, long note, long delay, std::string label = {}) {
-    song::Event e;
-    e.kind = kind;
-    e.note = note;
-    e.delay = e.delayMs = delay;
-    e.staff = 2;
-    e.velocity = 60;
-    e.measureLabel = std::move(label);
-    e.redirect = static_cast<long>(lines.size());
-    lines.push_back(e);
+    addLine(lines, kind, note, delay, std::move(label));
   };
   add("FR", 0, 0);
   add("FR", 0, 0);
@@ -325,15 +330,7 @@ TEST(PedalProperties, GeneratedSongs) {
 std::vector<song::Event> writtenPedalling(std::mt19937& rng) {
   std::vector<song::Event> lines(1);
   auto add = [&lines](const char* kind, long note, long delay, std::string label = {}) {
-    song::Event e;
-    e.kind = kind;
-    e.note = note;
-    e.delay = e.delayMs = delay;
-    e.staff = 2;
-    e.velocity = 60;
-    e.measureLabel = std::move(label);
-    e.redirect = static_cast<long>(lines.size());
-    lines.push_back(e);
+    addLine(lines, kind, note, delay, std::move(label));
   };
   add("FR", 0, 0);
   add("FR", 0, 0);

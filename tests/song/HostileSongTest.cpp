@@ -17,17 +17,14 @@
 #include "song/SongReader.h"
 #include "song/SongTable.h"
 #include "song/SongTestSupport.h"
+#include "support/SongFileText.h"
 #include "support/TempFolder.h"
 
 namespace {
 
 using namespace lyravo;
 
-std::string noteLine(int staff, const char* kind, int note, int velocity, long delay) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "\"%2d%-5s%3d%3d%7ld\"\r\n", staff, kind, note, velocity, delay);
-  return buf;
-}
+using test::noteLine;
 
 // A song whose one section (`lines` note lines: a phrase, a sounding
 // measure, then empty measures) the play order plays `repeats` times.

@@ -9,6 +9,7 @@
 //   f.track().noteOn(0, 0, 60, 100).noteOff(480, 0, 60).end();
 //   std::vector<std::uint8_t> bytes = f.bytes();
 #include <cstdint>
+#include <deque>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -116,7 +117,9 @@ class MidiFileBuilder {
   int format_;
   int division_;
   int announced_ = -1;
-  std::vector<MidiTrackBuilder> tracks_;
+  // A deque, so that the builder `track()` returned stays valid while later
+  // tracks are added: fixtures fill several tracks side by side.
+  std::deque<MidiTrackBuilder> tracks_;
 };
 
 }  // namespace lyravo::test
