@@ -80,6 +80,9 @@ struct LoadHooks {
   Hook AppliquerDecap;
   // cmdJpeg: the score page picture; AfficherClaviers: French "show the keyboards".
   Hook cmdJpeg, AfficherClaviers;
+  // Another song opens: the previous song's score (its picture, pages and
+  // buttons) is forgotten, so that it never comes back over the new song.
+  Hook forgetScore;
   // The score pages of the song (OuvrirSco: French "open the score"): at
   // once, or once the dialogue that asks for them has closed.
   Hook OuvrirSco, requestScoreOpening;

@@ -12,6 +12,7 @@
 
 #include "base/Text.h"
 #include "platform/midi/smf/SmfReader.h"
+#include "platform/text/Cp1252.h"
 #include "song/SongTable.h"
 
 namespace lyravo::song {
@@ -142,7 +143,10 @@ bool passedController(int controller) {
   return std::find(kPassedControllers.begin(), kPassedControllers.end(), controller) != kPassedControllers.end();
 }
 
-std::string payloadText(smf::Bytes p) { return std::string(p.begin(), p.end()); }
+// Names and words as UTF-8 whatever the file was written with.
+std::string payloadText(smf::Bytes p) {
+  return text::guessedTextToUtf8(std::string_view(reinterpret_cast<const char*>(p.data()), p.size()));
+}
 
 // One track chunk: its lines, its tempo changes, its name, its texts and,
 // in the tempo map of a format 1 file, its signatures. Staves are given
@@ -403,8 +407,10 @@ constexpr char kKaraokeHeaderMark = '@';
 // verse ("\\"), as karaoke files write them.
 constexpr char kLineMark = '/', kVerseMark = '\\';
 // Without marks a line ends at a phrase's end: after a syllable that ends
-// a sentence or clause, before a silence of this many beats, or at the
-// first word's end past this many characters.
+// a sentence or clause, when the next syllable comes more than this many
+// beats later (a rest after the note: a hymn sung in half notes is no
+// string of one-word lines), or at the first word's end past this many
+// characters.
 constexpr int kPhraseGapBeats = 2;
 constexpr std::size_t kLongestUnmarkedLine = 40;
 constexpr std::string_view kPhraseEndings = ".,;:!?";
@@ -499,7 +505,7 @@ std::vector<Line> readWords(const Reading& r, int division, std::vector<LyricLin
     if (!marked && !text.empty()) {
       const auto end = text.find_last_not_of(' ');
       const bool sentence = end != std::string::npos && kPhraseEndings.find(text[end]) != std::string_view::npos;
-      const bool silence = i + 1 < words.size() && words[i + 1].tick - words[i].tick >= gap;
+      const bool silence = i + 1 < words.size() && words[i + 1].tick - words[i].tick > gap;
       const bool wordEnd = text.back() == ' ' || (i + 1 < words.size() && words[i + 1].text.starts_with(' '));
       const bool tooLong = wordEnd && out.back().text().size() >= kLongestUnmarkedLine;
       breakAfter = breakAfter || sentence || silence || tooLong;

@@ -70,5 +70,40 @@ TEST(Lyrics, ASongWithoutWordsShowsNothing) {
   EXPECT_EQ(app::lyricsAt(s, 3), app::LyricsShown{});
 }
 
+// Words without marks are cut at phrase ends: a syllable that ends a
+// clause, or a rest before the next one; a slow tune sung in half notes is
+// not cut at every note.
+TEST(Lyrics, UnmarkedWordsAreCutAtPhraseEndsNotAtEverySlowNote) {
+  MidiFileBuilder f(1, 480);
+  f.track().tempo(0, 500000).end();
+  auto& voice = f.track();
+  struct Sung {
+    const char* syllable;
+    std::uint32_t rest;  // ticks of silence before it
+  };
+  for (const Sung& s : {Sung{"Praise", 0}, {"God", 0}, {"from", 0}, {"whom", 0}, {"all", 0}, {"Praise", 960},
+                        {"Him", 0}, {"all", 0}, {"crea-", 0}, {"tures;", 0}, {"here", 0}}) {
+    voice.lyric(s.rest, s.syllable).noteOn(0, 0, 67, 80).noteOff(960, 0, 67);  // half notes
+  }
+  voice.end();
+  song::Song s;
+  ASSERT_TRUE(song::importMidi(s, f.bytes()).imported());
+  std::vector<std::string> lines;
+  for (const auto& l : s.lyrics) lines.push_back(l.text());
+  EXPECT_EQ(lines, (std::vector<std::string>{"Praise God from whom all", "Praise Him all creatures;", "here"}));
+}
+
+// Karaoke files written on Windows hold their accents in Windows-1252;
+// shown as they are they would be broken characters.
+TEST(Lyrics, WindowsAccentsOfAKaraokeFileAreShownAsLetters) {
+  MidiFileBuilder f(1, 480);
+  f.track().tempo(0, 500000).end();
+  f.track().text(0, "/Fr\xE8").noteOn(0, 0, 72, 80).noteOff(480, 0, 72).text(0, "re ").noteOn(0, 0, 72, 80).noteOff(480, 0, 72).end();
+  song::Song s;
+  ASSERT_TRUE(song::importMidi(s, f.bytes()).imported());
+  ASSERT_EQ(s.lyrics.size(), 1u);
+  EXPECT_EQ(s.lyrics[0].text(), "Frère");
+}
+
 }  // namespace
 }  // namespace lyravo::test

@@ -50,7 +50,8 @@ const std::vector<Slot> kLoadSlots = {
     LOAD_SLOT(DecalerNoffPseudoPed), LOAD_SLOT(JouerSteinberg), LOAD_SLOT(loadStaffRouting),
     LOAD_SLOT(interpretationChosen),
     LOAD_SLOT(stopReferenceTone), LOAD_SLOT(trillAccentConfirmed), LOAD_SLOT(openTempoEditor),
-    LOAD_SLOT(closeNoteByNote), LOAD_SLOT(suiteStart), LOAD_SLOT(pianoTypeQuestion), LOAD_SLOT(ListeInstruments),
+    LOAD_SLOT(closeNoteByNote), LOAD_SLOT(suiteStart), LOAD_SLOT(pianoTypeQuestion), LOAD_SLOT(ListeInstruments), LOAD_SLOT(askMusicianPart),
+    LOAD_SLOT(forgetScore),
 };
 
 const std::vector<Slot> kKeySlots = {
@@ -73,7 +74,7 @@ const std::vector<Slot> kSchedulerSlots = {
     SCHEDULER_SLOT(scoreShown), SCHEDULER_SLOT(softPedalOnResume), SCHEDULER_SLOT(scoreUsesRunningCount),
     SCHEDULER_SLOT(porteeEtPorteeSuivante), SCHEDULER_SLOT(afficher2Bandes), SCHEDULER_SLOT(learningBandMeasure),
     SCHEDULER_SLOT(learningBandAdvance), SCHEDULER_SLOT(resetKeyboards), SCHEDULER_SLOT(clearLiveCapture),
-    SCHEDULER_SLOT(clearPendingMoves),
+    SCHEDULER_SLOT(clearPendingMoves), SCHEDULER_SLOT(lyricsShown),
 };
 
 // The features not built yet, and the slots each will fill. A feature that

@@ -346,8 +346,14 @@ TEST_F(SuiteOnScreen, AfterASuiteEveryMidiOpeningLeadsBackAndIntoAUsableSong) {
     EXPECT_FALSE(keyboardsShown()) << "over the MIDI file list";
     hands.clickRow("lstTitre", 0);
     hands.key(Qt::Key_Return);
+    // A file of two parts asks which one the musician plays; Enter keeps
+    // the one proposed.
+    ASSERT_EQ(session.screen.screenState, app::screen::kMusicianPart);
+    EXPECT_TRUE(shown("lstListe") && hands.reachable("cmdOK")) << "the question of the musician's part is seen";
+    hands.key(Qt::Key_Return);
     EXPECT_EQ(songShown(), "tune");
     ASSERT_EQ(session.screen.screenState, app::screen::kPerformance);
+    EXPECT_FALSE(shown("Picture4")) << "the suite's last score stays over the MIDI song";
     EXPECT_FALSE(shown("lstTitre")) << "the MIDI file list is gone";
     EXPECT_FALSE(keyboardsShown());
     EXPECT_TRUE(w("cmdPlay")->isEnabled() && hands.reachable("cmdPlay"));

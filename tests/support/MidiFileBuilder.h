@@ -47,8 +47,10 @@ class MidiTrackBuilder {
   MidiTrackBuilder& keySignature(std::uint32_t delta, int sharps, int minor = 0) {
     return raw(delta, {0xFF, 0x59, 0x02, static_cast<std::uint8_t>(sharps), byte(minor)});
   }
-  MidiTrackBuilder& text(std::uint32_t delta, const std::string& t) {
-    Bytes b = {0xFF, 0x01};
+  MidiTrackBuilder& text(std::uint32_t delta, const std::string& t) { return meta(delta, 0x01, t); }
+  MidiTrackBuilder& lyric(std::uint32_t delta, const std::string& t) { return meta(delta, 0x05, t); }
+  MidiTrackBuilder& meta(std::uint32_t delta, std::uint8_t type, const std::string& t) {
+    Bytes b = {0xFF, type};
     putVlqInto(b, static_cast<std::uint32_t>(t.size()));
     b.insert(b.end(), t.begin(), t.end());
     return raw(delta, b);

@@ -134,6 +134,7 @@ ScoreDisplay::ScoreDisplay(app::Session& session, navigation::Navigation& naviga
 
   auto& load = s_.loadHooks;
   load.cmdJpeg = [this](app::Session&) { cmdJpeg_Click(); };
+  load.forgetScore = [this](app::Session&) { forget(); };
   load.OuvrirSco = [this](app::Session&) { OuvrirSco(); };
   load.requestScoreOpening = [this](app::Session&) { requestOpening(); };
 
@@ -188,6 +189,7 @@ ScoreDisplay::~ScoreDisplay() {
   }
   auto& load = s_.loadHooks;
   load.cmdJpeg = nullptr;
+  load.forgetScore = nullptr;
   load.OuvrirSco = nullptr;
   load.requestScoreOpening = nullptr;
   s_.keyHooks.scoreBandReference = nullptr;

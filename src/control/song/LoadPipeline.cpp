@@ -125,6 +125,15 @@ void prepare(app::Session& s, const std::string& path) {
   song.songExtension = isMidiFileName(path) ? ".mid" : lowerAscii(path.substr(path.size() - cut));
 }
 
+// The files the previous song named as its own (its score pages, its
+// audio recording) belong to no other song.
+void forgetSongFiles(app::Session& s) {
+  s.settings.scoreName.clear();
+  s.settings.audioFileName.clear();
+  s.settings.audioFilePath.clear();
+  s.settings.audioStartMs = 0;
+}
+
 // A new song starts from the written tempo, key and octaves.
 void resetSongSettings(app::Session& s) {
   if (s.song.keepSettings) return;
@@ -136,10 +145,7 @@ void resetSongSettings(app::Session& s) {
   s.settings.volumeChannel1Text = fresh.volumeChannel1Text;
   s.settings.volumeChannel2Text = fresh.volumeChannel2Text;
   s.settings.volumesSet = false;
-  s.settings.scoreName.clear();
-  s.settings.audioFileName.clear();
-  s.settings.audioFilePath.clear();
-  s.settings.audioStartMs = 0;
+  forgetSongFiles(s);
   call(s.loadHooks.resetSongSettings, s);
 }
 
@@ -156,8 +162,9 @@ void showSong(app::Session& s) {
   }
   v.setVisible("mnuOuvrirSco", true);
   if (!reloading) {
-    // The previous song's score buttons go; this song's score, when it has
-    // one, shows its own once it opens.
+    // The previous song's score and its buttons go; this song's score, when
+    // it has one, shows its own once it opens.
+    call(s.loadHooks.forgetScore, s);
     v.setVisible("cmdJpeg", false);
     v.setVisible("cmdJpegCachee", false);
     app::EnableFrame2(s);
@@ -369,6 +376,7 @@ LoadResult openMidiFile(app::Session& s, LoadStage stage) {
   }
   // A reload keeps the part the musician chose.
   const int chosenPart = song.musicianPart;
+  if (!song.reloading) forgetSongFiles(s);
   const MidiOpening opened = hooks.OuvrirFichierMidi(s, song.fileName);
   if (!opened.message.empty()) v.messageBox(opened.message, s.messages(kMsgProductName), app::Buttons::Ok);
   if (!opened.imported) {

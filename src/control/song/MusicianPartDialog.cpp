@@ -67,6 +67,9 @@ void MusicianPartDialog::open() {
   app::DisableMenu(s);
   app::DisableFrame2(s);
   app::DisableFrame4(s);
+  // The frame may have been left hidden (a suite's song, the keyboards):
+  // the question must be seen to be answered.
+  v.setVisible("Frame1", true);
   v.setForeColor("Frame1", base::colours::kRed);
   v.setText("Frame1", s.messages(kMsgPartTitle));
   v.clearList("lstListe");
