@@ -931,6 +931,9 @@ Scheduler::Flow Scheduler::runAction() {
     case Step::MeasureShown:
       break;
   }
+  // A syllable of the words is marked at its own time: here, once the wait
+  // before its line has run, not when the line before it chose its step.
+  if (line.kind.code() == EventKind::Lyric && hooks.lyricsShown) hooks.lyricsShown();
   // The line sends nothing, its delay is waited.
   nextDelayMs_ += line.delayMs;
   startSubList(cur);
@@ -1026,8 +1029,6 @@ Scheduler::Flow Scheduler::commonPart() {
   }
   long status = 0;
   verdict = lineVerdict(cur, status);
-  // A syllable of the words: shown as it is reached.
-  if (kind == EventKind::Lyric && hooks.lyricsShown) hooks.lyricsShown();
   if (verdict == Verdict::Bonne) out.noteStatus = status;
   if (song::isSectionMarker(kind) && cur > 1) {
     verdict = Verdict::Bonne;  // sending it moves the section counter on

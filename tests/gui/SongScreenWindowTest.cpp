@@ -291,9 +291,7 @@ TEST_F(SongScreen, TheWordsOfAKaraokeFileShowAndMoveWithPlay) {
     if (!now.syllable.empty() && (marked.empty() || marked.back() != now.syllable)) marked.push_back(now.syllable);
     if (now.before + now.syllable + now.after == "Frere Jacques" && now.next == "Dormez vous") nextShownBeforeDue = true;
   }
-  // Open fault: the first syllable of a line (sung with the line's first
-  // note, after a phrase marker) is not marked while playing; the others are.
-  EXPECT_EQ(marked, (std::vector<std::string>{"re ", "Jac", "ques", "mez ", "vous"}));
+  EXPECT_EQ(marked, (std::vector<std::string>{"Fre", "re ", "Jac", "ques", "Dor", "mez ", "vous"}));
   EXPECT_TRUE(nextShownBeforeDue);
   if (session.screen.isPlaying) hands.key(Qt::Key_Space);
   ASSERT_FALSE(session.screen.isPlaying);
