@@ -105,8 +105,7 @@ class SongScreen : public ::testing::Test, protected SongHome, protected Program
     ASSERT_EQ(state(), app::screen::kMidiFolderChoice);
     hands.click("cmdOK");
     ASSERT_EQ(state(), app::screen::kMidiFileList);
-    ASSERT_EQ(program.window.listCount("lstTitre"), 1);
-    hands.clickRow("lstTitre", 0);
+    clickTheMidiFile();
     hands.click("cmdOK1");
     // The musician's part is asked first; OK keeps the part proposed.
     ASSERT_EQ(state(), app::screen::kMusicianPart);
@@ -117,9 +116,20 @@ class SongScreen : public ::testing::Test, protected SongHome, protected Program
     ASSERT_TRUE(hands.choose("mnuOuvertureMid"));
     hands.click("cmdOK");
     ASSERT_EQ(state(), app::screen::kMidiFileList);
-    hands.clickRow("lstTitre", 0);
+    clickTheMidiFile();
     hands.click("cmdOK1");
     ASSERT_EQ(state(), app::screen::kMusicianPart);
+  }
+  // The list shows the demo score beside the MIDI file the test wrote: the
+  // line of the file (the first that is no score).
+  void clickTheMidiFile() {
+    for (int i = 0; i < program.window.listCount("lstTitre"); ++i) {
+      if (program.window.listItem("lstTitre", i).find("Old Hundredth") == std::string::npos) {
+        hands.clickRow("lstTitre", i);
+        return;
+      }
+    }
+    ADD_FAILURE() << "no MIDI file listed";
   }
   auto* list(const char* name) const { return qobject_cast<QListWidget*>(w(name)); }
 
@@ -344,7 +354,7 @@ TEST_F(SongScreen, DISABLED_TheChosenPartAndALongPassageOfAMidiSongComeBackWithI
   // Opened again: the interpretation is offered instead of the part question.
   ASSERT_TRUE(hands.choose("mnuOuvertureMid"));
   hands.click("cmdOK");
-  hands.clickRow("lstTitre", 0);
+  clickTheMidiFile();
   hands.click("cmdOK1");
   ASSERT_EQ(state(), app::screen::kInterpretationChoice);
   EXPECT_EQ(session.song.musicianPart, 1) << "the file alone proposes the right hand";
