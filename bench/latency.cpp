@@ -37,7 +37,7 @@ void buildSong(song::Song& song) {
     e.note = 60 + n % 12;
     e.velocity = 64;
     e.delay = e.delayMs = delay;
-    e.measureLabel = label;
+    if (*label != '\0') e.editExtras().measureLabel = label;
     song.events.push_back(std::move(e));
     ++n;
   };

@@ -49,7 +49,7 @@ lyravo::song::Song longSong() {
     e.note = note;
     e.delay = e.delayMs = delay;
     e.staff = 2;
-    e.measureLabel = std::move(label);
+    if (!label.empty()) e.editExtras().measureLabel = std::move(label);
     s.events.push_back(std::move(e));
   };
   add("FR", 0, 0);
@@ -88,11 +88,11 @@ std::string songFile(const lyravo::song::Song& s) {
   for (long i = 1; i <= s.eventCount; ++i) {
     const auto& e = s.at(i);
     char buf[48];
-    std::snprintf(buf, sizeof buf, "\"%2d%-5s%3ld%3d%7ld\"\r\n", e.staff, e.kind.text().c_str(), e.note,
+    std::snprintf(buf, sizeof buf, "\"%2d%-5s%3d%3d%7ld\"\r\n", e.staff, e.kind.text().c_str(), e.note,
                   e.kind.text() == "FA" ? 64 : 0, e.delay);
     notes += buf;
-    const auto slash = e.measureLabel.find('/');
-    numbers += (e.measureLabel.empty() ? std::string("0") : e.measureLabel.substr(0, slash)) + "\r\n";
+    const auto slash = e.extras().measureLabel.find('/');
+    numbers += (e.extras().measureLabel.empty() ? std::string("0") : e.extras().measureLabel.substr(0, slash)) + "\r\n";
     ++lines;
   }
   return "\"Bench+=2 piano\"\r\n\"Lyravo\"\r\n" + std::to_string(lines) + "\r\n" + std::to_string(lines) +

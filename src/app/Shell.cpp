@@ -89,7 +89,9 @@ void Form_Load(Session& s, ShellHost& host, const ShellOptions& options) {
     std::error_code ec;
     std::filesystem::current_path(s.app.programFolder, ec);
   }
-  s.app.currentDrive = "C";
+  // Built rather than assigned from a literal: GCC 12 warns falsely of an
+  // overlapping copy in the inlined assignment.
+  s.app.currentDrive = std::string(1, 'C');
   s.app.publicFolder = withTrailingSlash(options.settingsFolder);
   s.app.machineFolder = findMachineFolder(options.machineCandidates);
   // 3. Window size and scale.

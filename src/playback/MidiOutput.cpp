@@ -754,7 +754,7 @@ void MidiOutput::EmettreMidi() {
     }
     // The trill accent strengthens notes that a soft touch would lose; a
     // silent note stays silent.
-    if (app.accentTrillsOn && v > 0 && (e.trillMark == "D" || e.trillMark == "F" || e.trillMark == "A")) v += e.trillValue;
+    if (app.accentTrillsOn && v > 0 && (e.extras().trillMark == "D" || e.extras().trillMark == "F" || e.extras().trillMark == "A")) v += e.extras().trillValue;
     if (v > 127) v = 50;
     status += c;
     long n = note;
@@ -764,10 +764,10 @@ void MidiOutput::EmettreMidi() {
   }
 
   if (app.accentTrillsOn) {
-    if (e.softMark == "P") {
+    if (e.extras().softMark == "P") {
       EnvoyerPedale(kSoft, 127);
       trillSoftDown = true;
-    } else if (e.trillMark == "F") {
+    } else if (e.extras().trillMark == "F") {
       EnvoyerPedale(kSoft, 0);
       trillSoftDown = false;
     }

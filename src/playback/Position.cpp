@@ -23,7 +23,7 @@ const song::Event& lineOf(const song::Song& song, long line) {
 
 bool ownSong(const app::Session& s) { return s.song.songSource != "Mid"; }
 
-bool hasMeasureLabel(const song::Event& e) { return !e.measureLabel.empty() && e.measureLabel != "0"; }
+bool hasMeasureLabel(const song::Event& e) { return !e.extras().measureLabel.empty() && e.extras().measureLabel != "0"; }
 
 // A delay step: a line with a positive actual delay that is not "FMes".
 bool isDelayStep(const song::Event& e) { return e.delayMs > 0 && e.kind.code() != song::EventKind::MeasureMarker; }
@@ -89,7 +89,7 @@ void performancePosition(app::Session& s, long line) {
   const bool latency = s.settings.synthLatencyMs != 0 && ownSong(s) &&
                        s.routing.deviceFAName != s.routing.staffDeviceName(0);
   long r = line;
-  if (latency && lineOf(song, line).latencyLink >= 1) r = lineOf(song, line).latencyLink;
+  if (latency && lineOf(song, line).extras().latencyLink >= 1) r = lineOf(song, line).extras().latencyLink;
 
   // The chord that sounds: it ends at the first delay step from r on (e) and
   // starts after the delay step before it (c).
@@ -116,25 +116,25 @@ void performancePosition(app::Session& s, long line) {
   }
 
   if (latency) {
-    const long l = lineOf(song, line).latencyLink;
+    const long l = lineOf(song, line).extras().latencyLink;
     const song::Event& shown = lineOf(song, l);
-    showLabel(s, positionText(s, shown.phraseOfLine, shown.measureLabel));
+    showLabel(s, positionText(s, shown.extras().phraseOfLine, shown.extras().measureLabel));
     if (l == s.scheduler().latencyStopLine()) {
       s.scheduler().latencyStopLineShown();
     } else if (hooks.bandSwitch) {
-      hooks.bandSwitch(l, scoreMeasureKey(shown.measureLabel));
+      hooks.bandSwitch(l, scoreMeasureKey(shown.extras().measureLabel));
     }
     if (hooks.afficherChronometre) hooks.afficherChronometre();
   } else if (e <= start) {
     showStart(s);
   } else {
     const song::Event& m = lineOf(song, a);
-    showLabel(s, positionText(s, m.phraseOfLine, m.measureLabel));
-    s.midi().Journal(m.measureLabel);
+    showLabel(s, positionText(s, m.extras().phraseOfLine, m.extras().measureLabel));
+    s.midi().Journal(m.extras().measureLabel);
   }
 
   if (!(hooks.scoreShown && hooks.scoreShown())) return;
-  const std::string& label = lineOf(song, a).measureLabel;
+  const std::string& label = lineOf(song, a).extras().measureLabel;
   long m = hooks.scoreUsesRunningCount && hooks.scoreUsesRunningCount() ? leadingNumber(label)
                                                                          : leadingNumber(scoreMeasureKey(label));
   if (begunEarlier && m > 1) --m;

@@ -176,7 +176,7 @@ void Scheduler::forgetPendingPedal() {
 }
 
 void Scheduler::startSubList(long line) {
-  if (lineOf(song_, line).subEventLines.empty()) return;
+  if (lineOf(song_, line).extras().subEventLines.empty()) return;
   subLine_ = line;
   subIndex_ = 1;
   subTicks_ = 0;
@@ -390,8 +390,8 @@ void Scheduler::tickBody() {
   // Latency display of a line played late by the latency compensation.
   if (settings_.synthLatencyMs != 0 && latencyDisplayState_ == Timed::Idle) {
     const song::Event& just = lineOf(song_, song_.currentLine - 1);
-    if (just.latencyLink >= 1) {
-      latencyDisplayMs_ = just.latencyShiftMs;
+    if (just.extras().latencyLink >= 1) {
+      latencyDisplayMs_ = just.extras().latencyShiftMs;
       latencyDisplayState_ = Timed::Waiting;
     }
   }
@@ -423,7 +423,7 @@ void Scheduler::pedalActionsOfLineJustPlayed() {
   if (pressState_ == Timed::Waiting || releaseState_ == Timed::Waiting) return;
   auto& song = song_;
   const song::Event& just = lineOf(song, song.currentLine - 1);
-  const std::string& action = just.pedalAction;
+  const std::string& action = just.extras().pedalAction;
   if (!ownSong()) {
     // Imported songs: the pedal of the line's action, with the line's value,
     // at once. Only a line that has an action times one: a letter left from
@@ -516,8 +516,8 @@ void Scheduler::parseSubList() {
   subListLines_.fill(-1);
   subListDelays_.fill(-1);
   long lines[kMaxSubEntries + 1];
-  const int nLines = parseList(e.subEventLines, lines, kMaxSubEntries);
-  const int nDelays = parseList(e.subEventDelays, subListDelays_.data(), kMaxSubEntries);
+  const int nLines = parseList(e.extras().subEventLines, lines, kMaxSubEntries);
+  const int nDelays = parseList(e.extras().subEventDelays, subListDelays_.data(), kMaxSubEntries);
   for (int i = 1; i <= nDelays; ++i) subListLines_[static_cast<std::size_t>(i)] = i <= nLines ? lines[i] : -1;
   // An entry due at the same moment as the one before it is sent at once
   // after it.
@@ -786,7 +786,7 @@ void Scheduler::playStep() {
       subListAtSectionStart_ = false;
       const song::Event& e = lineOf(song_, subLine_);
       long first[2] = {0, 0};
-      parseList(e.subEventDelays, first, 1);
+      parseList(e.extras().subEventDelays, first, 1);
       nextDelayMs_ = first[1];
       clearCounters(late);
       return;
@@ -957,7 +957,7 @@ Scheduler::Flow Scheduler::commonPart() {
   if (!(userBipedalPending_ || userAutoskipPending_ || longJustHandled_)) {
     ++song.currentLine;
     const song::Event& e = lineOf(song, song.currentLine);
-    if (song::isMeasureStart(e.kind.code())) out.Journal(e.measureLabel);
+    if (song::isMeasureStart(e.kind.code())) out.Journal(e.extras().measureLabel);
     if (settings_.playMode.code() == PlayMode::Audio && !audioStarted_ && song.currentLine == audioStartLine_) {
       audioStartRequested_ = true;
     }
@@ -983,7 +983,7 @@ Scheduler::Flow Scheduler::commonPart() {
   const song::Event& e = lineOf(song, cur);
   const EventKind kind = e.kind.code();
   if (!ownSong()) {
-    const std::string& a = e.pedalAction;
+    const std::string& a = e.extras().pedalAction;
     if (a == "a;0" || a == "b;0" || a == "c;0") {
       setStep(Step::ImportedPedalPress);
       return Flow::EndStep;
@@ -996,7 +996,7 @@ Scheduler::Flow Scheduler::commonPart() {
   Verdict verdict = Verdict::None;
   if (song::isMeasureStart(kind)) {
     if (screen == app::screen::kTempoEditor) {
-      if (hooks.curseurTempo) hooks.curseurTempo(leadingNumber(e.measureLabel));
+      if (hooks.curseurTempo) hooks.curseurTempo(leadingNumber(e.extras().measureLabel));
     } else if (screen == app::screen::kPerformance && step_ != Step::MeasureShown) {
       if (latencyCompensation()) {
         verdict = Verdict::Mauvaise;
@@ -1032,12 +1032,12 @@ Scheduler::Flow Scheduler::commonPart() {
   if (verdict == Verdict::Bonne) out.noteStatus = status;
   if (song::isSectionMarker(kind) && cur > 1) {
     verdict = Verdict::Bonne;  // sending it moves the section counter on
-    if (cur == song.sectionStartOr0(2) && !e.subEventLines.empty()) {
+    if (cur == song.sectionStartOr0(2) && !e.extras().subEventLines.empty()) {
       startSubList(cur);
       long delays[kMaxSubEntries + 1];
-      const int n = parseList(e.subEventDelays, delays, kMaxSubEntries);
+      const int n = parseList(e.extras().subEventDelays, delays, kMaxSubEntries);
       nextDelayMs_ = n >= 1 ? delays[n] : 0;
-      song.at(cur).subEventDelays = "1;";
+      song.at(cur).editExtras().subEventDelays = "1;";
       subListAtSectionStart_ = true;
     }
   }
@@ -1061,17 +1061,17 @@ Scheduler::Flow Scheduler::commonPart() {
 }
 
 void Scheduler::showMeasure(long line) {
-  midi_.Journal(lineOf(song_, line).measureLabel);
+  midi_.Journal(lineOf(song_, line).extras().measureLabel);
   midi_.showAfterNotes([this, line] { showMeasureDisplay(line); });
 }
 
 void Scheduler::showMeasureDisplay(long line) {
   const song::Event& e = lineOf(song_, line);
   const song::Event& shown = lineOf(song_, shownMeasureLine(song_, line));
-  display_.measureShown(shown.phraseOfLine, shown.measureLabel);
+  display_.measureShown(shown.extras().phraseOfLine, shown.extras().measureLabel);
   if (hooks.bandSwitch) {
     const bool plain = hooks.scoreUsesRunningCount && hooks.scoreUsesRunningCount();
-    hooks.bandSwitch(line, plain ? e.measureLabel : scoreMeasureKey(e.measureLabel));
+    hooks.bandSwitch(line, plain ? e.extras().measureLabel : scoreMeasureKey(e.extras().measureLabel));
   }
   if (hooks.afficherChronometre) hooks.afficherChronometre();
   blinkPosition();

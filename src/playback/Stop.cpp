@@ -31,11 +31,11 @@ void appendListingLine(std::string& out, long i, const song::Event& e) {
   out += "  ";
   appendNumber(out, e.delay);
   out += "  ";
-  out += e.measureLabel;
+  out += e.extras().measureLabel;
   out += "  ";
-  out += e.pedalMarks;
+  out += e.extras().pedalMarks;
   out += "==";
-  out += e.pedalAction;
+  out += e.extras().pedalAction;
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "base/Text.h"
@@ -172,9 +174,9 @@ bool Developper(Song& song) {
       if (e.kind == "FR") e.velocity = phrase++;  // phrase ordinals in table order, first 0
       if (preamble) continue;
       if (isMeasureStart(raw.kind) && raw.kind.find('?') != std::string::npos) {
-        e.measureLabel = std::to_string(++measure) + "/?";
+        e.editExtras().measureLabel = std::to_string(++measure) + "/?";
       } else if (!raw.measureNumber.empty()) {
-        e.measureLabel = std::to_string(++measure) + "/" + numberText(raw.measureNumber);
+        e.editExtras().measureLabel = std::to_string(++measure) + "/" + numberText(raw.measureNumber);
         song.measuresAbsent = false;
       }
     }
@@ -186,7 +188,7 @@ bool Developper(Song& song) {
     for (long i = 1; i <= w; ++i) {
       if (isMeasureStart(song.at(i).kind)) {
         ++n;
-        song.at(i).measureLabel = std::to_string(n) + "/" + std::to_string(n);
+        song.at(i).editExtras().measureLabel = std::to_string(n) + "/" + std::to_string(n);
       }
     }
   }
@@ -270,49 +272,82 @@ long repairEmptyMeasures(Song& song) {
     if (isMeasureStart(x.kind)) ++stretchMeasures.back();
   }
 
+  // The first empty measure that takes a line, if any: until then nothing
+  // moves, so the walk reads the table in place, and a song without one
+  // (the usual case) is left as it is, with no second table built.
+  const auto repairs = [&](auto&& line, auto&& delayAt, auto&& keep, auto&& fill) {
+    long sum = 0;
+    bool seenMeasure = false;
+    std::size_t stretch = 0;
+    std::size_t donor = 0;  // last line after `first` with a length (0: none)
+    std::size_t donorStretch = 0;
+    for (long m = first; m <= count; ++m) {
+      const Event& e = line(m);
+      const bool measureMarker = e.kind.code() == EventKind::MeasureMarker;
+      const long delay = e.delay;
+      if (isMeasureStart(e.kind)) {
+        if (sum == 0 && seenMeasure) {
+          const long measures = stretchMeasures[stretch];
+          const long a =
+              measures > 0 ? std::lround(std::nearbyint(static_cast<double>(stretchTime[stretch]) / measures)) : 0;
+          if (donor > 0 && a > 0 && delayAt(donor) > a) {
+            stretchTime[donorStretch] -= a;
+            stretchTime[stretch] += a;
+            donor = fill(donor, a);
+            if (donor == 0) return;
+            donorStretch = stretch;
+          }
+        }
+        seenMeasure = true;
+        sum = 0;
+      } else if (!measureMarker && delay > 0) {
+        sum += delay;
+      }
+      const std::size_t at = keep(m);
+      if (!measureMarker && delay > 0 && at > static_cast<std::size_t>(first)) {
+        donor = at;
+        donorStretch = stretch;
+      }
+      if (measureMarker && m > first) ++stretch;
+    }
+  };
+  bool anyRepair = false;
+  {
+    const std::vector<long> time = stretchTime;
+    repairs([&song](long m) -> const Event& { return song.at(m); },
+            [&song](std::size_t l) { return song.at(static_cast<long>(l)).delay; },
+            [](long m) { return static_cast<std::size_t>(m); },
+            [&anyRepair](std::size_t, long) -> std::size_t {
+              anyRepair = true;
+              return 0;
+            });
+    stretchTime = time;
+  }
+  if (!anyRepair) return 0;
+
+  std::vector<long> redirects;  // the redirect column stays with the places
+  redirects.reserve(static_cast<std::size_t>(count) + 1);
+  for (long j = 0; j <= count; ++j) redirects.push_back(song.at(j).redirect);
+  // The lines are moved into the repaired table: the old one is dropped.
   std::vector<Event> out;
   // The repaired table keeps the room the loader gave the table.
   out.reserve(std::max(song.events.capacity(), static_cast<std::size_t>(roomyCapacity(count)) + 1));
-  out.insert(out.end(), song.events.begin(), song.events.begin() + first);
+  for (long j = 0; j < first; ++j) out.push_back(std::move(song.at(j)));
   long inserted = 0;
-  long sum = 0;
-  bool seenMeasure = false;
-  std::size_t stretch = 0;
-  std::size_t donor = 0;  // last line after `first` with a length (0: none)
-  std::size_t donorStretch = 0;
-  for (long m = first; m <= count; ++m) {
-    const Event& e = song.at(m);
-    if (isMeasureStart(e.kind)) {
-      if (sum == 0 && seenMeasure) {
-        const long measures = stretchMeasures[stretch];
-        const long a =
-            measures > 0 ? std::lround(std::nearbyint(static_cast<double>(stretchTime[stretch]) / measures)) : 0;
-        if (donor > 0 && a > 0 && out[donor].delay > a) {
-          out[donor].delay -= a;
-          stretchTime[donorStretch] -= a;
-          stretchTime[stretch] += a;
-          Event filler;
-          filler.delay = a;
-          filler.delayMs = a;
-          out.push_back(std::move(filler));
-          donor = out.size() - 1;
-          donorStretch = stretch;
-          ++inserted;
-        }
-      }
-      seenMeasure = true;
-      sum = 0;
-    } else if (e.kind != "FMes" && e.delay > 0) {
-      sum += e.delay;
-    }
-    out.push_back(e);
-    const std::size_t at = out.size() - 1;
-    if (e.kind != "FMes" && e.delay > 0 && at > static_cast<std::size_t>(first)) {
-      donor = at;
-      donorStretch = stretch;
-    }
-    if (e.kind == "FMes" && m > first) ++stretch;
-  }
+  repairs([&song](long m) -> const Event& { return song.at(m); }, [&out](std::size_t l) { return out[l].delay; },
+          [&song, &out](long m) {
+            out.push_back(std::move(song.at(m)));
+            return out.size() - 1;
+          },
+          [&out, &inserted](std::size_t donor, long a) -> std::size_t {
+            out[donor].delay -= a;
+            Event filler;
+            filler.delay = a;
+            filler.delayMs = a;
+            out.push_back(std::move(filler));
+            ++inserted;
+            return out.size() - 1;
+          });
   if (inserted == 0) return 0;
 
   // What an insertion leaves behind: the redirect column stays with the
@@ -321,14 +356,14 @@ long repairEmptyMeasures(Song& song) {
   // used up before the table grows.
   for (long j = 1; j < static_cast<long>(out.size()); ++j) {
     Event& x = out[idx(j)];
-    x.redirect = j <= count ? song.at(j).redirect : j;
-    if (x.latencyLink > 0) x.latencyLink += inserted;
-    else if (x.latencyLink < 0) x.latencyLink = std::min(0L, x.latencyLink + inserted);
+    x.redirect = static_cast<std::int32_t>(j <= count ? redirects[idx(j)] : j);
+    if (x.extras().latencyLink > 0) x.editExtras().latencyLink += inserted;
+    else if (x.extras().latencyLink < 0) x.editExtras().latencyLink = std::min(0L, x.extras().latencyLink + inserted);
   }
   const std::size_t spare = song.events.size() > idx(count) + 1 ? song.events.size() - idx(count) - 1 : 0;
   const std::size_t keep = spare > idx(inserted) ? spare - idx(inserted) : 0;
-  out.insert(out.end(), song.events.end() - static_cast<std::ptrdiff_t>(spare),
-             song.events.end() - static_cast<std::ptrdiff_t>(spare - keep));
+  out.insert(out.end(), std::make_move_iterator(song.events.end() - static_cast<std::ptrdiff_t>(spare)),
+             std::make_move_iterator(song.events.end() - static_cast<std::ptrdiff_t>(spare - keep)));
   song.events = std::move(out);
   song.eventCount = count + inserted;
   return inserted;

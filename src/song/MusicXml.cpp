@@ -1033,7 +1033,7 @@ void layOnLines(Song& song, std::vector<long>& ticks, const Built& built) {
     const auto it = std::upper_bound(built.measureStarts.begin(), built.measureStarts.end() - 1, newTicks[static_cast<std::size_t>(l)]);
     const auto k = static_cast<std::size_t>(std::max<std::ptrdiff_t>(1, it - built.measureStarts.begin()) - 1);
     const std::string& number = built.labels[k];
-    e.measureLabel = std::to_string(k + 1) + "/" + (number.empty() ? std::string("?") : number);
+    e.editExtras().measureLabel = std::to_string(k + 1) + "/" + (number.empty() ? std::string("?") : number);
   }
   song.events = std::move(events);
   song.eventCount = count;

@@ -4,7 +4,9 @@
 // from 1 in both tables; index 0 exists and is never used, so that every
 // part of the program speaks of the same line numbers.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,38 +43,12 @@ constexpr bool isAutoskipEnd(long mark) { return mark == kSongAutoskipEnd || mar
 constexpr bool isEnd(long mark) { return isBipedalEnd(mark) || isAutoskipEnd(mark); }
 }  // namespace longmark
 
-// One line of the working event table. The fields every pass over the
-// table reads (kind, delays, note, staff, velocity) come first, so that a
-// walk through a long song touches one cache line per event.
-struct Event {
-  EventKindText kind;  // the kind text, with its code read once
-  long delay = 0;    // ms at tempo 120 to the next event
-  long delayMs = 0;  // actual ms at the current tempos
-  long note = 0;
-  int staff = 0;
-  int velocity = 0;
-  long localTempo = 0;
-  long flashMark = 0;
-  long longStartMark = 0;  // a longmark start code, 0 none
-  long longEndMark = 0;    // a longmark end code, 0 none
-  long redirect = 0;
-  long phraseOfLine = 0;
-  long latencyShiftMs = 0;
-  long latencyLink = 0;
-  long trillValue = 0;
-  float pedalPercent = 0.0F;
-  // An empty line put in before the song's first event so that a pedal can
-  // go down ahead of it; the next rebuild of the pedal actions takes it out
-  // again, so that rebuilds never pile such lines up.
-  bool pedalLeadIn = false;
-  // Lines of an imported MIDI file keep what the file gave them: the channel
-  // (1..16) the note or message belongs to, and on notes and program lines
-  // the program (0..127) and bank (controller 0 x 128 + controller 32) in
-  // force on that channel at the line's time. 0 and -1 on every line of
-  // our own songs.
-  std::int8_t channel = 0;
-  std::int16_t program = -1;
-  std::int16_t bank = -1;
+// The parts of a working line that few passes read: the measure label, the
+// pedal marks and actions, the sub-event lists, the trill and soft marks,
+// the phrase of a measure and the latency display's shift. Most lines carry
+// none of them, so a line keeps them in a block of its own, made on the
+// first change and copied with the line.
+struct EventExtras {
   std::string measureLabel;
   std::string pedalAction;
   std::string pedalMarks;
@@ -81,7 +57,86 @@ struct Event {
   std::string subEventDelays;
   std::string trillMark;
   std::string softMark;
+  long phraseOfLine = 0;
+  long latencyShiftMs = 0;
+  long latencyLink = 0;
+  long trillValue = 0;
+  float pedalPercent = 0.0F;
 };
+
+// One line of the working event table, small enough that a long song's
+// table stays compact and inserting a line moves little: what every pass
+// and every tick reads is in the line; the rest (EventExtras) is reached
+// through extras() and changed through editExtras().
+struct Event {
+  long delay = 0;    // ms at tempo 120 to the next event
+  long delayMs = 0;  // actual ms at the current tempos
+  EventKindText kind;  // the kind text, with its code read once
+  std::int32_t note = 0;
+  std::int32_t velocity = 0;
+  std::int32_t staff = 0;
+  std::int32_t localTempo = 0;
+  std::int32_t redirect = 0;  // a line number
+  std::int16_t flashMark = 0;
+  std::int16_t longStartMark = 0;  // a longmark start code, 0 none
+  std::int16_t longEndMark = 0;    // a longmark end code, 0 none
+  // Lines of an imported MIDI file keep what the file gave them: the channel
+  // (1..16) the note or message belongs to, and on notes and program lines
+  // the program (0..127) and bank (controller 0 x 128 + controller 32) in
+  // force on that channel at the line's time. 0 and -1 on every line of
+  // our own songs.
+  std::int16_t program = -1;
+  std::int16_t bank = -1;
+  std::int8_t channel = 0;
+  // An empty line put in before the song's first event so that a pedal can
+  // go down ahead of it; the next rebuild of the pedal actions takes it out
+  // again, so that rebuilds never pile such lines up.
+  bool pedalLeadIn = false;
+
+  const EventExtras& extras() const { return extras_.get(); }
+  EventExtras& editExtras() { return extras_.edit(); }
+  bool hasExtras() const { return extras_.held(); }
+  // Changes the extras of a line that has them, and leaves a line without
+  // them as it is: for clearing, which must not make a block on every line.
+  template <class Change>
+  void ifExtras(Change change) {
+    if (extras_.held()) change(extras_.edit());
+  }
+
+ private:
+  // The extras block: none until the first change; a copied line gets its
+  // own copy of the block.
+  class ExtrasBox {
+   public:
+    ExtrasBox() = default;
+    ExtrasBox(const ExtrasBox& other) : p_(other.p_ ? std::make_unique<EventExtras>(*other.p_) : nullptr) {}
+    ExtrasBox(ExtrasBox&&) noexcept = default;
+    ExtrasBox& operator=(const ExtrasBox& other) {
+      if (this != &other) p_ = other.p_ ? std::make_unique<EventExtras>(*other.p_) : nullptr;
+      return *this;
+    }
+    ExtrasBox& operator=(ExtrasBox&&) noexcept = default;
+    ~ExtrasBox() = default;
+
+    const EventExtras& get() const { return p_ ? *p_ : none(); }
+    EventExtras& edit() {
+      if (!p_) p_ = std::make_unique<EventExtras>();
+      return *p_;
+    }
+    bool held() const { return p_ != nullptr; }
+
+   private:
+    static const EventExtras& none() {
+      static const EventExtras empty;
+      return empty;
+    }
+    std::unique_ptr<EventExtras> p_;
+  };
+  ExtrasBox extras_;
+};
+
+// The bound the line's size is held to.
+constexpr std::size_t kMaxEventBytes = 64;
 
 // The chronometer of the performance screen: what it shows next and the
 // figures it shows.

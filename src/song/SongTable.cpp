@@ -134,9 +134,9 @@ void CalculerTableauFR(Song& song) {
       song.sectionOrdinalA.push_back(phrase);
       ++song.sectionCount;
       const long m = measures.of(i);
-      if (m > 0) song.at(m).phraseOfLine = phrase;
+      if (m > 0) song.at(m).editExtras().phraseOfLine = phrase;
     }
-    if (hasMeasureLabel(e)) e.phraseOfLine = phrase;
+    if (hasMeasureLabel(e)) e.editExtras().phraseOfLine = phrase;
     measures.see(i);
   }
 }
@@ -151,8 +151,10 @@ void insertEvent(Song& song, long p) {
   if (static_cast<long>(ev.size()) == old + 1) ev.emplace_back();
   const auto renumber = [p](long line) { return line >= p ? line + 1 : line; };
   const auto relink = [&renumber](Event& e) {
-    if (e.latencyLink != 0) ++e.latencyLink;
-    renumberLineList(e.subEventLines, renumber);
+    e.ifExtras([&renumber](EventExtras& x) {
+      if (x.latencyLink != 0) ++x.latencyLink;
+      renumberLineList(x.subEventLines, renumber);
+    });
   };
   // One walk over the table: each line is renumbered while it moves one
   // place down (it is in the cache then), instead of a second pass over a
@@ -195,9 +197,10 @@ void moveEvent(Song& song, long from, long to) {
   for (long j = lo; j <= hi; ++j) redirects.push_back(song.at(newPlace(j)).redirect);
   for (long j = lo; j <= hi; ++j) song.at(j).redirect = redirects[static_cast<std::size_t>(j - lo)];
   for (long j = 1; j <= n; ++j) {
-    Event& e = song.at(j);
-    if (e.latencyLink >= lo && e.latencyLink <= hi) e.latencyLink = newPlace(e.latencyLink);
-    renumberLineList(e.subEventLines, newPlace);
+    song.at(j).ifExtras([&newPlace, lo, hi](EventExtras& x) {
+      if (x.latencyLink >= lo && x.latencyLink <= hi) x.latencyLink = newPlace(x.latencyLink);
+      renumberLineList(x.subEventLines, newPlace);
+    });
   }
 }
 

@@ -15,7 +15,7 @@ inline bool isSectionMarker(std::string_view kind) {
 inline bool isMeasureStart(std::string_view kind) { return kind.starts_with("F1E"); }
 // A measure label that names a measure: neither empty nor "0".
 inline bool hasMeasureLabel(const Event& e) {
-  return !e.measureLabel.empty() && e.measureLabel != "0";
+  return !e.extras().measureLabel.empty() && e.extras().measureLabel != "0";
 }
 
 // The routing slot of a staff number in per-staff routing: its place in

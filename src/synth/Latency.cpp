@@ -93,18 +93,15 @@ void clearLatency(song::Song& song) {
   const long last = std::min<long>(song.eventCount, static_cast<long>(song.events.size()) - 1);
   for (long line = 1; line <= last; ++line) {
     song::Event& e = song.at(line);
-    e.subEventLines.clear();
-    e.subEventDelays.clear();
-    e.latencyShiftMs = 0;
-    e.latencyLink = 0;
+    e.ifExtras([](auto& extras) { extras.subEventLines.clear(); extras.subEventDelays.clear(); });
+    e.ifExtras([](auto& extras) { extras.latencyShiftMs = 0; extras.latencyLink = 0; });
   }
 }
 
 long buildLatencySubEvents(song::Song& song, const LatencyInput& input) {
   const long last = std::min<long>(song.eventCount, static_cast<long>(song.events.size()) - 1);
   for (long line = 1; line <= last; ++line) {
-    song.at(line).subEventLines.clear();
-    song.at(line).subEventDelays.clear();
+    song.at(line).ifExtras([](auto& extras) { extras.subEventLines.clear(); extras.subEventDelays.clear(); });
   }
   const long first = std::max(song.sectionStartOr0(2), 1L);
   if (last < 1) return input.twoSynthRouting ? input.synthLatencyMs : 0;
@@ -146,8 +143,8 @@ long buildLatencySubEvents(song::Song& song, const LatencyInput& input) {
   });
   for (const Entry& x : entries) {
     song::Event& host = song.at(x.host);
-    appendNumber(host.subEventLines, x.line);
-    appendNumber(host.subEventDelays, x.delayMs);
+    appendNumber(host.editExtras().subEventLines, x.line);
+    appendNumber(host.editExtras().subEventDelays, x.delayMs);
   }
   return inForce;
 }
@@ -155,8 +152,7 @@ long buildLatencySubEvents(song::Song& song, const LatencyInput& input) {
 void buildLatencyDisplayShifts(song::Song& song, long latencyMs) {
   const long last = std::min<long>(song.eventCount, static_cast<long>(song.events.size()) - 1);
   for (long line = 1; line <= last; ++line) {
-    song.at(line).latencyShiftMs = 0;
-    song.at(line).latencyLink = 0;
+    song.at(line).ifExtras([](auto& extras) { extras.latencyShiftMs = 0; extras.latencyLink = 0; });
   }
   if (latencyMs == 0) return;
   const long first = std::max(song.sectionStartOr0(2), 1L);
@@ -174,8 +170,8 @@ void buildLatencyDisplayShifts(song::Song& song, long latencyMs) {
         if (t >= shift) break;
       }
       if (k > first && t >= shift) {
-        song.at(k).latencyShiftMs = t - shift;
-        song.at(k).latencyLink = i;
+        song.at(k).editExtras().latencyShiftMs = t - shift;
+        song.at(k).editExtras().latencyLink = i;
       }
     } else {
       // Shown `shift` ms after the measure's own line.
@@ -187,8 +183,8 @@ void buildLatencyDisplayShifts(song::Song& song, long latencyMs) {
         s += d;
       }
       if (l <= last) {
-        song.at(l).latencyShiftMs = shift - s;
-        song.at(l).latencyLink = i;
+        song.at(l).editExtras().latencyShiftMs = shift - s;
+        song.at(l).editExtras().latencyLink = i;
       }
     }
   }
@@ -198,8 +194,8 @@ void IncrementerLatenceLigneFM(song::Song& song) {
   const long last = std::min<long>(song.eventCount, static_cast<long>(song.events.size()) - 1);
   const long first = std::max(song.sectionStartOr0(2), 1L);
   for (long line = first; line <= last; ++line) {
-    std::string& list = song.at(line).subEventLines;
-    if (list.empty()) continue;
+    if (song.at(line).extras().subEventLines.empty()) continue;
+    std::string& list = song.at(line).editExtras().subEventLines;
     std::string moved;
     moved.reserve(list.size() + 4);
     std::size_t start = 0;
@@ -234,7 +230,7 @@ PreRoll startPreRoll(const song::Song& song, long currentLine, long latencyMs) {
   for (long a = currentLine - 1; a >= first; --a) {
     const song::Event& e = song.at(a);
     stop = a;
-    if (!e.subEventLines.empty()) z = a;
+    if (!e.extras().subEventLines.empty()) z = a;
     if (e.kind.code() != EventKind::MeasureMarker) sum += std::max(e.delayMs, 0L);
     if (sum >= shift) break;
   }

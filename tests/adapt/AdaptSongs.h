@@ -86,8 +86,8 @@ inline song::Song generatedSong(unsigned seed) {
   song::Song s = songOf(lines);
   // Sub-event lists on a few lines, naming note lines further on.
   for (long i = 3; i + 3 <= s.eventCount; i += static_cast<long>(pick({5, 9, 13}))) {
-    s.at(i).subEventLines = std::to_string(i + 1) + ";" + std::to_string(i + 3) + ";";
-    s.at(i).subEventDelays = "0;10;";
+    s.at(i).editExtras().subEventLines = std::to_string(i + 1) + ";" + std::to_string(i + 3) + ";";
+    s.at(i).editExtras().subEventDelays = "0;10;";
   }
   return s;
 }

@@ -40,21 +40,21 @@ TEST_P(BarStrokesTest, EachBarLiftsThePedalTheLiftTimeBeforeAndPressesOnTheBar) 
   song::Song s = pedalSong(measures(3));
   ASSERT_EQ(barLines(s), (std::vector<long>{3, 12, 21}));
   ASSERT_TRUE(pedal::AppliquerPedAuto(s, strokes(1, c.pedalTimeMs)));
-  EXPECT_EQ(s.at(3).pedalMarks, "a;1");
-  EXPECT_EQ(s.at(12).pedalMarks, "a;0");
-  EXPECT_EQ(s.at(21).pedalMarks, "a;0");
-  EXPECT_EQ(s.at(c.liftLine).pedalMarks, c.liftMark);
-  EXPECT_EQ(s.at(c.liftLine + 9).pedalMarks, c.liftMark) << "the next bar is lifted the same way";
-  EXPECT_EQ(s.at(28).pedalMarks, "a/500") << "the pedal comes up at the end of the last note";
+  EXPECT_EQ(s.at(3).extras().pedalMarks, "a;1");
+  EXPECT_EQ(s.at(12).extras().pedalMarks, "a;0");
+  EXPECT_EQ(s.at(21).extras().pedalMarks, "a;0");
+  EXPECT_EQ(s.at(c.liftLine).extras().pedalMarks, c.liftMark);
+  EXPECT_EQ(s.at(c.liftLine + 9).extras().pedalMarks, c.liftMark) << "the next bar is lifted the same way";
+  EXPECT_EQ(s.at(28).extras().pedalMarks, "a/500") << "the pedal comes up at the end of the last note";
 
   pedal::AjusterDureePed(s, c.pedalTimeMs);
   const long shift = c.pedalTimeMs > 0 ? 1 : 0;  // the start line put in for the first press
   if (shift == 1) {
     EXPECT_TRUE(s.at(3).pedalLeadIn);
     EXPECT_EQ(s.at(3).delay, c.pedalTimeMs);
-    EXPECT_EQ(s.at(3).pedalAction, "a;1") << "pressed exactly the pedal time before the first bar's mark";
+    EXPECT_EQ(s.at(3).extras().pedalAction, "a;1") << "pressed exactly the pedal time before the first bar's mark";
   }
-  EXPECT_EQ(s.at(c.actionLine + shift).pedalAction, c.actions);
+  EXPECT_EQ(s.at(c.actionLine + shift).extras().pedalAction, c.actions);
 }
 
 INSTANTIATE_TEST_SUITE_P(PedalTimes, BarStrokesTest,
@@ -89,10 +89,10 @@ TEST(BarStrokes, TwoStrokesInALongMeasureSplitItEvenly) {
   // third note, 2000 ms after the bar, lifted 200 ms before on the second.
   song::Song s = pedalSong(measures(2, 4, 1000));
   ASSERT_TRUE(pedal::AppliquerPedAuto(s, strokes(2, 200)));
-  EXPECT_EQ(s.at(8).pedalMarks, "a;0") << "third note of measure 1";
-  EXPECT_EQ(s.at(6).pedalMarks, "a/800") << "lift on the second note, 200 ms before its end";
-  EXPECT_EQ(s.at(12).pedalMarks, "a;0") << "bar 2";
-  EXPECT_EQ(s.at(17).pedalMarks, "a;0") << "third note of measure 2";
+  EXPECT_EQ(s.at(8).extras().pedalMarks, "a;0") << "third note of measure 1";
+  EXPECT_EQ(s.at(6).extras().pedalMarks, "a/800") << "lift on the second note, 200 ms before its end";
+  EXPECT_EQ(s.at(12).extras().pedalMarks, "a;0") << "bar 2";
+  EXPECT_EQ(s.at(17).extras().pedalMarks, "a;0") << "third note of measure 2";
 }
 
 // One measure of accompaniment with a gap of `silenceMs` between two notes.
@@ -114,31 +114,31 @@ TEST(BarStrokes, ASilenceLongerThan480MsLiftsThePedalUntilTheNextNote) {
   for (const Case& c : cases) {
     song::Song s = songWithSilence(c.silence);
     ASSERT_TRUE(pedal::AppliquerPedAuto(s, strokes(1, 200)));
-    EXPECT_EQ(s.at(5).pedalMarks, c.atSilence) << c.silence << " ms";
-    EXPECT_EQ(s.at(6).pedalMarks, c.atResume) << c.silence << " ms";
+    EXPECT_EQ(s.at(5).extras().pedalMarks, c.atSilence) << c.silence << " ms";
+    EXPECT_EQ(s.at(6).extras().pedalMarks, c.atResume) << c.silence << " ms";
   }
 }
 
 TEST(BarStrokes, MarksPlacedByHandStayWhereTheyDoNotContradict) {
   song::Song s = pedalSong(measures(2));
-  s.at(7).pedalMarks = "c;0";  // a soft pedal written by the musician
+  s.at(7).editExtras().pedalMarks = "c;0";  // a soft pedal written by the musician
   ASSERT_TRUE(pedal::AppliquerPedAuto(s, strokes(1, 200)));
-  EXPECT_EQ(s.at(7).pedalMarks, "c;0");
+  EXPECT_EQ(s.at(7).extras().pedalMarks, "c;0");
 }
 
 TEST(BarStrokes, ASongWithoutBarLinesKeepsItsPedal) {
   song::Song s = pedalSong({{"FA", 60, 500, "", 2}, {"nFA", 60, 0, "", 2}, {"FA", 62, 500, "", 2}});
-  s.at(3).pedalMarks = "a;0";
+  s.at(3).editExtras().pedalMarks = "a;0";
   EXPECT_FALSE(pedal::AppliquerPedAuto(s, strokes(1, 200)));
-  EXPECT_EQ(s.at(3).pedalMarks, "a;0") << "no protection prefix left behind";
+  EXPECT_EQ(s.at(3).extras().pedalMarks, "a;0") << "no protection prefix left behind";
 }
 
 TEST(HeldPedal, PressedAtTheFirstSoundAndReleasedAtTheEndOfTheLast) {
   song::Song s = pedalSong({{"FS", 0, 0}, {"FA", 60, 500, "", 2}, {"nFA", 60, 0, "", 2}, {"FA", 62, 700, "", 2},
                             {"nFA", 62, 0, "", 2}});
   ASSERT_TRUE(pedal::ToutPedale(s));
-  EXPECT_EQ(s.at(4).pedalMarks, "a;1");
-  EXPECT_EQ(s.at(6).pedalMarks, "a/700");
+  EXPECT_EQ(s.at(4).extras().pedalMarks, "a;1");
+  EXPECT_EQ(s.at(6).extras().pedalMarks, "a/700");
   EXPECT_TRUE(s.songHasPedalMarks);
 
   song::Song silent = pedalSong({{"FS", 0, 0}, {"F.Iinfo", 0, 0}});
@@ -150,40 +150,40 @@ TEST(HeldPedal, ReplacesPedallingWhoseStartLineIsAlreadyInFrontOfTheSong) {
   // A press on the first bar, 200 ms early: the rebuild puts a start line
   // in front of the song. Held throughout then presses once and releases once.
   song::Song s = pedalSong(measures(2));
-  s.at(4).pedalMarks = "a;0";
+  s.at(4).editExtras().pedalMarks = "a;0";
   pedal::AjusterDureePed(s, 200);
   ASSERT_TRUE(s.at(3).pedalLeadIn);
   ASSERT_TRUE(pedal::ToutPedale(s));
   pedal::AjusterDureePed(s, 200);
   std::string actions;
-  for (long i = 1; i <= s.eventCount; ++i) actions += s.at(i).pedalAction;
+  for (long i = 1; i <= s.eventCount; ++i) actions += s.at(i).extras().pedalAction;
   EXPECT_EQ(actions, "a;1a/300");
-  EXPECT_EQ(s.at(3).pedalAction, "a;1") << "the press on the start line, 200 ms before the first note";
+  EXPECT_EQ(s.at(3).extras().pedalAction, "a;1") << "the press on the start line, 200 ms before the first note";
 }
 
 TEST(PedalActions, EveryActionComesTheAdvanceBeforeItsMark) {
   song::Song s = pedalSong(measures(2));
-  s.at(4).pedalMarks = "a;450";   // inside the first note's 500 ms
-  s.at(8).pedalMarks = "a/100";   // 100 ms into the third note
+  s.at(4).editExtras().pedalMarks = "a;450";   // inside the first note's 500 ms
+  s.at(8).editExtras().pedalMarks = "a/100";   // 100 ms into the third note
   pedal::AjusterDureePed(s, 200);
-  EXPECT_EQ(s.at(4).pedalAction, "a;250");
-  EXPECT_EQ(s.at(6).pedalAction, "a/400") << "200 ms before the third note's 100 ms: 400 ms into the second";
+  EXPECT_EQ(s.at(4).extras().pedalAction, "a;250");
+  EXPECT_EQ(s.at(6).extras().pedalAction, "a/400") << "200 ms before the third note's 100 ms: 400 ms into the second";
   EXPECT_EQ(s.eventCount, 20) << "nothing falls before the first event: no line put in";
 }
 
 TEST(PedalActions, APressBeforeTheFirstEventGoesOnOneStartLineHoweverOftenItIsRebuilt) {
   song::Song s = pedalSong(measures(1));
-  s.at(4).pedalMarks = "a;50";
+  s.at(4).editExtras().pedalMarks = "a;50";
   const long lines = s.eventCount;
   for (int rebuild = 0; rebuild < 3; ++rebuild) pedal::AjusterDureePed(s, 200);
   EXPECT_EQ(s.eventCount, lines + 1);
   EXPECT_TRUE(s.at(3).pedalLeadIn);
   EXPECT_EQ(s.at(3).delay, 200);
-  EXPECT_EQ(s.at(3).pedalAction, "a;50") << "50 ms into the start line: 200 ms before the mark";
-  EXPECT_EQ(s.at(5).pedalMarks, "a;50") << "the mark itself moved down with its line";
+  EXPECT_EQ(s.at(3).extras().pedalAction, "a;50") << "50 ms into the start line: 200 ms before the mark";
+  EXPECT_EQ(s.at(5).extras().pedalMarks, "a;50") << "the mark itself moved down with its line";
   pedal::AjusterDureePed(s, 0);
   EXPECT_EQ(s.eventCount, lines) << "without advance the start line goes";
-  EXPECT_EQ(s.at(4).pedalAction, "a;50");
+  EXPECT_EQ(s.at(4).extras().pedalAction, "a;50");
 }
 
 // A start line that lines moved away from its place (in front of the
@@ -193,8 +193,8 @@ TEST(PedalActions, AStrayStartLineIsTakenOutWhereverItLies) {
   for (const long strayAt : {1L, 10L}) {
     SCOPED_TRACE("stray start line on line " + std::to_string(strayAt));
     song::Song s = pedalSong(measures(2));
-    s.at(4).pedalMarks = "a;50";
-    s.at(12).pedalMarks = "a/100";
+    s.at(4).editExtras().pedalMarks = "a;50";
+    s.at(12).editExtras().pedalMarks = "a/100";
     const long lines = s.eventCount;
     pedal::AjusterDureePed(s, 200);
     ASSERT_TRUE(s.at(3).pedalLeadIn);
@@ -205,10 +205,10 @@ TEST(PedalActions, AStrayStartLineIsTakenOutWhereverItLies) {
     EXPECT_EQ(startLines, 1);
     EXPECT_EQ(s.eventCount, lines + 1);
     ASSERT_TRUE(s.at(3).pedalLeadIn);
-    EXPECT_EQ(s.at(3).pedalAction, "a;50");
-    EXPECT_EQ(s.at(5).pedalMarks, "a;50");
-    EXPECT_EQ(s.at(13).pedalMarks, "a/100");
-    EXPECT_EQ(s.at(11).pedalAction, "a/400") << "200 ms before its mark, in the wait of the line before";
+    EXPECT_EQ(s.at(3).extras().pedalAction, "a;50");
+    EXPECT_EQ(s.at(5).extras().pedalMarks, "a;50");
+    EXPECT_EQ(s.at(13).extras().pedalMarks, "a/100");
+    EXPECT_EQ(s.at(11).extras().pedalAction, "a/400") << "200 ms before its mark, in the wait of the line before";
   }
 }
 
@@ -220,49 +220,49 @@ TEST(PedalActions, TheStartLineKeepsSubEventListsOnTheirLines) {
   for (const bool filledStore : {false, true}) {
     SCOPED_TRACE(filledStore ? "filled store" : "empty store");
     song::Song s = pedalSong(measures(1));
-    s.at(4).pedalMarks = "a;50";
-    s.at(5).subEventLines = "6;8;";
+    s.at(4).editExtras().pedalMarks = "a;50";
+    s.at(5).editExtras().subEventLines = "6;8;";
     if (filledStore) {
-      s.at(7).pedalPercent = 0.5F;
-      s.at(7).pedalPercentKind = "a";
+      s.at(7).editExtras().pedalPercent = 0.5F;
+      s.at(7).editExtras().pedalPercentKind = "a";
     }
     const long lines = s.eventCount;
     pedal::AjusterDureePed(s, 200);
     ASSERT_EQ(s.eventCount, lines + 1);
     ASSERT_TRUE(s.at(3).pedalLeadIn);
-    EXPECT_EQ(s.at(6).subEventLines, "7;9;") << "the lines listed moved down by one, and no more";
-    EXPECT_EQ(s.at(7).pedalPercentKind, filledStore ? "a" : "") << "the store's entry stays at its place";
+    EXPECT_EQ(s.at(6).extras().subEventLines, "7;9;") << "the lines listed moved down by one, and no more";
+    EXPECT_EQ(s.at(7).extras().pedalPercentKind, filledStore ? "a" : "") << "the store's entry stays at its place";
     pedal::AjusterDureePed(s, 0);
     ASSERT_EQ(s.eventCount, lines);
-    EXPECT_EQ(s.at(5).subEventLines, "6;8;") << "back where they were once the start line goes";
-    EXPECT_EQ(s.at(7).pedalPercentKind, filledStore ? "a" : "");
+    EXPECT_EQ(s.at(5).extras().subEventLines, "6;8;") << "back where they were once the start line goes";
+    EXPECT_EQ(s.at(7).extras().pedalPercentKind, filledStore ? "a" : "");
   }
 }
 
 TEST(PedalActions, AMarkPastItsLinesWaitIsActedOnTheLineItFallsIn) {
   song::Song s = pedalSong(measures(1));
-  s.at(4).pedalMarks = "a;800";  // the first note lasts 500: 300 into the second
+  s.at(4).editExtras().pedalMarks = "a;800";  // the first note lasts 500: 300 into the second
   pedal::AjusterDureePed(s, 0);
-  EXPECT_EQ(s.at(4).pedalAction, "");
-  EXPECT_EQ(s.at(6).pedalAction, "a;300");
+  EXPECT_EQ(s.at(4).extras().pedalAction, "");
+  EXPECT_EQ(s.at(6).extras().pedalAction, "a;300");
 }
 
 TEST(PedalActions, ActualTimeAtAnotherTempo) {
   song::Song s = pedalSong(measures(1));
   for (long i = 1; i <= s.eventCount; ++i) s.at(i).delayMs = s.at(i).delay * 2;  // tempo 60
-  s.at(6).pedalMarks = "a;250";  // half-way through the second note: 500 actual ms
+  s.at(6).editExtras().pedalMarks = "a;250";  // half-way through the second note: 500 actual ms
   pedal::AjusterDureePed(s, 200);
-  EXPECT_EQ(s.at(6).pedalAction, "a;300") << "the pedal's own time does not stretch with the tempo";
+  EXPECT_EQ(s.at(6).extras().pedalAction, "a;300") << "the pedal's own time does not stretch with the tempo";
 }
 
 TEST(ImportedSong, PedalLinesBecomeActionsWithoutAdvance) {
   song::Song s = pedalSong({{"Ped", 1, 0, "", 1, 127}, {"FA", 60, 500}, {"Ped*", 1, 0}, {"Ped", 3, 0}, {"Ped*", 2, 0}});
   s.songSource = "Mid";
   pedal::PedSustainMid(s);
-  EXPECT_EQ(s.at(3).pedalAction, "a;0");
-  EXPECT_EQ(s.at(5).pedalAction, "a/0");
-  EXPECT_EQ(s.at(6).pedalAction, "c;0");
-  EXPECT_EQ(s.at(7).pedalAction, "b/0");
+  EXPECT_EQ(s.at(3).extras().pedalAction, "a;0");
+  EXPECT_EQ(s.at(5).extras().pedalAction, "a/0");
+  EXPECT_EQ(s.at(6).extras().pedalAction, "c;0");
+  EXPECT_EQ(s.at(7).extras().pedalAction, "b/0");
   EXPECT_FALSE(pedal::AppliquerPedAuto(s, strokes(0, 200))) << "nothing asked, nothing placed";
 }
 

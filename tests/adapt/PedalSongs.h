@@ -29,7 +29,7 @@ inline song::Song pedalSong(const std::vector<PedalLine>& lines) {
     e.kind = l.kind;
     e.note = l.note;
     e.delay = e.delayMs = l.delay;
-    e.measureLabel = l.label;
+    e.editExtras().measureLabel = l.label;
     e.staff = l.staff;
     e.velocity = l.velocity;
     e.redirect = static_cast<long>(s.events.size());

@@ -21,7 +21,7 @@ std::vector<std::pair<long, char>> sustainMoments(const song::Song& s) {
   std::vector<std::pair<long, char>> out;
   long now = 0;
   for (long i = pedal::bodyStart(s); i <= s.eventCount; ++i) {
-    for (const auto& item : pedal::parseItems(s.at(i).pedalMarks)) {
+    for (const auto& item : pedal::parseItems(s.at(i).extras().pedalMarks)) {
       if (item.letter == 'a') out.emplace_back(now + item.offset, item.direction);
     }
     now += pedal::nominalDelay(s.at(i));
@@ -31,8 +31,8 @@ std::vector<std::pair<long, char>> sustainMoments(const song::Song& s) {
 
 std::vector<std::pair<float, std::string>> storeOf(const song::Song& s) {
   std::vector<std::pair<float, std::string>> out;
-  for (long i = 1; i <= s.eventCount && !s.at(i).pedalPercentKind.empty(); ++i) {
-    out.emplace_back(s.at(i).pedalPercent, s.at(i).pedalPercentKind);
+  for (long i = 1; i <= s.eventCount && !s.at(i).extras().pedalPercentKind.empty(); ++i) {
+    out.emplace_back(s.at(i).extras().pedalPercent, s.at(i).extras().pedalPercentKind);
   }
   return out;
 }
@@ -45,23 +45,23 @@ TEST(PedalStore, StoredAndPutBackEveryMarkIsAtItsMoment) {
   ASSERT_TRUE(pedal::AppliquerPedAuto(s, b));
   const auto before = sustainMoments(s);
   pedal::StockerDureePedFix(s);
-  for (long i = 1; i <= s.eventCount; ++i) s.at(i).pedalMarks.clear();
+  for (long i = 1; i <= s.eventCount; ++i) s.at(i).ifExtras([](auto& extras) { extras.pedalMarks.clear(); });
   pedal::RemettreDansDureePedFix(s, 200);
   EXPECT_EQ(sustainMoments(s), before);
 }
 
 TEST(PedalStore, MarksKeepTheirPlaceInTheMeasureWhenTheNotesGetLonger) {
   song::Song s = pedalSong(measures(2));
-  s.at(6).pedalMarks = "a;250";  // half-way through the second beat of measure 1
-  s.at(15).pedalMarks = "a/0";   // on the second beat of measure 2
+  s.at(6).editExtras().pedalMarks = "a;250";  // half-way through the second beat of measure 1
+  s.at(15).editExtras().pedalMarks = "a/0";   // on the second beat of measure 2
   pedal::StockerDureePedFix(s);
   for (long i = 1; i <= s.eventCount; ++i) s.at(i).delay *= 2;  // every note twice as long
   pedal::RemettreDansDureePedFix(s, 200);
-  EXPECT_EQ(s.at(6).pedalMarks, "a;500");
+  EXPECT_EQ(s.at(6).extras().pedalMarks, "a;500");
   // On the second beat, which now comes 1000 ms after the bar; the mark
   // goes on the first line of that instant (the first beat's note-off).
-  EXPECT_EQ(s.at(14).pedalMarks, "a/0");
-  EXPECT_EQ(s.at(15).pedalMarks, "");
+  EXPECT_EQ(s.at(14).extras().pedalMarks, "a/0");
+  EXPECT_EQ(s.at(15).extras().pedalMarks, "");
 }
 
 TEST(PedalStore, TheSongsPedalLinesFillTheStoreMeasureByMeasure) {
@@ -125,14 +125,14 @@ TEST(PedalStore, AReleaseAndAPressTogetherBecomeALiftThePedalTimeEarlier) {
 
 TEST(PedalStore, AnEntryOfAMeasureNoLineCarriesGoesWithThePreviousMeasure) {
   song::Song s = pedalSong(measures(2));
-  s.at(1).pedalPercentKind = "!";
-  s.at(1).pedalPercent = 2.0F;
-  s.at(2).pedalPercentKind = "!";
-  s.at(2).pedalPercent = 9.0F;  // no measure 9
-  s.at(3).pedalPercentKind = "a";
-  s.at(3).pedalPercent = 0.5F;
+  s.at(1).editExtras().pedalPercentKind = "!";
+  s.at(1).editExtras().pedalPercent = 2.0F;
+  s.at(2).editExtras().pedalPercentKind = "!";
+  s.at(2).editExtras().pedalPercent = 9.0F;  // no measure 9
+  s.at(3).editExtras().pedalPercentKind = "a";
+  s.at(3).editExtras().pedalPercent = 0.5F;
   pedal::RemettreDansDureePedFix(s, 0);
-  EXPECT_EQ(s.at(16).pedalMarks, "a;0") << "half-way through measure 2 (the first line of that instant)";
+  EXPECT_EQ(s.at(16).extras().pedalMarks, "a;0") << "half-way through measure 2 (the first line of that instant)";
 }
 
 }  // namespace

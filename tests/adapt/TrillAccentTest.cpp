@@ -33,7 +33,7 @@ std::vector<Line> join(std::initializer_list<std::vector<Line>> parts) {
 std::vector<long> linesMarked(const song::Song& s, const char* mark, bool soft = false) {
   std::vector<long> out;
   for (long i = 1; i <= s.eventCount; ++i) {
-    if ((soft ? s.at(i).softMark : s.at(i).trillMark) == mark) out.push_back(i);
+    if ((soft ? s.at(i).extras().softMark : s.at(i).extras().trillMark) == mark) out.push_back(i);
   }
   return out;
 }
@@ -81,9 +81,9 @@ TEST(TrillAccent, ATrillAtTheVeryStartGetsALeadLineWithTheSoftPedalAndOnlyOne) {
   const song::Event& lead = s.at(first.leadInLine);
   EXPECT_EQ(lead.kind, "");
   EXPECT_EQ(lead.delayMs, adapt::trills::kLeadInMs);
-  EXPECT_EQ(lead.softMark, "P");
-  EXPECT_EQ(s.at(first.leadInLine + 1).trillMark, "D");
-  EXPECT_EQ(s.at(first.leadInLine + 1).softMark, "");
+  EXPECT_EQ(lead.extras().softMark, "P");
+  EXPECT_EQ(s.at(first.leadInLine + 1).extras().trillMark, "D");
+  EXPECT_EQ(s.at(first.leadInLine + 1).extras().softMark, "");
 
   // Computed again (another layout chosen, an interpretation applied): the same lead line.
   const auto again = CalculerAccentTrille(s, layout(song::kLayoutAccpt1));
@@ -129,7 +129,7 @@ TEST(TrillAccent, AChordRepeatedIsATrillOnlyWhenItComesBackWithinTheWindow) {
       const long firstC4 = 5;
       ASSERT_EQ(s.at(firstC4).note, 60) << what;
       if (c.trill) {
-        EXPECT_EQ(s.at(firstC4).trillMark, "D") << what;
+        EXPECT_EQ(s.at(firstC4).extras().trillMark, "D") << what;
         EXPECT_EQ(linesMarked(s, "F").size(), 1u) << what;
         EXPECT_EQ(linesMarked(s, "P", true), std::vector<long>{firstC4}) << what;
       } else {
@@ -143,7 +143,7 @@ TEST(TrillAccent, AChordRepeatedIsATrillOnlyWhenItComesBackWithinTheWindow) {
 
 TEST(TrillAccent, ASubEventListStillNamesItsNotesAfterTheLeadLineIsInserted) {
   song::Song s = songOf(join({trill(72, 74, 6), rest(500)}));
-  s.at(3).subEventLines = "4;6;";
+  s.at(3).editExtras().subEventLines = "4;6;";
   tagLines(s);
   const auto named = namedLines(s);
   ASSERT_TRUE(CalculerAccentTrille(s, layout(song::kLayoutAccpt1)).inserted);

@@ -176,10 +176,10 @@ TEST_F(AdaptationsRig, TrillsAreLookedForOnlyWhileTheAccentIsInUse) {
   session.app.twoSynthRouting = true;
   const auto marked = [this](const char* mark) {
     int count = 0;
-    for (long i = 1; i <= session.song.eventCount; ++i) count += session.song.at(i).trillMark == mark ? 1 : 0;
+    for (long i = 1; i <= session.song.eventCount; ++i) count += session.song.at(i).extras().trillMark == mark ? 1 : 0;
     return count;
   };
-  session.song.at(5).trillMark = "D";  // left by an earlier computation
+  session.song.at(5).editExtras().trillMark = "D";  // left by an earlier computation
   session.app.accentTrillsOn = false;
   control::adapt::CalculerAccentTrille(session);
   EXPECT_EQ(marked("D") + marked("A") + marked("F"), 0) << "no search, and no mark left, while the accent is off";
@@ -408,7 +408,7 @@ TEST_F(AdaptationsRig, EveryAdaptationOfEveryDemoSongKeepsTheTableConsistent) {
       song::Song& s = session.song;
       // Sub-event lists naming a few lines further on.
       for (long i = s.sectionStartOr0(2) + 1; i + 3 <= s.eventCount; i += 17) {
-        s.at(i).subEventLines = std::to_string(i + 1) + ";" + std::to_string(i + 3) + ";";
+        s.at(i).editExtras().subEventLines = std::to_string(i + 1) + ";" + std::to_string(i + 3) + ";";
       }
       tagLines(s);
       const std::string where = name + ", " + t.name;

@@ -209,9 +209,9 @@ TEST(KeysDump, CtrlHomeOnPlayListsTheLinesAskedForOrBeeps) {
   KeysRig rig;
   rig.setSong({{{"FA", 48, 500}, {"nFA", 48, 0}}});
   auto& e = rig.session.song.at(3);
-  e.measureLabel = "1/1";
-  e.pedalMarks = "a;0";
-  e.trillMark = "D";
+  e.editExtras().measureLabel = "1/1";
+  e.editExtras().pedalMarks = "a;0";
+  e.editExtras().trillMark = "D";
   rig.view.inputs = {"3", "9"};
   rig.keyUp(36, 2, "cmdPlay");
   EXPECT_EQ(rig.view.clipboard, "\r\n3     1  FA  48  64  500  1/1  a;0==  0  0  0  D  \r\n4     1  nFA  48  64  0    ==  0  0  0    ");

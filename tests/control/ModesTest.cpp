@@ -200,14 +200,14 @@ TEST(ModePanel, TwoChannelsRebuildTheLatencyListsAndOneChannelDropsThem) {
     int latencyRuns = 0;
     rig.session.loadHooks.AppliquerDifferencelatence = [&](app::Session&) { ++latencyRuns; };
     rig.session.settings.organMode = c.organ;
-    rig.session.song.at(5).subEventLines = "6;";
-    rig.session.song.at(5).subEventDelays = "20;";
+    rig.session.song.at(5).editExtras().subEventLines = "6;";
+    rig.session.song.at(5).editExtras().subEventDelays = "20;";
     rig.click("cmdMode");
     rig.pick("lstCanal", c.layoutIndex);
     app::GeneralButton_Click(rig.session, app::kCmdOK);
     EXPECT_EQ(latencyRuns, c.latencyRuns);
-    EXPECT_EQ(rig.session.song.at(5).subEventLines.empty(), !c.listsKept);
-    EXPECT_EQ(rig.session.song.at(5).subEventDelays.empty(), !c.listsKept);
+    EXPECT_EQ(rig.session.song.at(5).extras().subEventLines.empty(), !c.listsKept);
+    EXPECT_EQ(rig.session.song.at(5).extras().subEventDelays.empty(), !c.listsKept);
   }
 }
 

@@ -43,10 +43,10 @@ void moments(const song::Song& s, std::vector<Moment>& marks, std::vector<Moment
   for (long i = pedal::bodyStart(s); i <= s.eventCount; ++i) {
     const song::Event& e = s.at(i);
     const double stretch = e.delay > 0 ? static_cast<double>(e.delayMs) / static_cast<double>(e.delay) : 1.0;
-    for (const auto& item : pedal::parseItems(e.pedalMarks)) {
+    for (const auto& item : pedal::parseItems(e.extras().pedalMarks)) {
       if (item.letter == 'a') marks.push_back({now + static_cast<double>(item.offset) * stretch, item.direction});
     }
-    for (const auto& item : pedal::parseItems(e.pedalAction)) {
+    for (const auto& item : pedal::parseItems(e.extras().pedalAction)) {
       if (item.letter == 'a') actions.push_back({now + static_cast<double>(item.offset), item.direction});
     }
     now += static_cast<double>(pedal::actualDelay(e));
@@ -95,7 +95,7 @@ std::vector<Moment> markMoments(const song::Song& s) {
   std::vector<Moment> out;
   double now = 0;
   for (long i = pedal::bodyStart(s); i <= s.eventCount; ++i) {
-    for (const auto& item : pedal::parseItems(s.at(i).pedalMarks)) {
+    for (const auto& item : pedal::parseItems(s.at(i).extras().pedalMarks)) {
       if (item.letter == 'a') out.push_back({now + static_cast<double>(item.offset), item.direction});
     }
     now += static_cast<double>(pedal::nominalDelay(s.at(i)));
@@ -185,7 +185,7 @@ void expectBarLifts(const song::Song& s, long pedalTimeMs, bool exact, const std
 
 int sustainActions(const song::Song& s) {
   int count = 0;
-  for (long i = 1; i <= s.eventCount; ++i) count += pedal::sustainCount(s.at(i).pedalAction);
+  for (long i = 1; i <= s.eventCount; ++i) count += pedal::sustainCount(s.at(i).extras().pedalAction);
   return count;
 }
 
@@ -195,7 +195,7 @@ struct Rig : SongSession {
 
 std::vector<std::string> allMarks(const song::Song& s) {
   std::vector<std::string> out;
-  for (long i = 1; i <= s.eventCount; ++i) out.push_back(s.at(i).pedalMarks + "|" + s.at(i).pedalAction);
+  for (long i = 1; i <= s.eventCount; ++i) out.push_back(s.at(i).extras().pedalMarks + "|" + s.at(i).extras().pedalAction);
   return out;
 }
 
@@ -253,7 +253,7 @@ void addLine(std::vector<song::Event>& lines, const char* kind, long note, long 
   e.delay = e.delayMs = delay;
   e.staff = 2;
   e.velocity = 60;
-  e.measureLabel = std::move(label);
+  e.editExtras().measureLabel = std::move(label);
   e.redirect = static_cast<long>(lines.size());
   lines.push_back(e);
 }

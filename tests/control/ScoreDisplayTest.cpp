@@ -71,7 +71,7 @@ class ScoreDisplayTest : public ::testing::Test {
     for (const std::string& label : labels) {
       if (std::find(phrases.begin(), phrases.end(), ++measure) != phrases.end()) s.at(line++).kind = "FR";
       s.at(line).kind = "F1E";
-      s.at(line).measureLabel = label;
+      s.at(line).editExtras().measureLabel = label;
       s.at(line + 1).kind = "FM";
       s.at(line + 1).note = 60;
       s.at(line + 1).velocity = 80;
@@ -111,7 +111,7 @@ class ScoreDisplayTest : public ::testing::Test {
   void reach(int n) {
     const long line = measureLine(n);
     rig.session.song.currentLine = line;
-    const std::string& label = rig.session.song.at(line).measureLabel;
+    const std::string& label = rig.session.song.at(line).extras().measureLabel;
     auto& h = rig.session.scheduler().hooks;
     const bool plain = h.scoreUsesRunningCount();
     h.bandSwitch(line, plain ? label : label.substr(label.find('/') + 1));

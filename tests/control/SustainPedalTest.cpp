@@ -45,7 +45,7 @@ class SustainPedalRig : public KeysRig {
     for (long i = 1; i <= session.song.eventCount; ++i) {
       if (session.song.at(i).kind != "F1E") continue;
       ++bar;
-      session.song.at(i).measureLabel = std::to_string(bar) + "/" + std::to_string(bar);
+      session.song.at(i).editExtras().measureLabel = std::to_string(bar) + "/" + std::to_string(bar);
     }
   }
   void click(const char* control) { session.events.raise(control, ControlEvent::Click); }
@@ -58,7 +58,7 @@ class SustainPedalRig : public KeysRig {
     return out;
   }
   bool pedalDown() { return session.midi().sustainDown; }
-  std::string marks(long line) const { return session.song.at(line).pedalMarks; }
+  std::string marks(long line) const { return session.song.at(line).extras().pedalMarks; }
   long body() const { return adapt::pedal::bodyStart(session.song); }
 
   control::pedal::SustainPedal pedal{session};
@@ -119,7 +119,7 @@ TEST(SustainPedalMenu, DeletingTheSustainForThisSongKeepsItForTheNext) {
   EXPECT_EQ(rig.pedal.choice.sustainSuppressed, 1);
   EXPECT_FALSE(adapt::pedal::anyPedalMark(rig.session.song));
   // A re-timing does not bring it back.
-  rig.session.song.at(rig.body() + 2).pedalMarks = "a;0";
+  rig.session.song.at(rig.body() + 2).editExtras().pedalMarks = "a;0";
   rig.session.loadHooks.AjusterDureePed(rig.session);
   EXPECT_EQ(rig.marks(rig.body() + 2), "");
   // The next song opens with its pedal.
@@ -158,9 +158,9 @@ TEST(PedalPanels, ApplyingANewPedalTimeMovesTheLiftBeforeARepedalling) {
   // Pressed on bar 1, lifted 200 ms before bar 2 (300 ms into the last
   // 500 ms note of measure 1) and pressed again on it.
   auto& song = rig.session.song;
-  song.at(bars[0]).pedalMarks = "a;0";
-  song.at(bars[1] - 2).pedalMarks = "a/300";
-  song.at(bars[1]).pedalMarks = "a;0";
+  song.at(bars[0]).editExtras().pedalMarks = "a;0";
+  song.at(bars[1] - 2).editExtras().pedalMarks = "a/300";
+  song.at(bars[1]).editExtras().pedalMarks = "a;0";
   rig.pedal.rebuildActions();
   // The press on bar 1 comes before the first event: a start line went in.
   bars.clear();
@@ -279,7 +279,7 @@ TEST(PedalPanels, PlacingAgainWithAnotherPedalTimeReplacesTheFirstPlacement) {
         EXPECT_TRUE(rig.pedal.applyBarStrokes());
       }
       std::vector<std::string> out;
-      for (long i = 1; i <= rig.session.song.eventCount; ++i) out.push_back(rig.marks(i) + " | " + rig.session.song.at(i).pedalAction);
+      for (long i = 1; i <= rig.session.song.eventCount; ++i) out.push_back(rig.marks(i) + " | " + rig.session.song.at(i).extras().pedalAction);
       return out;
     };
     EXPECT_EQ(placed({first, second}), placed({second}));
@@ -304,12 +304,12 @@ TEST(PedalPanels, APlacementForgetsThePressThatWasTimedWhenPlayStopped) {
   for (long i = 1, bar = 0; i <= song.eventCount; ++i) {
     if (song.at(i).kind != "F1E") continue;
     ++bar;
-    song.at(i).measureLabel = std::to_string(bar) + "/" + std::to_string(bar);
+    song.at(i).editExtras().measureLabel = std::to_string(bar) + "/" + std::to_string(bar);
   }
   const long restEnd = top + 3;  // the rest's second line, whose wait times the press
   rig.pedal.choice.strokesPerMeasure = 1;
   ASSERT_TRUE(rig.pedal.applyBarStrokes());
-  ASSERT_EQ(song.at(restEnd).pedalAction, "a;600");
+  ASSERT_EQ(song.at(restEnd).extras().pedalAction, "a;600");
   rig.space();
   for (int guard = 0; guard < 5000 && song.currentLine <= restEnd; ++guard) rig.advance(1);
   ASSERT_EQ(song.currentLine, restEnd + 1);
@@ -320,7 +320,7 @@ TEST(PedalPanels, APlacementForgetsThePressThatWasTimedWhenPlayStopped) {
 
   rig.session.app.pedalLatencyMs = 300;
   ASSERT_TRUE(rig.pedal.applyBarStrokes());
-  ASSERT_EQ(song.at(restEnd).pedalAction, "a;500");
+  ASSERT_EQ(song.at(restEnd).extras().pedalAction, "a;500");
   const std::size_t before = rig.sustain().size();
   const long restartMs = rig.clock.nowMs();
   rig.space();
@@ -357,7 +357,7 @@ TEST(LiveCapture, JHeldThroughAPhrasePressesAtKeyDownAndReleasesAtKeyUp) {
   SustainPedalRig rig;
   rig.measures(2);
   const long s = rig.body();
-  rig.session.song.at(s + 6).pedalMarks = "a;0";  // marks in between are replaced
+  rig.session.song.at(s + 6).editExtras().pedalMarks = "a;0";  // marks in between are replaced
   rig.space();
   rig.advance(260);                  // 260 ms into the first note (line s+2)
   rig.keyDown('J');
@@ -373,7 +373,7 @@ TEST(LiveCapture, JHeldThroughAPhrasePressesAtKeyDownAndReleasesAtKeyUp) {
   EXPECT_EQ(rig.marks(s + 11), "a/260");
   rig.space();
   EXPECT_FALSE(rig.pedal.captureUsed()) << "the stop rebuilt the actions";
-  EXPECT_EQ(rig.session.song.at(s + 2).pedalAction, "a;60");
+  EXPECT_EQ(rig.session.song.at(s + 2).extras().pedalAction, "a;60");
 }
 
 TEST(LiveCapture, AHeldUnderEarlierMarksLiftsThePedalForTheHeldTime) {
@@ -381,7 +381,7 @@ TEST(LiveCapture, AHeldUnderEarlierMarksLiftsThePedalForTheHeldTime) {
   rig.measures(2);
   const long s = rig.body();
   rig.session.app.pedalLatencyMs = 0;
-  rig.session.song.at(s + 1).pedalMarks = "a;0";  // down from the first bar
+  rig.session.song.at(s + 1).editExtras().pedalMarks = "a;0";  // down from the first bar
   rig.pedal.rebuildActions();
   rig.space();
   rig.advance(20);
@@ -437,8 +437,8 @@ TEST(PedalMarkKeys, F3WalksTheMarksAndSaysWhenThereIsNoneAfter) {
   SustainPedalRig rig;
   rig.measures(2);
   const long s = rig.body();
-  rig.session.song.at(s + 2).pedalMarks = "a;0";
-  rig.session.song.at(s + 8).pedalMarks = "a/100";
+  rig.session.song.at(s + 2).editExtras().pedalMarks = "a;0";
+  rig.session.song.at(s + 8).editExtras().pedalMarks = "a/100";
   rig.session.song.currentLine = s;
   rig.stroke(114, 1);  // Shift+F3 before the first mark
   EXPECT_EQ(rig.view.beeps, 1);
@@ -469,7 +469,7 @@ TEST(PedalMarkKeys, TheDurationNumberIsSaidInTheInterfaceLanguage) {
     }
     rig.measures(2);
     const long s = rig.body();
-    rig.session.song.at(s + 2).pedalMarks = "a;0";
+    rig.session.song.at(s + 2).editExtras().pedalMarks = "a;0";
     rig.session.song.currentLine = s;
     rig.stroke(114);
     const std::string shown = rig.view.texts["lblLong"];
@@ -483,8 +483,8 @@ TEST(PedalMarkKeys, F4MovesAMarkOneDurationAndRefusesWithin300Ms) {
   SustainPedalRig rig;
   rig.measures(2);
   const long s = rig.body();
-  rig.session.song.at(s + 2).pedalMarks = "a;0";    // first note
-  rig.session.song.at(s + 6).pedalMarks = "a/100";  // third note, 1100 ms later
+  rig.session.song.at(s + 2).editExtras().pedalMarks = "a;0";    // first note
+  rig.session.song.at(s + 6).editExtras().pedalMarks = "a/100";  // third note, 1100 ms later
   rig.session.song.currentLine = s;
   rig.stroke(114);
   ASSERT_EQ(rig.session.song.currentLine, s + 2);
@@ -493,7 +493,7 @@ TEST(PedalMarkKeys, F4MovesAMarkOneDurationAndRefusesWithin300Ms) {
   EXPECT_EQ(rig.marks(s + 4), "a;1");
   EXPECT_EQ(rig.session.song.currentLine, s + 4);
   EXPECT_TRUE(rig.session.settings.songSettingsDirty);
-  EXPECT_EQ(rig.session.song.at(s + 2).pedalAction, "a;301") << "the actions follow at once, 200 ms ahead";
+  EXPECT_EQ(rig.session.song.at(s + 2).extras().pedalAction, "a;301") << "the actions follow at once, 200 ms ahead";
   rig.stroke(115);  // the third note holds the release: 300 ms after it would cross it
   EXPECT_EQ(rig.view.beeps, 1);
   EXPECT_EQ(rig.marks(s + 4), "a;1");

@@ -127,13 +127,13 @@ TEST(EmettreMidi, VelocityLimitsAndTrillAccent) {
 
   f.session.app.accentTrillsOn = true;
   auto& trill = f.addLine("FA", 64, 80);
-  trill.trillMark = "D";
-  trill.trillValue = 30;
+  trill.editExtras().trillMark = "D";
+  trill.editExtras().trillValue = 30;
   f.out.EmettreMidi();  // 20 + 30
 
   auto& silentTrill = f.addLine("FA", 65, 0);
-  silentTrill.trillMark = "A";
-  silentTrill.trillValue = 30;
+  silentTrill.editExtras().trillMark = "A";
+  silentTrill.editExtras().trillValue = 30;
   f.out.EmettreMidi();  // a silent line stays silent
 
   ASSERT_EQ(f.sent().size(), 4u);
@@ -150,11 +150,11 @@ TEST(EmettreMidi, TrillSoftPedalGoesToThePedalTargetAfterTheNote) {
   f.out.Ouverture();
   f.devices.clearSent();
 
-  f.addLine("FA", 60).softMark = "P";
+  f.addLine("FA", 60).editExtras().softMark = "P";
   f.out.EmettreMidi();
   EXPECT_TRUE(f.out.trillSoftDown);
   EXPECT_TRUE(f.out.softDown);
-  f.addLine("FA", 62).trillMark = "F";
+  f.addLine("FA", 62).editExtras().trillMark = "F";
   f.out.EmettreMidi();
   EXPECT_FALSE(f.out.trillSoftDown);
 

@@ -13,7 +13,7 @@ TEST(Position, StartOfTheSongShowsTheStartTextAndLeavesTheScoreAlone) {
   rig.scheduler().hooks.scoreShown = [] { return true; };
   rig.scheduler().hooks.afficher2Bandes = [&](long, long, const std::string&) { ++bandPaints; };
   const long first = rig.setSong({{"F1E", 0, 0, 0}, {"FA", 60, 64, 100}});
-  rig.line(first - 1).measureLabel = "7/9";  // whatever the start line says
+  rig.line(first - 1).editExtras().measureLabel = "7/9";  // whatever the start line says
   rig.session.song.currentLine = first - 1;
   playback::PointAJour(rig.session);
   EXPECT_EQ(rig.view.texts["lblPoint"], "Phrase 1\r\nMesure = 1/1");
@@ -38,10 +38,10 @@ TEST(Position, ShowsTheMeasureOfTheChordThatSounds) {
                                   {"FA", 62, 64, 0},
                                   {"FA", 64, 64, 200},
                                   {"FA", 65, 64, 200}});
-  rig.line(first).measureLabel = "1/1";
-  rig.line(first).phraseOfLine = 1;
-  rig.line(first + 2).measureLabel = "2/2";
-  rig.line(first + 2).phraseOfLine = 3;
+  rig.line(first).editExtras().measureLabel = "1/1";
+  rig.line(first).editExtras().phraseOfLine = 1;
+  rig.line(first + 2).editExtras().measureLabel = "2/2";
+  rig.line(first + 2).editExtras().phraseOfLine = 3;
   rig.session.song.currentLine = first + 3;  // inside the chord of measure 2
   playback::PointAJour(rig.session);
   EXPECT_EQ(rig.view.texts["lblPoint"], "Phrase 3\r\nMesure = 2/2");
@@ -63,8 +63,8 @@ TEST(Position, PaintsTheScoreBandsWhileStopped) {
   };
   h.afficher2Bandes = [&](long f, long g, const std::string& o) { painted = std::to_string(f) + "," + std::to_string(g) + "," + o; };
   const long first = rig.setSong({{"F1E", 0, 0, 0}, {"FA", 60, 64, 200}, {"F1E", 0, 0, 0}, {"FA", 62, 64, 200}});
-  rig.line(first).measureLabel = "1/10";
-  rig.line(first + 2).measureLabel = "2/11";
+  rig.line(first).editExtras().measureLabel = "1/10";
+  rig.line(first + 2).editExtras().measureLabel = "2/11";
   rig.session.song.currentLine = first + 3;
   playback::PointAJour(rig.session);
   EXPECT_EQ(askedFor, 11);
@@ -84,8 +84,8 @@ TEST(Position, TheBarOfAHalfWithoutABandStaysEmpty) {
   };
   h.afficher2Bandes = [](long, long, const std::string&) {};
   const long first = rig.setSong({{"F1E", 0, 0, 0}, {"FA", 60, 64, 200}, {"F1E", 0, 0, 0}, {"FA", 62, 64, 200}});
-  rig.line(first).measureLabel = "1/13";
-  rig.line(first + 2).measureLabel = "2/14";
+  rig.line(first).editExtras().measureLabel = "1/13";
+  rig.line(first + 2).editExtras().measureLabel = "2/14";
   rig.session.song.currentLine = first + 3;
   playback::PointAJour(rig.session);
   EXPECT_EQ(rig.view.texts["lblMontreHaut"], "\r\n\r\n1\r\n3");

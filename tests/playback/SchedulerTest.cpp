@@ -139,8 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Scheduler, PedalActionBetweenTwoTicksLeavesAtItsOffset) {
   SchedulerRig rig;
   const long first = rig.setSong({{"FA", 60, 64, 501}, {"FA", 62, 64, 100}, {"FA", 64, 64, 100}});
-  rig.line(first).pedalAction = "a;10";
-  rig.line(first + 1).pedalAction = "a/6";
+  rig.line(first).editExtras().pedalAction = "a;10";
+  rig.line(first + 1).editExtras().pedalAction = "a/6";
   rig.start();
   rig.advance(1000);
   const auto cc = rig.controllers(64);
@@ -158,10 +158,10 @@ TEST(Scheduler, AStepShowsItsPositionOnlyAfterItsNotesLeft) {
   SchedulerRig rig;
   const long first = rig.setSong({{"F1E", 0, 0, 0}, {"FA", 60, 64, 300}, {"FR", 0, 1, 0}, {"F1E", 0, 0, 0},
                                   {"FA", 62, 64, 0}, {"FA", 65, 64, 100}, {"FA", 67, 64, 100}});
-  rig.line(first).measureLabel = "1/1";
-  rig.line(first).phraseOfLine = 1;
-  rig.line(first + 3).measureLabel = "2/7";
-  rig.line(first + 3).phraseOfLine = 2;
+  rig.line(first).editExtras().measureLabel = "1/1";
+  rig.line(first).editExtras().phraseOfLine = 1;
+  rig.line(first + 3).editExtras().measureLabel = "2/7";
+  rig.line(first + 3).editExtras().phraseOfLine = 2;
   // The chord due at 300 ms, as the index of its last note-on among the
   // messages sent; each display is stamped with how many had left by then.
   auto chordSent = [&] {
@@ -301,7 +301,7 @@ TEST(Scheduler, PauseDuringASkippedFermataHoldsUntilTheSecondPress) {
 TEST(Scheduler, PedalActionIsSentItsDelayAfterTheStep) {
   SchedulerRig rig;
   const long first = rig.setSong({{"FA", 60, 64, 500}, {"FA", 62, 64, 100}});
-  rig.line(first).pedalAction = "a;120";
+  rig.line(first).editExtras().pedalAction = "a;120";
   rig.start();
   rig.advance(1000);
   const auto cc = rig.controllers(64);
@@ -315,7 +315,7 @@ TEST(Scheduler, PedalActionIsSentItsDelayAfterTheStep) {
 TEST(Scheduler, PedalScanFindsSustainFirstAndThenNothing) {
   SchedulerRig rig;
   const long first = rig.setSong({{"FA", 60, 64, 500}, {"FA", 62, 64, 100}});
-  rig.line(first).pedalAction = "b;10a;20";
+  rig.line(first).editExtras().pedalAction = "b;10a;20";
   rig.start();
   rig.advance(450);
   const auto sustain = rig.controllers(64);
@@ -329,9 +329,9 @@ TEST(Scheduler, PedalReleaseIsSentOnlyWhenThePedalIsDown) {
   SchedulerRig rig;
   const long first =
       rig.setSong({{"FA", 60, 64, 100}, {"FA", 62, 64, 100}, {"FA", 64, 64, 100}, {"nFA", 64, 0, 1000}});
-  rig.line(first).pedalAction = "a/0";      // pedal up: nothing to release
-  rig.line(first + 1).pedalAction = "a;0";  // press
-  rig.line(first + 2).pedalAction = "a/40"; // release 40 ms into the line
+  rig.line(first).editExtras().pedalAction = "a/0";      // pedal up: nothing to release
+  rig.line(first + 1).editExtras().pedalAction = "a;0";  // press
+  rig.line(first + 2).editExtras().pedalAction = "a/40"; // release 40 ms into the line
   rig.start();
   rig.advance(400);
   const auto cc = rig.controllers(64);
@@ -349,8 +349,8 @@ TEST(Scheduler, SubEventListArmsRepeatedDelaysAsZeroAndSendsEachEntryAtItsTime) 
   // first body line.
   const long first = rig.setSong({{"FA", 60, 64, 100}, {"FA", 62, 64, 100}},
                                  {{"FM", 70, 64, 0}, {"FM", 71, 64, 0}, {"FM", 72, 64, 0}, {"FM", 73, 64, 0}});
-  rig.line(first).subEventLines = "2;3;4;5;";
-  rig.line(first).subEventDelays = "0;10;10;40;";
+  rig.line(first).editExtras().subEventLines = "2;3;4;5;";
+  rig.line(first).editExtras().subEventDelays = "0;10;10;40;";
   rig.start();
   rig.advance(4);
   const auto& s = rig.scheduler();
@@ -400,8 +400,8 @@ TEST_P(SchedulerSubLists, EveryEntryDueLeavesAtItsTimeInListOrder) {
     lines += std::to_string(2 + i) + ";";
   }
   const long first = rig.setSong({{"FA", 60, 64, 100}, {"FA", 62, 64, 100}}, preamble);
-  rig.line(first).subEventLines = lines;
-  rig.line(first).subEventDelays = c.delays;
+  rig.line(first).editExtras().subEventLines = lines;
+  rig.line(first).editExtras().subEventDelays = c.delays;
   rig.start();
   if (c.stopAtMs >= 0) {
     rig.advance(c.stopAtMs);
@@ -439,8 +439,8 @@ TEST(Scheduler, SubEventListSkipsEntriesThePlayModeDoesNotSend) {
   rig.session.settings.playMode = "Accpt";
   const long first = rig.setSong({{"FA", 60, 64, 100}, {"FA", 62, 64, 100}},
                                  {{"FM", 70, 64, 0}, {"FM", 71, 64, 0}});
-  rig.line(first).subEventLines = "2;3;";
-  rig.line(first).subEventDelays = "0;10;";
+  rig.line(first).editExtras().subEventLines = "2;3;";
+  rig.line(first).editExtras().subEventDelays = "0;10;";
   rig.start();
   rig.advance(300);
   EXPECT_EQ(rig.noteOnTime(70), -1);
@@ -556,10 +556,10 @@ TEST(Scheduler, AnOpeningOnOneSynthesizerForBothPartsPlaysEachMelodyNoteOnce) {
 TEST(Scheduler, MeasureStartShowsThePositionOnThePerformanceScreen) {
   SchedulerRig rig;
   const long first = rig.setSong({{"F1E", 0, 0, 0}, {"FA", 60, 64, 300}, {"F1E", 0, 0, 0}, {"FA", 62, 64, 100}});
-  rig.line(first).measureLabel = "1/1";
-  rig.line(first).phraseOfLine = 1;
-  rig.line(first + 2).measureLabel = "2/7";
-  rig.line(first + 2).phraseOfLine = 1;
+  rig.line(first).editExtras().measureLabel = "1/1";
+  rig.line(first).editExtras().phraseOfLine = 1;
+  rig.line(first + 2).editExtras().measureLabel = "2/7";
+  rig.line(first + 2).editExtras().phraseOfLine = 1;
   rig.start();
   rig.advance(600);
   EXPECT_EQ(rig.view.firstShown("lblPoint", "Phrase 1\r\nMesure = 2/7"), 300);
@@ -580,10 +580,10 @@ TEST(Scheduler, UnnumberedMeasureStartsShowANumberedMeasure) {
                                   {"FA", 64, 64, 200},
                                   {"F1E", 0, 0, 0},
                                   {"FA", 65, 64, 100}});
-  rig.line(first + 2).measureLabel = "1/1";
-  rig.line(first + 2).phraseOfLine = 1;
-  rig.line(first + 6).measureLabel = "2/2";
-  rig.line(first + 6).phraseOfLine = 2;
+  rig.line(first + 2).editExtras().measureLabel = "1/1";
+  rig.line(first + 2).editExtras().phraseOfLine = 1;
+  rig.line(first + 6).editExtras().measureLabel = "2/2";
+  rig.line(first + 6).editExtras().phraseOfLine = 2;
   rig.start();
   rig.advance(800);
   std::vector<std::pair<long, std::string>> shown;
@@ -687,8 +687,8 @@ TEST(SchedulerImported, PedalLinesPressAndReleaseWithTheirValue) {
                                   {"FA", 64, 90, 300},
                                   {"nFA", 64, 0, 100}});
   rig.session.song.songSource = "Mid";
-  rig.line(first + 1).pedalAction = "a;0";
-  rig.line(first + 3).pedalAction = "a/0";
+  rig.line(first + 1).editExtras().pedalAction = "a;0";
+  rig.line(first + 3).editExtras().pedalAction = "a/0";
   rig.start();
   rig.advance(600);
   const auto cc = rig.controllers(64);

@@ -56,9 +56,9 @@ TEST(Stop, StoppingTwiceLeavesTwoListingsOnTheClipboard) {
 TEST(Stop, ListingOfAShortSongShowsEmptyLinesAfterItsEnd) {
   SchedulerRig rig;
   const long first = rig.setSong({{"FA", 60, 80, 250}, {"nFA", 60, 0, 0}});
-  rig.line(first).measureLabel = "1/1";
-  rig.line(first).pedalMarks = "a";
-  rig.line(first).pedalAction = "a;1";
+  rig.line(first).editExtras().measureLabel = "1/1";
+  rig.line(first).editExtras().pedalMarks = "a";
+  rig.line(first).editExtras().pedalAction = "a;1";
   playback::Interrompre(rig.session);
   const std::string& dump = rig.view.clipboard;
   EXPECT_EQ(countLines(dump), 50);
@@ -70,7 +70,7 @@ TEST(Stop, ListingOfAShortSongShowsEmptyLinesAfterItsEnd) {
 TEST(Stop, SustainDownAfterAScheduledPressIsReleased) {
   SchedulerRig rig;
   const long first = rig.setSong({{"FA", 60, 64, 100}, {"FA", 62, 64, 1000}});
-  rig.line(first).pedalAction = "a;0";
+  rig.line(first).editExtras().pedalAction = "a;0";
   rig.start();
   rig.advance(50);
   ASSERT_TRUE(rig.session.midi().sustainDown);
@@ -84,8 +84,8 @@ TEST(Stop, SustainDownAfterAScheduledPressIsReleased) {
 TEST(Stop, NoSustainReleaseAfterTheScheduledRelease) {
   SchedulerRig rig;
   const long first = rig.setSong({{"FA", 60, 64, 100}, {"FA", 62, 64, 100}, {"FA", 64, 64, 1000}});
-  rig.line(first).pedalAction = "a;0";
-  rig.line(first + 1).pedalAction = "a/0";
+  rig.line(first).editExtras().pedalAction = "a;0";
+  rig.line(first + 1).editExtras().pedalAction = "a/0";
   rig.start();
   rig.advance(150);
   ASSERT_FALSE(rig.session.song.songHasPedalMarks);
@@ -120,7 +120,7 @@ struct StopPlay {
     if (onTimer) playback::connectSlowNoteOffTimer(rig.session.midi(), slowNoteOffs);
     const long first = rig.setSong(
         {{"FA", 60, 64, 100}, {"FA", 64, 64, 100}, {"nFA", 60, 0, 0}, {"FA", 67, 64, 1000}, {"nFA", 67, 0, 100}});
-    rig.line(first).pedalAction = "a;0";
+    rig.line(first).editExtras().pedalAction = "a;0";
     rig.start();
     rig.advance(250);
     rig.session.midi().EnvoyerPedale(67, 127);

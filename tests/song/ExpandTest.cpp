@@ -31,7 +31,7 @@ std::vector<std::string> kinds(const song::Song& s) {
 std::vector<std::string> labels(const song::Song& s) {
   std::vector<std::string> out;
   for (long i = 1; i <= s.eventCount; ++i) {
-    if (song::isMeasureStart(s.at(i).kind)) out.push_back(s.at(i).measureLabel);
+    if (song::isMeasureStart(s.at(i).kind)) out.push_back(s.at(i).extras().measureLabel);
   }
   return out;
 }
@@ -140,7 +140,7 @@ TEST(EmptyMeasureRepair, GivesTheEmptyMeasureTheAverageLengthFromTheMeasureBefor
   EXPECT_EQ(s.at(13).kind, "");
   EXPECT_EQ(s.at(13).delay, 1500);
   EXPECT_EQ(s.at(14).kind, "F1E");
-  EXPECT_EQ(s.at(14).measureLabel, "4/4");
+  EXPECT_EQ(s.at(14).extras().measureLabel, "4/4");
   long total = 0;
   for (long i = 1; i <= s.eventCount; ++i) total += s.at(i).kind == "FMes" ? 0 : s.at(i).delay;
   EXPECT_EQ(total, 6000) << "the repair moves time, it adds none";
@@ -162,12 +162,12 @@ TEST(EmptyMeasureRepair, EachStretchBetweenTimeSignaturesHasItsOwnAverage) {
   song::Song s = table({{"F1E", 0}, {"FA", 3000}, {"F1E", 0}, {"FA", 3000}, {"FMes", 4}, {"F1E", 0}, {"F1E", 0},
                         {"FA", 1000}, {"F1E", 0}, {"FA", 1000}});
   for (long i = 1; i <= s.eventCount; ++i) s.at(i).redirect = i;
-  s.at(2).latencyLink = 9;
+  s.at(2).editExtras().latencyLink = 9;
   EXPECT_EQ(song::repairEmptyMeasures(s), 1);
   EXPECT_EQ(kinds(s), (std::vector<std::string>{"F1E", "FA", "F1E", "FA", "FMes", "F1E", "", "F1E", "FA", "F1E", "FA"}));
   EXPECT_EQ(delays(s), (std::vector<long>{0, 3000, 0, 2333, 4, 0, 667, 0, 1000, 0, 1000}));
   for (long i = 1; i <= s.eventCount; ++i) EXPECT_EQ(s.at(i).redirect, i);
-  EXPECT_EQ(s.at(2).latencyLink, 10) << "a link grows with every line inserted";
+  EXPECT_EQ(s.at(2).extras().latencyLink, 10) << "a link grows with every line inserted";
 }
 
 TEST(PlayOrder, AnEntryAtTheLimitsOfItsNumberNeverOverflows) {
@@ -209,13 +209,13 @@ TEST(SectionIndex, TheMeasureHoldingAPhraseMarkerBelongsToTheNewPhrase) {
   // The marker comes after the measure start in the same chord.
   song::Song s = table({{"FR", 0}, {"FR", 0}, {"F1E", 0}, {"FM", 500}, {"F1E", 0}, {"FR", 0}, {"FM", 500}, {"F1E", 0},
                         {"FM", 500}});
-  s.at(3).measureLabel = "1/1";
-  s.at(5).measureLabel = "2/2";
-  s.at(8).measureLabel = "3/3";
+  s.at(3).editExtras().measureLabel = "1/1";
+  s.at(5).editExtras().measureLabel = "2/2";
+  s.at(8).editExtras().measureLabel = "3/3";
   song::CalculerTableauFR(s);
-  EXPECT_EQ(s.at(3).phraseOfLine, 1);
-  EXPECT_EQ(s.at(5).phraseOfLine, 2);
-  EXPECT_EQ(s.at(8).phraseOfLine, 2);
+  EXPECT_EQ(s.at(3).extras().phraseOfLine, 1);
+  EXPECT_EQ(s.at(5).extras().phraseOfLine, 2);
+  EXPECT_EQ(s.at(8).extras().phraseOfLine, 2);
 }
 
 // Per-staff routing: a staff's slot is its place in the staff list. A staff
@@ -236,15 +236,15 @@ TEST(SlotOfStaff, IsThePlaceInTheStaffListAndNoneForAStaffTheSongLacks) {
 TEST(InsertEvent, MovesTheLinesDownAndKeepsTheLinksPointingAtTheirLines) {
   song::Song s = table({{"FM", 500}, {"FA", 250}, {"nFM", 0}});
   for (long i = 1; i <= 3; ++i) s.at(i).redirect = i;
-  s.at(1).latencyLink = 3;
-  s.at(2).pedalAction = "a;1";
+  s.at(1).editExtras().latencyLink = 3;
+  s.at(2).editExtras().pedalAction = "a;1";
   song::insertEvent(s, 2);
   ASSERT_EQ(s.eventCount, 4);
   EXPECT_EQ(kinds(s), (std::vector<std::string>{"FM", "", "FA", "nFM"}));
-  EXPECT_EQ(s.at(2).pedalAction, "");
+  EXPECT_EQ(s.at(2).extras().pedalAction, "");
   EXPECT_EQ(s.at(2).delay, 0);
-  EXPECT_EQ(s.at(3).pedalAction, "a;1");
-  EXPECT_EQ(s.at(1).latencyLink, 4);
+  EXPECT_EQ(s.at(3).extras().pedalAction, "a;1");
+  EXPECT_EQ(s.at(1).extras().latencyLink, 4);
   for (long i = 1; i <= 4; ++i) EXPECT_EQ(s.at(i).redirect, i);
   song::insertEvent(s, 0);
   song::insertEvent(s, 9);
@@ -260,8 +260,8 @@ TEST(InsertEvent, SubEventListsFollowTheirLinesWhereverTheNewLineGoes) {
       SCOPED_TRACE("line put in at " + std::to_string(p) + (spareSlot ? ", spare slot" : ""));
       song::Song s = table({{"FM", 500}, {"FA", 250}, {"nFM", 0}, {"nFA", 100}});
       for (long i = 1; i <= 4; ++i) s.at(i).redirect = i;
-      s.at(1).subEventLines = "3;4;";
-      s.at(4).subEventLines = "1;2;";
+      s.at(1).editExtras().subEventLines = "3;4;";
+      s.at(4).editExtras().subEventLines = "1;2;";
       if (spareSlot) s.events.emplace_back();
       const std::size_t slots = s.events.size();
       song::insertEvent(s, p);
@@ -270,8 +270,8 @@ TEST(InsertEvent, SubEventListsFollowTheirLinesWhereverTheNewLineGoes) {
       EXPECT_EQ(s.at(p).kind, "");
       const auto lineOf = [p](long old) { return old >= p ? old + 1 : old; };
       const auto listOf = [&](long a, long b) { return std::to_string(lineOf(a)) + ";" + std::to_string(lineOf(b)) + ";"; };
-      EXPECT_EQ(s.at(lineOf(1)).subEventLines, listOf(3, 4));
-      EXPECT_EQ(s.at(lineOf(4)).subEventLines, listOf(1, 2));
+      EXPECT_EQ(s.at(lineOf(1)).extras().subEventLines, listOf(3, 4));
+      EXPECT_EQ(s.at(lineOf(4)).extras().subEventLines, listOf(1, 2));
       EXPECT_EQ(s.at(lineOf(3)).kind, "nFM");
       for (long i = 1; i <= 5; ++i) EXPECT_EQ(s.at(i).redirect, i) << "line " << i;
     }

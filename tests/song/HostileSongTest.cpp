@@ -144,7 +144,7 @@ TEST(HostileSong, PhraseMarkersFindTheirMeasuresAsALineByLineSearchWould) {
       song::Event& e = s.at(i);
       e.kind = kinds[std::uniform_int_distribution<int>(0, 5)(rng)];
       e.delay = std::uniform_int_distribution<int>(0, 3)(rng) == 0 ? 100 : 0;
-      if (e.kind == "F1E" && std::uniform_int_distribution<int>(0, 3)(rng) != 0) e.measureLabel = std::to_string(i) + "/1";
+      if (e.kind == "F1E" && std::uniform_int_distribution<int>(0, 3)(rng) != 0) e.editExtras().measureLabel = std::to_string(i) + "/1";
     }
     long firstPlayable = 0;
     for (long i = 1, seen = 0; i <= n && seen < 2; ++i) {
@@ -163,8 +163,8 @@ TEST(HostileSong, PhraseMarkersFindTheirMeasuresAsALineByLineSearchWould) {
     }
     song::CalculerTableauFR(s);
     for (long i = 1; i <= n; ++i) {
-      if (expected[static_cast<std::size_t>(i)] != 0 || s.at(i).phraseOfLine != 0) {
-        ASSERT_EQ(s.at(i).phraseOfLine, expected[static_cast<std::size_t>(i)]) << "round " << round << " line " << i;
+      if (expected[static_cast<std::size_t>(i)] != 0 || s.at(i).extras().phraseOfLine != 0) {
+        ASSERT_EQ(s.at(i).extras().phraseOfLine, expected[static_cast<std::size_t>(i)]) << "round " << round << " line " << i;
       }
     }
   }

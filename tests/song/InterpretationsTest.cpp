@@ -248,8 +248,8 @@ void fillEveryGroup(app::Session& s) {
   st.reactionTimeMs = 400;
   song.at(n / 3).flashMark = -5;
   for (long i = 1; i <= n; i += 7) {
-    song.at(i).pedalPercent = static_cast<float>(i % 5) * 12.5F - 25.0F;
-    song.at(i).pedalPercentKind = i % 2 ? "a" : "b";
+    song.at(i).editExtras().pedalPercent = static_cast<float>(i % 5) * 12.5F - 25.0F;
+    song.at(i).editExtras().pedalPercentKind = i % 2 ? "a" : "b";
   }
   song.at(n / 4).localTempo = 90;
   song.at(n / 4 + 6).localTempo = -110;
@@ -273,7 +273,7 @@ std::vector<std::string> snapshot(const app::Session& s) {
     const auto& e = s.song.at(i);
     out.push_back(std::to_string(e.delayMs) + " " + std::to_string(e.localTempo) + " " +
                   std::to_string(e.longStartMark) + " " + std::to_string(e.longEndMark) + " " +
-                  std::to_string(e.flashMark) + " " + std::to_string(e.pedalPercent) + e.pedalPercentKind);
+                  std::to_string(e.flashMark) + " " + std::to_string(e.extras().pedalPercent) + e.extras().pedalPercentKind);
   }
   return out;
 }

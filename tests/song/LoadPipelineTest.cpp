@@ -192,8 +192,8 @@ TEST(LoadSong, ImportedMidiDelaysBecomeMillisecondsAtTempo120) {
   EXPECT_EQ(s.at(4).delayMs, 1000);
   EXPECT_EQ(s.at(7).delay, 500);
   EXPECT_EQ(s.at(8).delay, 2) << "2.083 rounds to 2";
-  EXPECT_EQ(s.at(3).measureLabel, "1/1");
-  EXPECT_EQ(s.at(6).measureLabel, "2/2");
+  EXPECT_EQ(s.at(3).extras().measureLabel, "1/1");
+  EXPECT_EQ(s.at(6).extras().measureLabel, "2/2");
   EXPECT_EQ(t.session.settings.songTempo, 120);
   EXPECT_EQ(t.session.screen.screenState, 14);
 }

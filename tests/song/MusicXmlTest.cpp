@@ -83,7 +83,7 @@ std::vector<std::string> measureLabels(const song::Song& s) {
   std::vector<std::string> out;
   for (long i = 1; i <= s.eventCount; ++i) {
     const std::string& kind = s.events[static_cast<std::size_t>(i)].kind;
-    if (kind.starts_with("F1E")) out.push_back(s.events[static_cast<std::size_t>(i)].measureLabel);
+    if (kind.starts_with("F1E")) out.push_back(s.events[static_cast<std::size_t>(i)].extras().measureLabel);
   }
   return out;
 }

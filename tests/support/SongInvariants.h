@@ -16,10 +16,10 @@ namespace lyravo::test {
 // Tags every line with its own number (in a column no transformation
 // reads), so that moved lines can be followed.
 inline void tagLines(song::Song& song) {
-  for (long i = 1; i <= song.eventCount; ++i) song.at(i).pedalPercentKind = "#" + std::to_string(i);
+  for (long i = 1; i <= song.eventCount; ++i) song.at(i).editExtras().pedalPercentKind = "#" + std::to_string(i);
 }
 inline std::string tagOf(const song::Song& song, long line) {
-  return line >= 1 && line <= song.eventCount ? song.at(line).pedalPercentKind : std::string("?");
+  return line >= 1 && line <= song.eventCount ? song.at(line).extras().pedalPercentKind : std::string("?");
 }
 
 inline bool isNoteOnKind(std::string_view k) {
@@ -70,7 +70,7 @@ inline std::string notePairFault(const song::Song& song) {
 inline std::map<std::string, std::vector<std::string>> namedLines(const song::Song& song) {
   std::map<std::string, std::vector<std::string>> out;
   for (long i = 1; i <= song.eventCount; ++i) {
-    const std::string& list = song.at(i).subEventLines;
+    const std::string& list = song.at(i).extras().subEventLines;
     if (list.empty()) continue;
     auto& names = out[tagOf(song, i)];
     std::size_t start = 0;

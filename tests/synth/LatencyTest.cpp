@@ -31,7 +31,7 @@ song::Song songOf(const std::vector<Line>& lines) {
     e.delayMs = lines[i].delayMs;
     e.staff = lines[i].staff;
     e.note = 60 + static_cast<long>(i);
-    e.measureLabel = lines[i].measure;
+    e.editExtras().measureLabel = lines[i].measure;
   }
   s.sectionStart = {0, 1, 2};
   s.sectionCount = 2;
@@ -55,33 +55,33 @@ TEST(LatencyCompensation, NegativeLatencyListsEachMelodyNoteOnTheLineSoundingBef
   EXPECT_EQ(buildLatencySubEvents(s, twoSynth(-30)), -30);
   // The FM of line 5 is sent by line 3 (the FM 120 ms before it), 90 ms
   // after it; the first FM cannot leave before the start and leaves with it.
-  EXPECT_EQ(s.at(3).subEventLines, "3;5;");
-  EXPECT_EQ(s.at(3).subEventDelays, "0;90;");
-  EXPECT_EQ(s.at(5).subEventLines, "7;");
-  EXPECT_EQ(s.at(7).subEventLines, "8;");  // the note-off moves with its note
-  EXPECT_EQ(s.at(7).subEventDelays, "90;");
-  for (long line : {4L, 6L}) EXPECT_TRUE(s.at(line).subEventLines.empty()) << line;
+  EXPECT_EQ(s.at(3).extras().subEventLines, "3;5;");
+  EXPECT_EQ(s.at(3).extras().subEventDelays, "0;90;");
+  EXPECT_EQ(s.at(5).extras().subEventLines, "7;");
+  EXPECT_EQ(s.at(7).extras().subEventLines, "8;");  // the note-off moves with its note
+  EXPECT_EQ(s.at(7).extras().subEventDelays, "90;");
+  for (long line : {4L, 6L}) EXPECT_TRUE(s.at(line).extras().subEventLines.empty()) << line;
 }
 
 TEST(LatencyCompensation, PositiveLatencyListsEachMelodyNoteOnItsOwnLineOrWithTheRemainderLater) {
   song::Song s = songOf({{"FR", 0}, {"FM", 20}, {"FA", 50}, {"FM", 120}, {"nFM", 0}});
   buildLatencySubEvents(s, twoSynth(30));
   // Line 2 lasts 20 ms: its note goes 10 ms into line 3.
-  EXPECT_EQ(s.at(3).subEventLines, "2;");
-  EXPECT_EQ(s.at(3).subEventDelays, "10;");
-  EXPECT_EQ(s.at(4).subEventLines, "4;");
-  EXPECT_EQ(s.at(4).subEventDelays, "30;");
+  EXPECT_EQ(s.at(3).extras().subEventLines, "2;");
+  EXPECT_EQ(s.at(3).extras().subEventDelays, "10;");
+  EXPECT_EQ(s.at(4).extras().subEventLines, "4;");
+  EXPECT_EQ(s.at(4).extras().subEventDelays, "30;");
   // Past the last timed line: sent from the line after it.
-  EXPECT_EQ(s.at(5).subEventLines, "5;");
-  EXPECT_EQ(s.at(5).subEventDelays, "30;");
+  EXPECT_EQ(s.at(5).extras().subEventLines, "5;");
+  EXPECT_EQ(s.at(5).extras().subEventDelays, "30;");
 }
 
 TEST(LatencyCompensation, OneChannelLayoutsAndZeroLatencyLeaveEveryListEmpty) {
   for (int layout : {song::kLayoutAllOn1, song::kLayoutAllOn2}) {
     song::Song s = songOf(kAlternating);
-    s.at(3).subEventLines = "9;";  // left from an earlier call
+    s.at(3).editExtras().subEventLines = "9;";  // left from an earlier call
     EXPECT_EQ(buildLatencySubEvents(s, twoSynth(-30, layout)), 0);
-    for (long line = 1; line <= s.eventCount; ++line) EXPECT_TRUE(s.at(line).subEventLines.empty()) << layout;
+    for (long line = 1; line <= s.eventCount; ++line) EXPECT_TRUE(s.at(line).extras().subEventLines.empty()) << layout;
   }
 }
 
@@ -96,11 +96,11 @@ TEST(LatencyCompensation, PerStaffShiftsOnlyStavesWithALatencyAndKeepsTheOthersI
   in.twoSynthRouting = false;
   in.routing = &r;
   EXPECT_EQ(buildLatencySubEvents(s, in), 40);
-  EXPECT_EQ(s.at(3).subEventLines, "3;");
-  EXPECT_EQ(s.at(3).subEventDelays, "40;");
-  EXPECT_EQ(s.at(5).subEventLines, "5;");
-  EXPECT_TRUE(s.at(2).subEventLines.empty());
-  EXPECT_TRUE(s.at(4).subEventLines.empty());
+  EXPECT_EQ(s.at(3).extras().subEventLines, "3;");
+  EXPECT_EQ(s.at(3).extras().subEventDelays, "40;");
+  EXPECT_EQ(s.at(5).extras().subEventLines, "5;");
+  EXPECT_TRUE(s.at(2).extras().subEventLines.empty());
+  EXPECT_TRUE(s.at(4).extras().subEventLines.empty());
 }
 
 TEST(LatencyCompensation, ListsLongerThanFiftyEntriesAreSortedWholeAndLoseNothing) {
@@ -112,7 +112,7 @@ TEST(LatencyCompensation, ListsLongerThanFiftyEntriesAreSortedWholeAndLoseNothin
   buildLatencySubEvents(s, twoSynth(100));
   const long host = s.eventCount;
   std::vector<long> delays;
-  std::string text = s.at(host).subEventDelays;
+  std::string text = s.at(host).extras().subEventDelays;
   for (std::size_t p = 0; p < text.size();) {
     const std::size_t semi = text.find(';', p);
     delays.push_back(std::stol(text.substr(p, semi - p)));
@@ -133,8 +133,8 @@ TEST(LatencyCompensation, DisplayShiftsShowTheMeasureByTheLatency) {
   for (const Case& c : {Case{30, 5, 30}, Case{130, 6, 30}, Case{-30, 3, 70}}) {
     song::Song s = songOf(lines);
     buildLatencyDisplayShifts(s, c.latency);
-    EXPECT_EQ(s.at(c.line).latencyLink, 4) << c.latency;
-    EXPECT_EQ(s.at(c.line).latencyShiftMs, c.shift) << c.latency;
+    EXPECT_EQ(s.at(c.line).extras().latencyLink, 4) << c.latency;
+    EXPECT_EQ(s.at(c.line).extras().latencyShiftMs, c.shift) << c.latency;
   }
 }
 
@@ -142,10 +142,10 @@ TEST(LatencyCompensation, AfterALineIsInsertedAtTheStartTheListsPointAtTheSameNo
   song::Song s = songOf(kAlternating);
   buildLatencySubEvents(s, twoSynth(-30));
   IncrementerLatenceLigneFM(s);
-  EXPECT_EQ(s.at(3).subEventLines, "4;6;");
-  EXPECT_EQ(s.at(5).subEventLines, "8;");
-  EXPECT_EQ(s.at(7).subEventLines, "9;");
-  EXPECT_EQ(s.at(7).subEventDelays, "90;");
+  EXPECT_EQ(s.at(3).extras().subEventLines, "4;6;");
+  EXPECT_EQ(s.at(5).extras().subEventLines, "8;");
+  EXPECT_EQ(s.at(7).extras().subEventLines, "9;");
+  EXPECT_EQ(s.at(7).extras().subEventDelays, "90;");
 }
 
 TEST(LatencyCompensation, ANegativeLatencyStartIsMovedBackToTheLineSendingTheEarlyNotes) {

@@ -100,7 +100,9 @@ struct Played {
 };
 
 Played play(const fs::path& file, const std::string& options) {
-  const fs::path journal = fs::temp_directory_path() / "lyravo-parts-journal.txt";
+  // One journal per test process: ctest runs the cases side by side.
+  const fs::path journal =
+      fs::temp_directory_path() / ("lyravo-parts-journal-" + std::to_string(::getpid()) + ".txt");
   const ToolRun run = lyravo::test::runLyravoTool("play", options + " --journal " + quoted(journal) + " " + quoted(file));
   EXPECT_EQ(run.status, 0) << file << ": " << run.err;
   Played p;

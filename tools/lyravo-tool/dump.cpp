@@ -106,9 +106,9 @@ void printEvents(const app::Session& session, bool loaded, std::ostream& out) {
   for (long i = 1; i <= s.eventCount; ++i) {
     const song::Event& e = s.at(i);
     out << "event\t" << i << '\t' << e.staff << '\t' << field(e.kind) << '\t' << e.note << '\t' << e.velocity
-        << '\t' << e.delay << '\t' << e.delayMs << '\t' << field(e.measureLabel) << '\t' << e.phraseOfLine
+        << '\t' << e.delay << '\t' << e.delayMs << '\t' << field(e.extras().measureLabel) << '\t' << e.extras().phraseOfLine
         << '\t' << e.localTempo << '\t' << e.longStartMark << '\t' << e.longEndMark << '\t'
-        << field(e.pedalAction);
+        << field(e.extras().pedalAction);
     // The lines of an imported MIDI file also show their channel and the
     // program (and bank) in force; our own songs' lines have none.
     if (e.channel > 0) {

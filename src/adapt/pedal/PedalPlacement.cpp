@@ -162,19 +162,18 @@ bool AppliquerPedAuto(Song& song, const BarStrokes& asked) {
     long long now = 0;
     for (long i = 1; i <= n; ++i) {
       Event& e = song.at(i);
-      e.pedalPercent = 0.0F;
-      e.pedalPercentKind.clear();
+      e.ifExtras([](auto& extras) { extras.pedalPercent = 0.0F; extras.pedalPercentKind.clear(); });
       kinds[static_cast<std::size_t>(i)] = e.kind.code();
       if (i < from) continue;
-      if (!e.pedalMarks.empty()) e.pedalMarks.insert(e.pedalMarks.begin(), kProtected);
-      e.pedalAction.clear();
+      if (!e.extras().pedalMarks.empty()) e.editExtras().pedalMarks.insert(0, 1, kProtected);
+      e.ifExtras([](auto& extras) { extras.pedalAction.clear(); });
       t[static_cast<std::size_t>(i)] = now;
       now += nominalDelay(e);
       if (isMeasureStart(e)) {
-        e.pedalMarks = bars.empty() ? itemText(kSustain, kPress, 1) : itemText(kSustain, kPress, 0);
+        e.editExtras().pedalMarks = bars.empty() ? itemText(kSustain, kPress, 1) : itemText(kSustain, kPress, 0);
         bars.push_back(i);
       }
-      if (!e.pedalMarks.empty()) marked.push_back(i);
+      if (!e.extras().pedalMarks.empty()) marked.push_back(i);
     }
     t[static_cast<std::size_t>(n + 1)] = now;
   }
@@ -195,7 +194,7 @@ bool AppliquerPedAuto(Song& song, const BarStrokes& asked) {
         const long long p = time(m) + k * spacing;
         while (w + 1 < next && time(w + 1) <= p) ++w;
         if (isMeasureStart(song.at(w)) || w >= n) continue;
-        song.at(w).pedalMarks = itemText(kSustain, kPress, static_cast<long>(p - time(w)));
+        song.at(w).editExtras().pedalMarks = itemText(kSustain, kPress, static_cast<long>(p - time(w)));
         marked.push_back(w);
       }
     }
@@ -238,15 +237,15 @@ bool AppliquerPedAuto(Song& song, const BarStrokes& asked) {
       const long r = i + 1 <= n ? nextAccompOn[static_cast<std::size_t>(i + 1)] : 0;
       if (r == 0) break;
       if (time(r) - time(i) <= kLiftingSilenceMs || r == n) continue;
-      song.at(r).pedalMarks = kSilencePress;
-      song.at(i).pedalMarks = kSilenceLift;
+      song.at(r).editExtras().pedalMarks = kSilencePress;
+      song.at(i).editExtras().pedalMarks = kSilenceLift;
       marked.push_back(i);
       marked.push_back(r);
       for (long q = i + 1; q < r; ++q) {
-        if (!isProtected(song.at(q).pedalMarks)) song.at(q).pedalMarks.clear();
+        if (!isProtected(song.at(q).extras().pedalMarks)) song.at(q).ifExtras([](auto& extras) { extras.pedalMarks.clear(); });
       }
       for (long q = r + 1; q <= n && time(q) - time(r) < kStrokeClearanceMs; ++q) {
-        if (isAutoPress(song.at(q).pedalMarks)) song.at(q).pedalMarks.clear();
+        if (isAutoPress(song.at(q).extras().pedalMarks)) song.at(q).ifExtras([](auto& extras) { extras.pedalMarks.clear(); });
       }
       // Go on with the note that ends the silence, counted as any other.
       i = r - 1;
@@ -261,17 +260,17 @@ bool AppliquerPedAuto(Song& song, const BarStrokes& asked) {
     if (next == 0 || next == n) break;
     if (time(next) - time(j) <= kLiftingSilenceMs) continue;
     bool silenceMark = false;
-    for (long q = j; q < next && !silenceMark; ++q) silenceMark = song.at(q).pedalMarks.starts_with("t");
+    for (long q = j; q < next && !silenceMark; ++q) silenceMark = song.at(q).extras().pedalMarks.starts_with("t");
     if (silenceMark) continue;
     bool moved = false;
     for (long q = j + 1; q < next; ++q) {
-      if (isAutoPress(song.at(q).pedalMarks)) {
-        song.at(q).pedalMarks.clear();
+      if (isAutoPress(song.at(q).extras().pedalMarks)) {
+        song.at(q).ifExtras([](auto& extras) { extras.pedalMarks.clear(); });
         moved = true;
       }
     }
     if (moved) {
-      song.at(next).pedalMarks = itemText(kSustain, kPress, 0);
+      song.at(next).editExtras().pedalMarks = itemText(kSustain, kPress, 0);
       marked.push_back(next);
     }
   }
@@ -281,19 +280,19 @@ bool AppliquerPedAuto(Song& song, const BarStrokes& asked) {
   // carry marks, in line order, instead of the whole table.
   std::sort(marked.begin(), marked.end());
   marked.erase(std::unique(marked.begin(), marked.end()), marked.end());
-  std::erase_if(marked, [&song](long i) { return song.at(i).pedalMarks.empty(); });
+  std::erase_if(marked, [&song](long i) { return song.at(i).extras().pedalMarks.empty(); });
 
   // No stroke just before a silence lifts the pedal anyway. Times only grow
   // along the table, so the first marked line too far back ends the search.
   for (std::size_t x = 0; x < marked.size(); ++x) {
     const long i = marked[x];
-    if (i <= from || song.at(i).pedalMarks != kSilenceLift) continue;
+    if (i <= from || song.at(i).extras().pedalMarks != kSilenceLift) continue;
     for (std::size_t y = x; y-- > 0;) {
       const long q = marked[y];
       if (q <= from || time(i) - time(q) >= kStrokeClearanceMs) break;
-      const std::string& marks = song.at(q).pedalMarks;
+      const std::string& marks = song.at(q).extras().pedalMarks;
       if (isAutoPress(marks) || marks.starts_with("a/")) {
-        song.at(q).pedalMarks.clear();
+        song.at(q).ifExtras([](auto& extras) { extras.pedalMarks.clear(); });
         break;
       }
     }
@@ -302,13 +301,13 @@ bool AppliquerPedAuto(Song& song, const BarStrokes& asked) {
   // A protected release that ends exactly where a silence press comes is
   // that silence's own stroke.
   for (const long f : marked) {
-    const std::string& marks = song.at(f).pedalMarks;
+    const std::string& marks = song.at(f).extras().pedalMarks;
     if (!marks.starts_with("Ma/")) continue;
     const long offset = base::leadingNumber(std::string_view(marks).substr(3));
     for (long q = f + 1; q <= n; ++q) {
-      if (song.at(q).pedalMarks == kSilencePress && offset == nominalDelay(song.at(f))) {
-        song.at(f).pedalMarks.clear();
-        song.at(q).pedalMarks = itemText(kSustain, kPress, 0);
+      if (song.at(q).extras().pedalMarks == kSilencePress && offset == nominalDelay(song.at(f))) {
+        song.at(f).ifExtras([](auto& extras) { extras.pedalMarks.clear(); });
+        song.at(q).editExtras().pedalMarks = itemText(kSustain, kPress, 0);
         break;
       }
       if (nominalDelay(song.at(q)) > 0) break;
@@ -316,7 +315,7 @@ bool AppliquerPedAuto(Song& song, const BarStrokes& asked) {
   }
 
   for (const long i : marked) {
-    std::string& marks = song.at(i).pedalMarks;
+    std::string& marks = song.at(i).editExtras().pedalMarks;
     if (isProtected(marks)) marks.erase(0, 1);
     if (marks == kSilencePress) marks = itemText(kSustain, kPress, 0);
     if (marks == kSilenceLift) marks = itemText(kSustain, kRelease, 0);
@@ -334,8 +333,8 @@ bool AppliquerPedAuto(Song& song, const BarStrokes& asked) {
     bool down = false;
     long prevLine = 0, prevOffset = 0;
     for (const long i : marked) {
-      if (song.at(i).pedalMarks.empty()) continue;
-      for (const PedalItem& item : parseItems(song.at(i).pedalMarks)) {
+      if (song.at(i).extras().pedalMarks.empty()) continue;
+      for (const PedalItem& item : parseItems(song.at(i).extras().pedalMarks)) {
         if (item.letter != kSustain) continue;
         if (item.direction == kRelease) {
           down = false;
@@ -354,9 +353,9 @@ bool AppliquerPedAuto(Song& song, const BarStrokes& asked) {
         prevOffset = item.offset;
       }
     }
-    for (const auto& [line, offset] : dropped) removeMark(song.at(line).pedalMarks, kSustain, kPress, offset);
+    for (const auto& [line, offset] : dropped) removeMark(song.at(line).editExtras().pedalMarks, kSustain, kPress, offset);
     for (const Lift& l : lifts) {
-      addMark(song.at(l.line).pedalMarks, kSustain, kRelease, l.offset);
+      addMark(song.at(l.line).editExtras().pedalMarks, kSustain, kRelease, l.offset);
       marked.push_back(l.line);
     }
     std::sort(marked.begin(), marked.end());
@@ -367,7 +366,7 @@ bool AppliquerPedAuto(Song& song, const BarStrokes& asked) {
   {
     bool down = false;
     for (const long i : marked) {
-      std::string& marks = song.at(i).pedalMarks;
+      std::string& marks = song.at(i).editExtras().pedalMarks;
       if (marks.empty()) continue;
       std::vector<PedalItem> kept;
       for (const PedalItem& item : parseItems(marks)) {
@@ -384,7 +383,7 @@ bool AppliquerPedAuto(Song& song, const BarStrokes& asked) {
       for (long i = n; i >= from; --i) {
         const long d = nominalDelay(song.at(i));
         if (d < 1) continue;
-        addMark(song.at(i).pedalMarks, kSustain, kRelease, d);
+        addMark(song.at(i).editExtras().pedalMarks, kSustain, kRelease, d);
         break;
       }
     }
@@ -398,12 +397,10 @@ bool ToutPedale(Song& song) {
   const long n = song.eventCount;
   for (long i = from; i <= n; ++i) {
     Event& e = song.at(i);
-    e.pedalAction.clear();
-    e.pedalMarks.clear();
+    e.ifExtras([](auto& extras) { extras.pedalAction.clear(); extras.pedalMarks.clear(); });
   }
   for (long i = 1; i <= n; ++i) {
-    song.at(i).pedalPercent = 0.0F;
-    song.at(i).pedalPercentKind.clear();
+    song.at(i).ifExtras([](auto& extras) { extras.pedalPercent = 0.0F; extras.pedalPercentKind.clear(); });
   }
   // The start line an earlier rebuild put in front of the song carries
   // actions, not music: the held pedal starts with the song's own first
@@ -416,8 +413,8 @@ bool ToutPedale(Song& song) {
     if (actualDelay(song.at(i)) >= 1) last = i;
   }
   if (first == 0 || last == 0 || last < first) return false;
-  song.at(first).pedalMarks = itemText(kSustain, kPress, 1);
-  addMark(song.at(last).pedalMarks, kSustain, kRelease, nominalDelay(song.at(last)));
+  song.at(first).editExtras().pedalMarks = itemText(kSustain, kPress, 1);
+  addMark(song.at(last).editExtras().pedalMarks, kSustain, kRelease, nominalDelay(song.at(last)));
   song.songHasPedalMarks = true;
   return true;
 }
@@ -445,7 +442,7 @@ void AjusterDureePed(Song& song, long advanceMs) {
       AjusterDureePed(song, advanceMs);
       return;
     }
-    storeKept = storeKept || !song.at(i).pedalPercentKind.empty();
+    storeKept = storeKept || !song.at(i).extras().pedalPercentKind.empty();
   }
   const bool leadIn = from + 1 <= song.eventCount && song.at(from + 1).pedalLeadIn;
   if (leadIn) song.at(from + 1).delay = song.at(from + 1).delayMs = advance;
@@ -455,7 +452,7 @@ void AjusterDureePed(Song& song, long advanceMs) {
   // lines up to its own first.
   long cleared = from - 1;
   const auto clearTo = [&song, &cleared](long line) {
-    for (; cleared < line; ++cleared) song.at(cleared + 1).pedalAction.clear();
+    for (; cleared < line; ++cleared) song.at(cleared + 1).ifExtras([](auto& extras) { extras.pedalAction.clear(); });
   };
   std::vector<PedalItem> beforeStart;
   for (long k = from; k <= n; ++k) {
@@ -466,9 +463,9 @@ void AjusterDureePed(Song& song, long advanceMs) {
       AjusterDureePed(song, advanceMs);
       return;
     }
-    storeKept = storeKept || !line.pedalPercentKind.empty();
-    if (line.pedalMarks.empty()) continue;
-    for (PedalItem item : parseItems(line.pedalMarks)) {
+    storeKept = storeKept || !line.extras().pedalPercentKind.empty();
+    if (line.extras().pedalMarks.empty()) continue;
+    for (PedalItem item : parseItems(line.extras().pedalMarks)) {
       // A key still held at the stop counts as its movement.
       if (item.direction == kHeldPress) item.direction = kPress;
       if (item.direction == kHeldLift) item.direction = kRelease;
@@ -491,7 +488,7 @@ void AjusterDureePed(Song& song, long advanceMs) {
           ++at;
         }
         clearTo(at);
-        mergeAction(song.at(at).pedalAction, item.letter, item.direction, offset);
+        mergeAction(song.at(at).editExtras().pedalAction, item.letter, item.direction, offset);
         continue;
       }
       long total = m;
@@ -501,7 +498,7 @@ void AjusterDureePed(Song& song, long advanceMs) {
         --d;
         total += actualDelay(song.at(d));
         if (total >= advance) {
-          mergeAction(song.at(d).pedalAction, item.letter, item.direction, total - advance);
+          mergeAction(song.at(d).editExtras().pedalAction, item.letter, item.direction, total - advance);
           placed = true;
           break;
         }
@@ -517,8 +514,8 @@ void AjusterDureePed(Song& song, long advanceMs) {
     // With the start line there, every movement landed on it or later but
     // for a mark on the start line itself, which goes at its start; a
     // start line that carries nothing goes.
-    for (const PedalItem& item : beforeStart) mergeAction(song.at(from + 1).pedalAction, item.letter, item.direction, 0);
-    if (song.at(from + 1).pedalAction.empty()) deleteLineKeepingStore(song, from + 1);
+    for (const PedalItem& item : beforeStart) mergeAction(song.at(from + 1).editExtras().pedalAction, item.letter, item.direction, 0);
+    if (song.at(from + 1).extras().pedalAction.empty()) deleteLineKeepingStore(song, from + 1);
     return;
   }
   if (beforeStart.empty()) return;
@@ -528,7 +525,7 @@ void AjusterDureePed(Song& song, long advanceMs) {
   Event& lead = song.at(from + 1);
   lead.pedalLeadIn = true;
   lead.delay = lead.delayMs = advance;
-  for (const PedalItem& item : beforeStart) mergeAction(lead.pedalAction, item.letter, item.direction, item.offset);
+  for (const PedalItem& item : beforeStart) mergeAction(lead.editExtras().pedalAction, item.letter, item.direction, item.offset);
 }
 
 void PedSustainMid(Song& song) {
@@ -538,15 +535,15 @@ void PedSustainMid(Song& song) {
     Event& e = song.at(i);
     const EventKind k = e.kind.code();
     if (!song::isPedal(k) || e.note < 1 || e.note > 3) continue;
-    e.pedalAction = itemText(kLetters[e.note - 1], k == EventKind::Pedal ? kPress : kRelease, 0);
+    e.editExtras().pedalAction = itemText(kLetters[e.note - 1], k == EventKind::Pedal ? kPress : kRelease, 0);
   }
 }
 
 void removeSustain(Song& song) {
   const bool imported = song.songSource == "Mid";
   for (long i = bodyStart(song); i <= song.eventCount; ++i) {
-    std::string& text = imported ? song.at(i).pedalAction : song.at(i).pedalMarks;
-    if (text.empty()) continue;
+    if ((imported ? song.at(i).extras().pedalAction : song.at(i).extras().pedalMarks).empty()) continue;
+    std::string& text = imported ? song.at(i).editExtras().pedalAction : song.at(i).editExtras().pedalMarks;
     std::vector<PedalItem> kept;
     for (const PedalItem& item : parseItems(text)) {
       if (item.letter != kSustain) kept.push_back(item);
@@ -558,16 +555,14 @@ void removeSustain(Song& song) {
 void clearAllPedals(Song& song) {
   for (long i = 1; i <= song.eventCount; ++i) {
     Event& e = song.at(i);
-    e.pedalMarks.clear();
-    e.pedalAction.clear();
-    e.pedalPercent = 0.0F;
-    e.pedalPercentKind.clear();
+    e.ifExtras([](auto& extras) { extras.pedalMarks.clear(); extras.pedalAction.clear(); });
+    e.ifExtras([](auto& extras) { extras.pedalPercent = 0.0F; extras.pedalPercentKind.clear(); });
   }
 }
 
 bool anyPedalMark(const Song& song) {
   for (long i = 1; i <= song.eventCount; ++i) {
-    if (!song.at(i).pedalMarks.empty()) return true;
+    if (!song.at(i).extras().pedalMarks.empty()) return true;
   }
   return false;
 }
@@ -581,7 +576,7 @@ struct StoreEntry {
 
 bool storeHasEntries(const Song& song) {
   for (long i = 1; i <= song.eventCount; ++i) {
-    if (!song.at(i).pedalPercentKind.empty()) return true;
+    if (!song.at(i).extras().pedalPercentKind.empty()) return true;
   }
   return false;
 }
@@ -591,7 +586,8 @@ std::vector<StoreEntry> takeStore(Song& song) {
   if (!storeHasEntries(song)) return {};
   std::vector<StoreEntry> store(static_cast<std::size_t>(song.eventCount + 1));
   for (long i = 1; i <= song.eventCount; ++i) {
-    store[static_cast<std::size_t>(i)] = {song.at(i).pedalPercent, std::move(song.at(i).pedalPercentKind)};
+    if (!song.at(i).hasExtras()) continue;
+    store[static_cast<std::size_t>(i)] = {song.at(i).extras().pedalPercent, std::move(song.at(i).editExtras().pedalPercentKind)};
   }
   return store;
 }
@@ -601,16 +597,19 @@ void putStore(Song& song, std::vector<StoreEntry>& store) {
   for (long i = 1; i <= song.eventCount; ++i) {
     Event& e = song.at(i);
     const bool have = i < static_cast<long>(store.size());
-    e.pedalPercent = have ? store[static_cast<std::size_t>(i)].value : 0.0F;
-    e.pedalPercentKind = have ? std::move(store[static_cast<std::size_t>(i)].kind) : std::string();
+    const float value = have ? store[static_cast<std::size_t>(i)].value : 0.0F;
+    std::string kind = have ? std::move(store[static_cast<std::size_t>(i)].kind) : std::string();
+    if (!e.hasExtras() && value == 0.0F && kind.empty()) continue;
+    e.editExtras().pedalPercent = value;
+    e.editExtras().pedalPercentKind = std::move(kind);
   }
 }
 
 // Every line number of a sub-event list at or after `from` moved by `by`.
 void renumberSubEvents(Song& song, long from, long by) {
   for (long i = 1; i <= song.eventCount; ++i) {
-    std::string& list = song.at(i).subEventLines;
-    if (list.empty()) continue;
+    if (song.at(i).extras().subEventLines.empty()) continue;
+    std::string& list = song.at(i).editExtras().subEventLines;
     std::string out;
     std::size_t at = 0;
     while (at < list.size()) {
@@ -644,11 +643,10 @@ void insertLine(Song& song, long p, bool storeKept) {
     for (long j = p; j <= old; ++j) {
       Event& here = song.at(j);
       Event& next = song.at(j + 1);
-      here.pedalPercent = next.pedalPercent;
-      here.pedalPercentKind = std::move(next.pedalPercentKind);
+      here.editExtras().pedalPercent = next.extras().pedalPercent;
+      here.editExtras().pedalPercentKind = std::move(next.editExtras().pedalPercentKind);
     }
-    song.at(old + 1).pedalPercent = 0.0F;
-    song.at(old + 1).pedalPercentKind.clear();
+    song.at(old + 1).ifExtras([](auto& extras) { extras.pedalPercent = 0.0F; extras.pedalPercentKind.clear(); });
   }
   // The play position stays on the line it was on; a position on the
   // insertion point now starts with the new line.
@@ -672,7 +670,7 @@ void deleteLineKeepingStore(Song& song, long p) {
   ev.erase(ev.begin() + p);
   song.eventCount = old - 1;
   for (long j = 1; j <= song.eventCount; ++j) {
-    if (song.at(j).latencyLink > p) --song.at(j).latencyLink;
+    if (song.at(j).extras().latencyLink > p) --song.at(j).editExtras().latencyLink;
   }
   putStore(song, store);
   renumberSubEvents(song, p + 1, -1);

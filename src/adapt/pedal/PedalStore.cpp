@@ -25,7 +25,7 @@ namespace {
 // without a number belong to the numbered measure before them.
 long measureNumber(const Event& e) {
   if (!song::isMeasureStart(e.kind.code()) || !song::hasMeasureLabel(e)) return 0;
-  return base::leadingNumber(e.measureLabel);
+  return base::leadingNumber(e.extras().measureLabel);
 }
 
 struct Measure {
@@ -63,8 +63,7 @@ class StoreWriter {
  public:
   explicit StoreWriter(Song& song) : song_(song) {
     for (long i = 1; i <= song.eventCount; ++i) {
-      song.at(i).pedalPercent = 0.0F;
-      song.at(i).pedalPercentKind.clear();
+      song.at(i).ifExtras([](auto& extras) { extras.pedalPercent = 0.0F; extras.pedalPercentKind.clear(); });
     }
   }
   void measure(long number) {
@@ -79,8 +78,8 @@ class StoreWriter {
     // The store has one entry per line of the song; what does not fit is
     // dropped rather than written over.
     if (next_ > song_.eventCount) return;
-    song_.at(next_).pedalPercent = value;
-    song_.at(next_).pedalPercentKind = std::move(kind);
+    song_.at(next_).editExtras().pedalPercent = value;
+    song_.at(next_).editExtras().pedalPercentKind = std::move(kind);
     ++next_;
   }
   Song& song_;
@@ -139,7 +138,7 @@ void StockerDureePedFix(Song& song) {
     if (measure.length <= 0) continue;
     const long end = m + 1 < t.measures.size() ? t.measures[m + 1].line : song.eventCount + 1;
     for (long k = measure.line; k < end; ++k) {
-      const std::string& marks = song.at(k).pedalMarks;
+      const std::string& marks = song.at(k).extras().pedalMarks;
       if (marks.empty()) continue;
       for (const PedalItem& item : parseItems(marks)) {
         if (item.letter != kSustain) continue;
@@ -156,7 +155,7 @@ void RemettreDansDureePedFix(Song& song, long pedalTimeMs) {
   const Timeline t = timeline(song);
   const long n = song.eventCount;
   const long firstMeasure = t.measures.empty() ? n + 1 : t.measures.front().line;
-  for (long i = firstMeasure; i <= n; ++i) song.at(i).pedalMarks.clear();
+  for (long i = firstMeasure; i <= n; ++i) song.at(i).ifExtras([](auto& extras) { extras.pedalMarks.clear(); });
   if (t.measures.empty()) return;
   std::unordered_map<long, std::size_t> byNumber;
   for (std::size_t m = 0; m < t.measures.size(); ++m) byNumber.emplace(t.measures[m].number, m);
@@ -165,12 +164,12 @@ void RemettreDansDureePedFix(Song& song, long pedalTimeMs) {
   bool found = false;
   for (long e = 1; e <= n; ++e) {
     const Event& entry = song.at(e);
-    const std::string& kind = entry.pedalPercentKind;
+    const std::string& kind = entry.extras().pedalPercentKind;
     if (kind.empty()) continue;
-    const bool pedalEntry = kind.size() == 1 && isPedalLetter(kind[0]) && entry.pedalPercent <= 1.0F;
+    const bool pedalEntry = kind.size() == 1 && isPedalLetter(kind[0]) && entry.extras().pedalPercent <= 1.0F;
     if (!pedalEntry) {
       // A measure that no line carries keeps the one found before.
-      const long number = std::labs(static_cast<long>(entry.pedalPercent));
+      const long number = std::labs(static_cast<long>(entry.extras().pedalPercent));
       if (auto it = byNumber.find(number == static_cast<long>(kMeasureOne) ? 1 : number); it != byNumber.end()) {
         measure = it->second;
         found = true;
@@ -179,12 +178,12 @@ void RemettreDansDureePedFix(Song& song, long pedalTimeMs) {
     }
     if (!found) continue;
     const Measure& m = t.measures[measure];
-    const double fraction = static_cast<double>(entry.pedalPercent);
+    const double fraction = static_cast<double>(entry.extras().pedalPercent);
     const long long p = m.start + static_cast<long long>(std::nearbyint(std::fabs(fraction) * static_cast<double>(m.length)));
     const long l = lineAt(song, t, m.line, p);
     const long offset = static_cast<long>(std::max(0LL, p - t.time[static_cast<std::size_t>(l)]));
     const bool release = std::signbit(fraction);
-    mergeMark(song.at(l).pedalMarks, kind[0], release ? kRelease : kPress, offset);
+    mergeMark(song.at(l).editExtras().pedalMarks, kind[0], release ? kRelease : kPress, offset);
   }
 
   // A release and a press of the sustain pedal at the same moment: the
@@ -208,7 +207,7 @@ void moveLifts(Song& song, long fromMs, long toMs) {
   };
   std::vector<Mark> marks;
   for (long i = first; i <= n; ++i) {
-    const std::string& text = song.at(i).pedalMarks;
+    const std::string& text = song.at(i).extras().pedalMarks;
     if (text.empty()) continue;
     const std::vector<PedalItem> items = parseItems(text);
     for (std::size_t k = 0; k < items.size(); ++k) {
@@ -245,14 +244,14 @@ void moveLifts(Song& song, long fromMs, long toMs) {
     return a.first != b.first ? a.first < b.first : a.second > b.second;
   });
   for (const auto& [line, item] : out) {
-    std::string& text = song.at(line).pedalMarks;
+    std::string& text = song.at(line).editExtras().pedalMarks;
     std::vector<PedalItem> items = parseItems(text);
     items.erase(items.begin() + static_cast<std::ptrdiff_t>(item));
     text = itemsText(items);
   }
   for (const Move& move : moves) {
     const long l = lineAt(song, t, first, move.time);
-    mergeMark(song.at(l).pedalMarks, kSustain, kRelease,
+    mergeMark(song.at(l).editExtras().pedalMarks, kSustain, kRelease,
               static_cast<long>(std::max(0LL, move.time - t.time[static_cast<std::size_t>(l)])));
   }
 }
@@ -263,7 +262,7 @@ void DureePedPourCentDepuisPPP(Song& song) {
   for (long i = 1; i <= n && !anyPedal; ++i) anyPedal = song.at(i).kind.code() == EventKind::Pedal;
   if (!anyPedal) return;
   const long from = bodyStart(song);
-  for (long i = from; i <= n; ++i) song.at(i).pedalMarks.clear();
+  for (long i = from; i <= n; ++i) song.at(i).ifExtras([](auto& extras) { extras.pedalMarks.clear(); });
 
   // One press and one release per pedal and instant: the others are
   // emptied (their delay stays, so that nothing moves in time).

@@ -66,7 +66,7 @@ void DecalerNoffPseudoPed(Song& song) {
     auto& ev = song.events;
     std::rotate(ev.begin() + k, ev.begin() + k + 1, ev.begin() + j);
     for (long q = k; q < j; ++q) song.at(q).redirect = redirect[static_cast<std::size_t>(q - k)];
-    song.at(j - 1).measureLabel.clear();
+    song.at(j - 1).ifExtras([](auto& extras) { extras.measureLabel.clear(); });
   }
 }
 

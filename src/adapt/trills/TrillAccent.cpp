@@ -116,8 +116,8 @@ void detectInSongFile(Song& song, long S, const Examined& examined) {
       if (same->next == same->lines.size()) continue;
       const long x = same->lines[same->next];
       if (time[static_cast<std::size_t>(x)] >= windowEnd) continue;
-      song.at(k).trillMark = "D";
-      song.at(x).trillMark = "A";
+      song.at(k).editExtras().trillMark = "D";
+      song.at(x).editExtras().trillMark = "A";
       break;
     }
     a = e + 1;
@@ -135,7 +135,7 @@ void detectInImport(Song& song, long S, const Examined& examined) {
   // Marked lines within the current note's window (j, end).
   long end = S + 1;
   long markedInWindow = 0;
-  const auto isMarked = [&song](long x) { return !song.at(x).trillMark.empty(); };
+  const auto isMarked = [&song](long x) { return !song.at(x).extras().trillMark.empty(); };
   bool pending = false;
   for (long j = S; j <= n; ++j) {
     // The window moves on to (j, end): what is at j leaves it, what is now
@@ -162,14 +162,14 @@ void detectInImport(Song& song, long S, const Examined& examined) {
         same->next < same->lines.size() && time[static_cast<std::size_t>(same->lines[same->next])] < windowEnd;
     if (placed) {
       if (!pending) {
-        song.at(j).trillMark = "D";
+        song.at(j).editExtras().trillMark = "D";
         pending = true;
       }
       std::size_t m = std::max(same->next, same->marked);
       for (; m < same->lines.size() && time[static_cast<std::size_t>(same->lines[m])] < windowEnd; ++m) {
         const long k = same->lines[m];
         if (!isMarked(k) && k < end) ++markedInWindow;
-        song.at(k).trillMark = "A";
+        song.at(k).editExtras().trillMark = "A";
       }
       same->marked = m;
     }
@@ -177,7 +177,7 @@ void detectInImport(Song& song, long S, const Examined& examined) {
   }
 }
 
-bool isMark(const Event& e, const char* m) { return e.trillMark == m; }
+bool isMark(const Event& e, const char* m) { return e.extras().trillMark == m; }
 
 void normalise(Song& song, long S) {
   const long n = song.eventCount;
@@ -189,7 +189,7 @@ void normalise(Song& song, long S) {
     }
   }
   if (last == 0) return;
-  if (isMark(song.at(last), "D")) song.at(last).trillMark = "A";
+  if (isMark(song.at(last), "D")) song.at(last).editExtras().trillMark = "A";
   // One "D" per trill, and its last "A" only.
   bool dSeen = false, dOpen = false;
   long pendingA = 0;
@@ -197,13 +197,13 @@ void normalise(Song& song, long S) {
     Event& e = song.at(x);
     if (isMark(e, "D")) {
       if (dOpen) {
-        e.trillMark.clear();
+        e.ifExtras([](auto& extras) { extras.trillMark.clear(); });
       } else {
         dSeen = dOpen = true;
         pendingA = 0;
       }
     } else if (isMark(e, "A") && dSeen) {
-      if (pendingA != 0) song.at(pendingA).trillMark.clear();
+      if (pendingA != 0) song.at(pendingA).ifExtras([](auto& extras) { extras.trillMark.clear(); });
       pendingA = x;
       dOpen = false;
     }
@@ -214,8 +214,8 @@ void normalise(Song& song, long S) {
     long sum = trillDelay(song.at(x));
     for (long y = x + 1; y <= n && sum < kJoinTrillsMs; ++y) {
       if (isMark(song.at(y), "D")) {
-        song.at(x).trillMark.clear();
-        song.at(y).trillMark.clear();
+        song.at(x).ifExtras([](auto& extras) { extras.trillMark.clear(); });
+        song.at(y).ifExtras([](auto& extras) { extras.trillMark.clear(); });
         break;
       }
       sum += trillDelay(song.at(y));
@@ -223,7 +223,7 @@ void normalise(Song& song, long S) {
   }
   for (long x = n; x > S; --x) {
     if (isMark(song.at(x), "A") || isMark(song.at(x), "D")) {
-      song.at(x).trillMark = "F";
+      song.at(x).editExtras().trillMark = "F";
       break;
     }
   }
@@ -231,7 +231,7 @@ void normalise(Song& song, long S) {
     if (!isMark(song.at(x), "D")) continue;
     for (long y = x - 1; y > S; --y) {
       if (isMark(song.at(y), "A")) {
-        song.at(y).trillMark = "F";
+        song.at(y).editExtras().trillMark = "F";
         break;
       }
     }
@@ -257,14 +257,14 @@ long TrilleEnDebut(Song& song, bool& inserted) {
     // would sound that much ahead of the others.
     if (!isNoteOnText(song.at(q).kind)) continue;
     if (q - 1 > S && isLeadIn(song.at(q - 1))) {
-      song.at(q - 1).softMark = "P";
+      song.at(q - 1).editExtras().softMark = "P";
       return q - 1;
     }
     song::insertEvent(song, q);
     Event& lead = song.at(q);
     lead.delay = kLeadInMs;
     lead.delayMs = kLeadInMs;
-    lead.softMark = "P";
+    lead.editExtras().softMark = "P";
     afterInsertion(song, q);
     inserted = true;
     return q;
@@ -277,9 +277,8 @@ long trillStart(const Song& song) { return song.songSource == "Mid" ? 1 : bodySt
 void clearTrillMarks(Song& song) {
   for (long x = trillStart(song); x <= song.eventCount; ++x) {
     Event& e = song.at(x);
-    e.trillMark.clear();
-    e.softMark.clear();
-    e.trillValue = 0;
+    e.ifExtras([](auto& extras) { extras.trillMark.clear(); extras.softMark.clear(); });
+    e.ifExtras([](auto& extras) { extras.trillValue = 0; });
   }
 }
 
@@ -299,14 +298,14 @@ TrillResult CalculerAccentTrille(Song& song, const TrillSettings& cfg) {
     for (long x = E - 1; x >= S; --x) {
       Event& before = song.at(x);
       if (isMark(before, "F")) {
-        before.trillMark.clear();
-        song.at(E).trillMark.clear();
+        before.ifExtras([](auto& extras) { extras.trillMark.clear(); });
+        song.at(E).ifExtras([](auto& extras) { extras.trillMark.clear(); });
         break;
       }
       // An earlier lead line is no silence of the song: the walk goes on to the start.
       if (!isLeadIn(before)) sum += trillDelay(before);
       if (sum > kSoftPedalLeadMs) {
-        song.at(E).softMark = "P";
+        song.at(E).editExtras().softMark = "P";
         break;
       }
       if (x == S) {

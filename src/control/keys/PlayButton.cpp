@@ -87,10 +87,10 @@ std::string dumpLines(const app::Session& s, long first, long last) {
     const auto& e = song.at(i);
     out += "\r\n" + std::to_string(i) + "     ";
     out += std::to_string(e.staff) + "  " + e.kind + "  " + std::to_string(e.note) + "  " +
-           std::to_string(e.velocity) + "  " + std::to_string(e.delayMs) + "  " + e.measureLabel + "  ";
-    out += e.pedalMarks + "==" + e.pedalAction + "  " + std::to_string(e.latencyShiftMs) + "  " +
-           std::to_string(e.latencyLink) + "  " + percentText(e.pedalPercent) + "  " + e.trillMark + "  " +
-           e.softMark;
+           std::to_string(e.velocity) + "  " + std::to_string(e.delayMs) + "  " + e.extras().measureLabel + "  ";
+    out += e.extras().pedalMarks + "==" + e.extras().pedalAction + "  " + std::to_string(e.extras().latencyShiftMs) + "  " +
+           std::to_string(e.extras().latencyLink) + "  " + percentText(e.extras().pedalPercent) + "  " + e.extras().trillMark + "  " +
+           e.extras().softMark;
   }
   return out;
 }

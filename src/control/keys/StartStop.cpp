@@ -82,7 +82,7 @@ void scoreBandAtStart(app::Session& s) {
   while (line > 1 && validLine(s, line) && song.at(line).kind.rfind("F1E", 0) != 0) --line;
   long reference = 0;
   if (validLine(s, line) && song.at(line).kind.rfind("F1E", 0) == 0) {
-    const std::string& label = song.at(line).measureLabel;
+    const std::string& label = song.at(line).extras().measureLabel;
     if (!label.empty() && label != "0") reference = line;
   }
   if (s.keyHooks.scoreBandReference) s.keyHooks.scoreBandReference(reference);
@@ -97,7 +97,7 @@ void trillSoftPedal(app::Session& s) {
   auto& song = s.song;
   for (long line = song.currentLine; line >= 1; --line) {
     if (!validLine(s, line)) continue;
-    const std::string& mark = song.at(line).trillMark;
+    const std::string& mark = song.at(line).extras().trillMark;
     if (mark.empty()) continue;
     // A trill's last note still sounds with the pedal, which it then lifts.
     if (mark == "D" || mark == "A" || line == song.currentLine) {
@@ -114,7 +114,7 @@ void sustainAtStart(app::Session& s) {
   auto& song = s.song;
   auto& midi = s.midi();
   for (long line = song.currentLine; line >= 1; --line) {
-    if (!validLine(s, line) || song.at(line).pedalMarks.empty()) continue;
+    if (!validLine(s, line) || song.at(line).extras().pedalMarks.empty()) continue;
     if (song.songHasPedalMarks && !midi.sustainDown) {
       midi.EnvoyerPedale(midi::kSustainPedal, midi::kPedalDown);
       s.scheduler().sustainPressedAtStart();
@@ -132,9 +132,9 @@ void pendingPedalPresses(app::Session& s) {
   for (std::size_t i = 0; i < 3; ++i) {
     request[i] = 0;
     long next = song.currentLine;
-    while (validLine(s, next) && song.at(next).pedalAction.empty()) ++next;
+    while (validLine(s, next) && song.at(next).extras().pedalAction.empty()) ++next;
     if (!validLine(s, next)) continue;
-    const std::string& action = song.at(next).pedalAction;
+    const std::string& action = song.at(next).extras().pedalAction;
     const std::string release{kLetters[i], '/'};
     const std::string pressing{kLetters[i], ';'};
     if (action.find(release) == std::string::npos || action.find(pressing) != std::string::npos) continue;

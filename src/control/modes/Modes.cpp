@@ -53,8 +53,7 @@ void oneChannelTiming(app::Session& s) {
   tempo::DureeReelle(s);
   auto& song = s.song;
   for (long line = 1; line <= song.eventCount && line < static_cast<long>(song.events.size()); ++line) {
-    song.at(line).subEventLines.clear();
-    song.at(line).subEventDelays.clear();
+    song.at(line).ifExtras([](auto& extras) { extras.subEventLines.clear(); extras.subEventDelays.clear(); });
   }
 }
 

@@ -117,7 +117,7 @@ std::string measureOfPhrase(const song::Song& song, long marker) {
   while (j < song.eventCount && !isMeasureStart(song.at(j)) && !isNominalStep(song.at(j))) ++j;
   if (!validLine(song, j)) return {};
   while (j > floor && !isMeasureStart(song.at(j))) --j;
-  return isMeasureStart(song.at(j)) ? song.at(j).measureLabel : std::string();
+  return isMeasureStart(song.at(j)) ? song.at(j).extras().measureLabel : std::string();
 }
 
 // --- Small shared steps ----------------------------------------------------------

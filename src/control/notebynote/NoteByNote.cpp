@@ -776,7 +776,7 @@ void NoteByNote::toggleFlash() {
     return;
   }
 
-  long& mark = song.at(n).flashMark;
+  auto& mark = song.at(n).flashMark;
   if (mark == -1 || mark == -2 || mark == -5) {
     if (mark == -1) {
       mark = -2;

@@ -106,7 +106,7 @@ void SustainPedal::captureKeyDown(int key, int shift) {
   const long f = std::max(song.currentLine - 1, adapt::bodyStart(song));
   if (f < 1 || f > song.eventCount) return;
   const long offset = nominalOffset(song.at(f), s.scheduler().stepTicks() * playback::Scheduler::kPeriodMs);
-  insertInOrder(song.at(f).pedalMarks, cls == kPressKeys ? adapt::kHeldPress : adapt::kHeldLift, offset);
+  insertInOrder(song.at(f).editExtras().pedalMarks, cls == kPressKeys ? adapt::kHeldPress : adapt::kHeldLift, offset);
   handPedalLastEvent_ = f;
   song.songHasPedalMarks = true;
 }
@@ -131,7 +131,7 @@ void SustainPedal::captureKeyUp(int key, int shift) {
     handPedalKey_ = 0;
     // A press held from the start is taken back with the hand.
     const long last = handPedalLastEvent_;
-    if (last >= 1 && last <= song.eventCount && song.at(last).pedalMarks == "a?1") song.at(last).pedalMarks.clear();
+    if (last >= 1 && last <= song.eventCount && song.at(last).extras().pedalMarks == "a?1") song.at(last).ifExtras([](auto& extras) { extras.pedalMarks.clear(); });
     liftIfDown();
     closeDevicesOpenedHere();
     return;
@@ -145,10 +145,10 @@ void SustainPedal::captureKeyUp(int key, int shift) {
     while (step > from && song.at(step).delayMs <= 0) --step;
     if (step <= from) {
       const long first = std::min(from + 1, song.eventCount);
-      song.at(first).pedalMarks = "a?1";
+      song.at(first).editExtras().pedalMarks = "a?1";
       handPedalLastEvent_ = first;
     } else {
-      insertInOrder(song.at(step).pedalMarks, adapt::kHeldPress, adapt::nominalDelay(song.at(step)));
+      insertInOrder(song.at(step).editExtras().pedalMarks, adapt::kHeldPress, adapt::nominalDelay(song.at(step)));
       handPedalLastEvent_ = step;
     }
     pressIfUp();
@@ -182,7 +182,7 @@ void SustainPedal::endSpan(long r, long releaseOffset, bool pressKey) {
   const bool down = [&] {
     bool isDown = false;
     for (long i = adapt::bodyStart(song); i <= p; ++i) {
-      for (const PedalItem& item : adapt::parseItems(song.at(i).pedalMarks)) {
+      for (const PedalItem& item : adapt::parseItems(song.at(i).extras().pedalMarks)) {
         if (item.letter != adapt::kSustain) continue;
         if (i == p && item.direction == held) return isDown;
         if (item.direction == adapt::kPress) isDown = true;
@@ -193,13 +193,13 @@ void SustainPedal::endSpan(long r, long releaseOffset, bool pressKey) {
   }();
   // Whatever the marks said inside the held span gives way to the hand.
   for (long i = p + 1; i < r; ++i) {
-    if (song.at(i).pedalMarks == "a?1") break;
-    song.at(i).pedalMarks.clear();
+    if (song.at(i).extras().pedalMarks == "a?1") break;
+    song.at(i).ifExtras([](auto& extras) { extras.pedalMarks.clear(); });
   }
   // The provisional item becomes the movement (or goes, when the pedal was
   // already where the key put it); on the same line, the items after it up
   // to the release point go.
-  std::vector<PedalItem> items = adapt::parseItems(song.at(p).pedalMarks);
+  std::vector<PedalItem> items = adapt::parseItems(song.at(p).extras().pedalMarks);
   std::vector<PedalItem> kept;
   bool afterHeld = false;
   long heldOffset = 0;
@@ -216,10 +216,10 @@ void SustainPedal::endSpan(long r, long releaseOffset, bool pressKey) {
     if (afterHeld && item.letter == adapt::kSustain && (p != r || item.offset < releaseOffset)) continue;
     kept.push_back(item);
   }
-  song.at(p).pedalMarks = adapt::itemsText(kept);
+  song.at(p).editExtras().pedalMarks = adapt::itemsText(kept);
   // The line where the key came up: what came before the key in it goes,
   // and the ending movement comes first.
-  std::vector<PedalItem> atRelease = adapt::parseItems(song.at(r).pedalMarks);
+  std::vector<PedalItem> atRelease = adapt::parseItems(song.at(r).extras().pedalMarks);
   std::vector<PedalItem> rest;
   std::vector<PedalItem> before;
   for (const PedalItem& item : atRelease) {
@@ -238,7 +238,7 @@ void SustainPedal::endSpan(long r, long releaseOffset, bool pressKey) {
   end.offset = std::max(releaseOffset, p == r ? heldOffset : 0L);
   before.push_back(end);
   before.insert(before.end(), rest.begin(), rest.end());
-  song.at(r).pedalMarks = adapt::itemsText(before);
+  song.at(r).editExtras().pedalMarks = adapt::itemsText(before);
   song.songHasPedalMarks = true;
 }
 
@@ -275,7 +275,7 @@ void SustainPedal::showMark(long line) {
   auto& song = s.song;
   song.currentLine = line;
   playback::PointAJour(s);
-  const std::vector<PedalItem> items = sustainItems(song.at(line).pedalMarks);
+  const std::vector<PedalItem> items = sustainItems(song.at(line).extras().pedalMarks);
   const std::size_t k = static_cast<std::size_t>(std::max(pedalMarkOrdinal_, 1) - 1);
   const bool press = k < items.size() && items[k].direction != adapt::kRelease && items[k].direction != adapt::kHeldLift;
   const std::string breaks = std::string(base::kLineBreak) + std::string(base::kLineBreak);
@@ -293,7 +293,7 @@ void SustainPedal::findMark(bool previous) {
   const long from = adapt::bodyStart(song);
   const long here = std::clamp(song.currentLine, 1L, std::max(song.eventCount, 1L));
   if (song.eventCount < 1) return;
-  const int count = adapt::sustainCount(song.at(here).pedalMarks);
+  const int count = adapt::sustainCount(song.at(here).extras().pedalMarks);
   if (previous) {
     if (pedalMarkOrdinal_ >= 2 && pedalMarkOrdinal_ <= count) {
       --pedalMarkOrdinal_;
@@ -301,7 +301,7 @@ void SustainPedal::findMark(bool previous) {
       return;
     }
     for (long i = here - 1; i >= from; --i) {
-      const int n = adapt::sustainCount(song.at(i).pedalMarks);
+      const int n = adapt::sustainCount(song.at(i).extras().pedalMarks);
       if (n == 0) continue;
       pedalMarkOrdinal_ = n;
       showMark(i);
@@ -318,7 +318,7 @@ void SustainPedal::findMark(bool previous) {
   // The first press of F3 looks at the line it stands on too.
   const long start = pedalMarkOrdinal_ == 0 && count > 0 ? here : here + 1;
   for (long i = std::max(start, from); i <= song.eventCount; ++i) {
-    if (adapt::sustainCount(song.at(i).pedalMarks) == 0) continue;
+    if (adapt::sustainCount(song.at(i).extras().pedalMarks) == 0) continue;
     pedalMarkOrdinal_ = 1;
     showMark(i);
     return;
@@ -337,7 +337,7 @@ void SustainPedal::moveMark(bool earlier) {
     v.beep();
     return;
   }
-  std::vector<PedalItem> items = adapt::parseItems(song.at(line).pedalMarks);
+  std::vector<PedalItem> items = adapt::parseItems(song.at(line).extras().pedalMarks);
   int seen = 0;
   std::size_t index = items.size();
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -357,7 +357,7 @@ void SustainPedal::moveMark(bool earlier) {
     v.beep();
     return;
   }
-  const std::vector<PedalItem> there = sustainItems(song.at(target).pedalMarks);
+  const std::vector<PedalItem> there = sustainItems(song.at(target).extras().pedalMarks);
   const long offset = there.empty() ? 1 : there.back().offset + kMarkClearanceMs;
 
   // Nominal time of every line, to judge the distance to the neighbours.
@@ -372,7 +372,7 @@ void SustainPedal::moveMark(bool earlier) {
   long long before = -1, after = -1;
   bool haveBefore = false, haveAfter = false;
   for (long i = from; i <= song.eventCount; ++i) {
-    const std::vector<PedalItem> list = adapt::parseItems(song.at(i).pedalMarks);
+    const std::vector<PedalItem> list = adapt::parseItems(song.at(i).extras().pedalMarks);
     for (std::size_t j = 0; j < list.size(); ++j) {
       if (list[j].letter != adapt::kSustain || (i == line && j == index)) continue;
       const long long at = t[static_cast<std::size_t>(i)] + list[j].offset;
@@ -387,8 +387,8 @@ void SustainPedal::moveMark(bool earlier) {
     return;
   }
   items.erase(items.begin() + static_cast<std::ptrdiff_t>(index));
-  song.at(line).pedalMarks = adapt::itemsText(items);
-  std::string& dest = song.at(target).pedalMarks;
+  song.at(line).editExtras().pedalMarks = adapt::itemsText(items);
+  std::string& dest = song.at(target).editExtras().pedalMarks;
   std::vector<PedalItem> targetItems = adapt::parseItems(dest);
   PedalItem moved = moving;
   moved.offset = offset;

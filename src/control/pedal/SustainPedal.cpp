@@ -177,7 +177,7 @@ std::vector<long> nominalDelays(const song::Song& song) {
 std::vector<std::pair<float, std::string>> storeOf(const song::Song& song) {
   std::vector<std::pair<float, std::string>> out(static_cast<std::size_t>(song.eventCount + 1));
   for (long i = 1; i <= song.eventCount; ++i) {
-    out[static_cast<std::size_t>(i)] = {song.at(i).pedalPercent, song.at(i).pedalPercentKind};
+    out[static_cast<std::size_t>(i)] = {song.at(i).extras().pedalPercent, song.at(i).extras().pedalPercentKind};
   }
   return out;
 }
@@ -190,13 +190,16 @@ void SustainPedal::storeMarks() {
   stored_.delays = nominalDelays(song);
   stored_.store = storeOf(song);
   stored_.marks.assign(static_cast<std::size_t>(song.eventCount + 1), std::string());
-  for (long i = 1; i <= song.eventCount; ++i) stored_.marks[static_cast<std::size_t>(i)] = song.at(i).pedalMarks;
+  for (long i = 1; i <= song.eventCount; ++i) stored_.marks[static_cast<std::size_t>(i)] = song.at(i).extras().pedalMarks;
 }
 
 void SustainPedal::putMarksBack() {
   auto& song = s_.song;
   if (!stored_.marks.empty() && stored_.delays == nominalDelays(song) && stored_.store == storeOf(song)) {
-    for (long i = 1; i <= song.eventCount; ++i) song.at(i).pedalMarks = stored_.marks[static_cast<std::size_t>(i)];
+    for (long i = 1; i <= song.eventCount; ++i) {
+      const std::string& marks = stored_.marks[static_cast<std::size_t>(i)];
+      if (!marks.empty() || song.at(i).hasExtras()) song.at(i).editExtras().pedalMarks = marks;
+    }
     return;
   }
   adapt::RemettreDansDureePedFix(song, s_.app.pedalLatencyMs);
@@ -211,7 +214,7 @@ bool SustainPedal::applyBarStrokes() {
   // Marks that are exactly what the last placement left are its own, not
   // the musician's: they are replaced, not kept.
   if (marksAreLastAutomatic()) {
-    for (long i = adapt::bodyStart(song); i <= song.eventCount; ++i) song.at(i).pedalMarks.clear();
+    for (long i = adapt::bodyStart(song); i <= song.eventCount; ++i) song.at(i).ifExtras([](auto& extras) { extras.pedalMarks.clear(); });
   }
   adapt::BarStrokes asked;
   asked.strokesPerMeasure = choice.strokesPerMeasure;
@@ -294,7 +297,7 @@ void SustainPedal::rememberAutomaticMarks() {
   lastAutomaticMarks_.kept = true;
   lastAutomaticMarks_.lines = song.eventCount;
   for (long i = 1; i <= song.eventCount; ++i) {
-    if (!song.at(i).pedalMarks.empty()) lastAutomaticMarks_.marks.emplace_back(i, song.at(i).pedalMarks);
+    if (!song.at(i).extras().pedalMarks.empty()) lastAutomaticMarks_.marks.emplace_back(i, song.at(i).extras().pedalMarks);
   }
 }
 
@@ -304,7 +307,7 @@ bool SustainPedal::marksAreLastAutomatic() const {
   if (!last.kept || last.lines != song.eventCount) return false;
   std::size_t next = 0;
   for (long i = 1; i <= song.eventCount; ++i) {
-    const std::string& marks = song.at(i).pedalMarks;
+    const std::string& marks = song.at(i).extras().pedalMarks;
     if (marks.empty()) continue;
     if (next == last.marks.size() || last.marks[next].first != i || last.marks[next].second != marks) return false;
     ++next;
@@ -441,8 +444,8 @@ void SustainPedal::mnuPedDelete_Click() {
   } else {
     v.setChecked("mnuPedSoft", false);
     for (long i = adapt::bodyStart(song); i <= song.eventCount; ++i) {
-      std::string& marks = song.at(i).pedalMarks;
-      if (marks.empty()) continue;
+      if (song.at(i).extras().pedalMarks.empty()) continue;
+      std::string& marks = song.at(i).editExtras().pedalMarks;
       std::vector<adapt::PedalItem> kept;
       for (const auto& item : adapt::parseItems(marks)) {
         if (item.letter != adapt::kSoft) kept.push_back(item);

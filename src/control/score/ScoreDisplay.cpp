@@ -330,7 +330,7 @@ void ScoreDisplay::decideMeasureKey() {
   long line = song.eventCount;
   while (line > stop && !isMeasureLine(song.at(line))) --line;
   if (line <= stop && !(line >= 1 && isMeasureLine(song.at(line)))) return;
-  const std::string& label = song.at(line).measureLabel;
+  const std::string& label = song.at(line).extras().measureLabel;
   const long running = base::leadingNumber(label);
   const long printed = base::leadingNumber(playback::scoreMeasureKey(label));
   if (running == printed) {
@@ -341,8 +341,8 @@ void ScoreDisplay::decideMeasureKey() {
   long after = line;
   for (long l = line - 1; l >= std::max(stop, 1L); --l) {
     if (!isMeasureLine(song.at(l))) continue;
-    const long here = base::leadingNumber(playback::scoreMeasureKey(song.at(l).measureLabel));
-    const long later = base::leadingNumber(playback::scoreMeasureKey(song.at(after).measureLabel));
+    const long here = base::leadingNumber(playback::scoreMeasureKey(song.at(l).extras().measureLabel));
+    const long later = base::leadingNumber(playback::scoreMeasureKey(song.at(after).extras().measureLabel));
     if (later < here) {
       // The highest measure the band table reaches: a closing entry ends
       // the last band's range just before its own number.
@@ -482,7 +482,7 @@ long ScoreDisplay::bandStartingAt(long m) const {
 }
 
 long ScoreDisplay::keyOf(long line) const {
-  const std::string& label = s_.song.at(line).measureLabel;
+  const std::string& label = s_.song.at(line).extras().measureLabel;
   return scoreUsesRunningCount_ ? base::leadingNumber(label) : base::leadingNumber(playback::scoreMeasureKey(label));
 }
 

@@ -92,12 +92,9 @@ void applyRouting(app::Session& s, const InterpretationFile& f) {
 void clearLatencyAndPedalStore(Song& song) {
   for (long i = 1; i <= song.eventCount; ++i) {
     Event& e = song.at(i);
-    e.subEventLines.clear();
-    e.subEventDelays.clear();
-    e.pedalPercent = 0.0F;
-    e.pedalPercentKind.clear();
-    e.latencyShiftMs = 0;
-    e.latencyLink = 0;
+    e.ifExtras([](auto& extras) { extras.subEventLines.clear(); extras.subEventDelays.clear(); });
+    e.ifExtras([](auto& extras) { extras.pedalPercent = 0.0F; extras.pedalPercentKind.clear(); });
+    e.ifExtras([](auto& extras) { extras.latencyShiftMs = 0; extras.latencyLink = 0; });
   }
 }
 
@@ -313,7 +310,7 @@ InterpretationFile captureInterpretation(const app::Session& s) {
   }
   f.pedalStore.reserve(static_cast<std::size_t>(std::max(song.eventCount, 0L)));
   for (long i = 1; i <= song.eventCount; ++i) {
-    f.pedalStore.push_back({i, song.at(i).pedalPercent, song.at(i).pedalPercentKind});
+    f.pedalStore.push_back({i, song.at(i).extras().pedalPercent, song.at(i).extras().pedalPercentKind});
   }
   f.trillWindowMs = a.trillWindowMs;
   f.trillAccentValue = a.trillAccentValue;
@@ -418,8 +415,8 @@ void applyInterpretationFile(app::Session& s, const InterpretationReadResult& re
   }
   for (const auto& fix : f.pedalStore) {
     if (!inTable(song, fix.line)) continue;
-    song.at(fix.line).pedalPercent = static_cast<float>(fix.percent);
-    song.at(fix.line).pedalPercentKind = fix.kind;
+    song.at(fix.line).editExtras().pedalPercent = static_cast<float>(fix.percent);
+    song.at(fix.line).editExtras().pedalPercentKind = fix.kind;
     song.pedalFixLoaded = true;
   }
   for (const auto& [line, tempo] : f.localTempos) {
@@ -540,7 +537,7 @@ void applyDefaultSettings(app::Session& s) {
     Event& e = song.at(i);
     e.flashMark = 0;
     e.localTempo = 0;
-    e.trillMark.clear();
+    e.ifExtras([](auto& extras) { extras.trillMark.clear(); });
     if (e.longStartMark == kSongSkipStart) e.longStartMark = kSongStart;
     if (e.longEndMark == kSongSkipEnd) e.longEndMark = kSongEnd;
     if (e.longStartMark == kUserStart || e.longStartMark == kUserSkipStart) e.longStartMark = 0;

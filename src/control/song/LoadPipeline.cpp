@@ -412,7 +412,7 @@ LoadResult openMidiFile(app::Session& s, LoadStage stage) {
     if (isMeasureStart(song.at(i).kind)) {
       ++n;
       // An import that knows the score's own measure numbers has laid them.
-      if (song.at(i).measureLabel.empty()) song.at(i).measureLabel = std::to_string(n) + "/" + std::to_string(n);
+      if (song.at(i).extras().measureLabel.empty()) song.at(i).editExtras().measureLabel = std::to_string(n) + "/" + std::to_string(n);
     }
   }
   CalculerTableauFR(song);

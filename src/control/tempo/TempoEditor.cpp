@@ -341,7 +341,7 @@ void TempoEditor::FixerFrF1e() {
   song.shownSection = song.currentSection;
   for (long i = std::min(song.currentLine, song.eventCount); i >= 1; --i) {
     if (song::isMeasureStart(song.at(i).kind.code())) {
-      st_.currentMeasure = base::leadingNumber(song.at(i).measureLabel);
+      st_.currentMeasure = base::leadingNumber(song.at(i).extras().measureLabel);
       break;
     }
   }
