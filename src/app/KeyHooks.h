@@ -68,6 +68,11 @@ struct KeyHooks {
   std::function<void()> resetKeyboardStates;
   // The layout and play mode remembered for the next song of our format.
   std::function<void()> rememberLastLayout;
+  // The "Suivre" play mode: the start hands the accompaniment to the
+  // follower of the soloist (true when it took it, instead of the steps),
+  // and the stop takes it back.
+  std::function<bool()> startFollowing;
+  std::function<void()> stopFollowing;
 
   // --- Song suites: the next-song timer armed, and disarming it ------------
   std::function<bool()> suiteTimerArmed;

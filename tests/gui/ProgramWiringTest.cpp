@@ -62,6 +62,7 @@ const std::vector<Slot> kKeySlots = {
     KEY_SLOT(noteListHelp), KEY_SLOT(scrollSongList), KEY_SLOT(alignAudioStart), KEY_SLOT(latencyStartShift),
     KEY_SLOT(scoreBandReference), KEY_SLOT(resetKeyboardStates), KEY_SLOT(rememberLastLayout),
     KEY_SLOT(suiteTimerArmed), KEY_SLOT(stopSuiteTimer), KEY_SLOT(scoreLearningStep), KEY_SLOT(closePopups),
+    KEY_SLOT(startFollowing), KEY_SLOT(stopFollowing),
 };
 
 const std::vector<Slot> kSchedulerSlots = {
@@ -73,7 +74,7 @@ const std::vector<Slot> kSchedulerSlots = {
     SCHEDULER_SLOT(scoreShown), SCHEDULER_SLOT(softPedalOnResume), SCHEDULER_SLOT(scoreUsesRunningCount),
     SCHEDULER_SLOT(porteeEtPorteeSuivante), SCHEDULER_SLOT(afficher2Bandes), SCHEDULER_SLOT(learningBandMeasure),
     SCHEDULER_SLOT(learningBandAdvance), SCHEDULER_SLOT(resetKeyboards), SCHEDULER_SLOT(clearLiveCapture),
-    SCHEDULER_SLOT(clearPendingMoves),
+    SCHEDULER_SLOT(clearPendingMoves), SCHEDULER_SLOT(followTick),
 };
 
 // The features not built yet, and the slots each will fill. A feature that

@@ -274,6 +274,8 @@ TEST_F(SynthWindowInProgram, AnExportInWhichNoStaffSoundsSaysSoAndWritesNoFile) 
   ASSERT_EQ(boxes.size(), 1U);
   EXPECT_EQ(boxes.front(), session.messages(949));
   EXPECT_FALSE(boxes.front().empty());
+}
+
 // A MIDI file's parts in per-staff routing: each row names its part and
 // instrument, on the file's channel with the file's program.
 TEST_F(SynthWindowInProgram, PerStaffRoutingListsTheMidiFilesPartsWithTheirInstruments) {
