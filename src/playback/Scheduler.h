@@ -277,6 +277,12 @@ class Scheduler {
   // A measure start reached by a player other than the steps (the
   // accompaniment that follows the soloist): its label, band and clock shown.
   void measureReached(long line) { showMeasure(line); }
+  // The same player waits at a Long passage for the musician's next note:
+  // the Long label shows it, and goes when the musician goes on.
+  void longWaitByFollower(bool waiting) {
+    if (waiting) display_.longWaitShown(true);
+    else display_.longCleared();
+  }
   // The line the latency compensation stopped at has been shown.
   void latencyStopLineShown() { latencyStopLine_ = 0; }
 

@@ -124,8 +124,14 @@ TEST(FollowWindow, TheSoloistLeadsTheSongToItsEndAndTheAccompanimentWaitsAtTheLo
   const GeneratedPerformance performance(score, shape);
   const auto& notes = performance.notes();
   ASSERT_FALSE(notes.empty());
-  double awaitedPlayedMs = -1.0;  // steady time the soloist went on after the fermata
+  // The soloist's note after the fermata, and the steady time it was played.
   const double resumeIdeal = performance.idealMsOf(awaited->scoreMs);
+  const auto resume = std::min_element(notes.begin(), notes.end(), [&](const auto& a, const auto& b) {
+    return std::abs(a.ms - resumeIdeal) < std::abs(b.ms - resumeIdeal);
+  });
+  ASSERT_EQ(resume->pitch, awaited->pitch);
+  const auto resumeIndex = static_cast<std::size_t>(resume - notes.begin());
+  double awaitedPlayedMs = -1.0;
   std::size_t next = 0;
   QElapsedTimer guard;
   guard.start();
@@ -133,9 +139,7 @@ TEST(FollowWindow, TheSoloistLeadsTheSongToItsEndAndTheAccompanimentWaitsAtTheLo
   while ((next < notes.size() || s.screen.isPlaying) && guard.elapsed() < limit) {
     const double now = control::follow::steadyNowMs() - startMs;
     while (next < notes.size() && notes[next].ms <= now) {
-      if (std::abs(notes[next].ms - resumeIdeal) < 1.0 && notes[next].pitch == awaited->pitch) {
-        awaitedPlayedMs = control::follow::steadyNowMs();
-      }
+      if (next == resumeIndex) awaitedPlayedMs = control::follow::steadyNowMs();
       p.soloist.deliver({0x90, static_cast<std::uint8_t>(notes[next].pitch), 80});
       ++next;
     }
@@ -170,7 +174,9 @@ TEST(FollowWindow, TheSoloistLeadsTheSongToItsEndAndTheAccompanimentWaitsAtTheLo
   for (const auto& [key, n] : held) EXPECT_EQ(n, 0) << "note " << (key & 0xFF) << " left hanging by the follower";
   EXPECT_GT(afterFermata, 0U);
   for (const auto& a : score.accompaniment) {
-    if (a.isNoteOn()) EXPECT_EQ(strikesOfLine.count(a.line), 1U) << "line " << a.line << " never sent";
+    if (a.isNoteOn()) {
+      EXPECT_EQ(strikesOfLine.count(a.line), 1U) << "line " << a.line << " never sent";
+    }
   }
 
   // What reached the accompaniment device: no melody note, nothing

@@ -46,7 +46,7 @@ const std::vector<Slot> kLoadSlots = {
     LOAD_SLOT(AjusterDureePed), LOAD_SLOT(AppliquerPedAuto), LOAD_SLOT(PedSustainMid), LOAD_SLOT(pedalAfterLoad),
     LOAD_SLOT(autoPedalAllSongs), LOAD_SLOT(CalculerAccentTrille), LOAD_SLOT(AppliquerDecap), LOAD_SLOT(cmdJpeg),
     LOAD_SLOT(OuvrirSco), LOAD_SLOT(requestScoreOpening),
-    LOAD_SLOT(AfficherClaviers), LOAD_SLOT(restoreChannelLayout), LOAD_SLOT(cmdDefault),
+    LOAD_SLOT(AfficherClaviers), LOAD_SLOT(restoreChannelLayout), LOAD_SLOT(cmdDefault), LOAD_SLOT(askMusicianPart),
     LOAD_SLOT(DecalerNoffPseudoPed), LOAD_SLOT(JouerSteinberg), LOAD_SLOT(loadStaffRouting),
     LOAD_SLOT(interpretationChosen),
     LOAD_SLOT(stopReferenceTone), LOAD_SLOT(trillAccentConfirmed), LOAD_SLOT(openTempoEditor),
@@ -66,7 +66,7 @@ const std::vector<Slot> kKeySlots = {
 };
 
 const std::vector<Slot> kSchedulerSlots = {
-    SCHEDULER_SLOT(bandSwitch), SCHEDULER_SLOT(afficherChronometre), SCHEDULER_SLOT(avancerCurseurRit),
+    SCHEDULER_SLOT(bandSwitch), SCHEDULER_SLOT(afficherChronometre), SCHEDULER_SLOT(lyricsShown), SCHEDULER_SLOT(avancerCurseurRit),
     SCHEDULER_SLOT(curseurTempo), SCHEDULER_SLOT(redrawTempoCursor), SCHEDULER_SLOT(playAudio),
     SCHEDULER_SLOT(startOneShot), SCHEDULER_SLOT(suiteNextSong), SCHEDULER_SLOT(openPendingScore),
     SCHEDULER_SLOT(runPendingHiddenScore), SCHEDULER_SLOT(latencyMeasureStep), SCHEDULER_SLOT(fmSuivantNpn),

@@ -136,6 +136,7 @@ bool FollowPlay::start() {
   onLine_.clear();
   finished_ = false;
   placeLine_ = score_.firstLine - 1;
+  atLong_ = false;
   follower_ = std::make_unique<playback::follow::Follower>(
       score_, playback::follow::MatchOptions{}, [this](const playback::follow::SentMessage& m) { send(m); });
   follower_->begin(clock_());
@@ -218,6 +219,12 @@ void FollowPlay::showPlace() {
     if (song::isSectionMarker(kind) && line > 1) out.EmettreMidi();
   }
   placeLine_ = line - 1;
+  // Past the note before a Long passage ends, the accompaniment waits for
+  // the soloist: the Long label says so until the next note comes.
+  const std::size_t next = follower_->matcher().expected();
+  const bool atLong = next > 0 && next < score_.melody.size() && score_.melody[next].awaited;
+  if (atLong != atLong_) s_.scheduler().longWaitByFollower(atLong);
+  atLong_ = atLong;
 }
 
 bool FollowPlay::reachedEnd() const {

@@ -128,6 +128,7 @@ class FollowPlay {
   // note-off.
   std::map<int, long> onLine_;
   long placeLine_ = 0;  // the last line the place has passed
+  bool atLong_ = false;  // waiting at a Long passage for the soloist's next note
   bool finished_ = false;
 };
 
