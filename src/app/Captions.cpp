@@ -42,7 +42,9 @@ std::string playModeCaption(const Session& s) {
   if (mode == "Accpt") return s.messages(19);
   if (mode == "Mélodie") return s.messages(21);
   if (mode == "Portée") return s.messages(1215);
-  if (mode == "Suivre") return s.messages(1136);
+  // Shown by its name, as the mode panel's confirmation shows it: the
+  // caption of the list would not fit under the button.
+  if (mode == "Suivre") return mode;
   return s.messages(20);
 }
 

@@ -215,6 +215,7 @@ constexpr NumberedText kAdded[] = {
     {1139, "Aucune entrée MIDI n'écoute le soliste : choisissez-la dans le menu Fichier, « Entrée MIDI du soliste »."},
     {1140, "L'entrée MIDI du soliste a disparu :"},
     {1141, "Aucune entrée MIDI n'est branchée."},
+    {1142, "Suivre = l'accompagnement suit le soliste (son entrée MIDI : menu Fichier)"},
 };
 
 }  // namespace

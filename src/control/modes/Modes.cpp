@@ -34,6 +34,7 @@ struct OfferedMode {
 };
 constexpr int kNoCaption = 0;
 constexpr int kMsgFollowSoloist = 1136;  // "Suivre le soliste"
+constexpr int kMsgFollowSoloistHelp = 1142;  // what it does, and where its MIDI input is chosen
 // The mode list: its height for four entries, and the height of one more.
 // Up to four the layouts keep their place below it.
 constexpr int kModeListHeight = 1160;
@@ -389,7 +390,7 @@ void ModesPanels::openModePanel() {
   v.setGeometry("lblSlider", 500, 3700 + kModeRowHeight * extraRows, 4500, 800);
   v.setText("lblSlider", s.messages.lines({27, 28, 29}));
   v.setVisible("lblSlider", true);
-  showHelp(s, 26, s.messages.lines({30, 31, 32}));
+  showHelp(s, 26, s.messages.lines({30, 31, 32, kMsgFollowSoloistHelp}));
 
   v.setEnabled("mnuLangue", false);
   s.screen.screenState = app::screen::kModePanel;
