@@ -73,6 +73,10 @@ struct KeyHooks {
   // and the stop takes it back.
   std::function<bool()> startFollowing;
   std::function<void()> stopFollowing;
+  // A press (Space, pedal) while the follower waits at a Long passage for
+  // the soloist: taken as the soloist's entry, the accompaniment goes on
+  // (true); any other time the press means what it always does.
+  std::function<bool()> followResume;
 
   // --- Song suites: the next-song timer armed, and disarming it ------------
   std::function<bool()> suiteTimerArmed;

@@ -130,6 +130,27 @@ TEST(FollowMode, TheAccompanimentLeavesThroughTheChannelOfItsLayoutLikeTheSteps)
   EXPECT_EQ(a.device, b.device);
 }
 
+TEST(FollowMode, AtTheLongPassageSpaceGoesOnAsTheSoloistsEntryAndElsewhereStops) {
+  FollowRig rig;
+  ASSERT_TRUE(rig.follow.input.choose("Keyboard 24:0"));
+  rig.space();
+  rig.play(60);
+  rig.advance(kBeat);
+  rig.play(62);
+  rig.advance(kBeat);
+  rig.play(64);
+  rig.advance(2000);
+  ASSERT_EQ(rig.strikes().count(53), 0u);
+  const long pressed = rig.clock.nowMs();
+  rig.space();
+  EXPECT_TRUE(rig.session.screen.isPlaying) << "the press at the Long passage went on, it did not stop";
+  ASSERT_EQ(rig.strikes().count(53), 1u);
+  EXPECT_EQ(rig.strikes().at(53)[0], pressed);
+  rig.advance(100);
+  rig.space();  // past the passage a press stops, as always
+  EXPECT_FALSE(rig.session.screen.isPlaying);
+}
+
 TEST(FollowMode, SpaceStopsAndNothingIsLeftSoundingThenSpaceStartsAgain) {
   FollowRig rig;
   ASSERT_TRUE(rig.follow.input.choose("Keyboard 24:0"));

@@ -62,7 +62,7 @@ const std::vector<Slot> kKeySlots = {
     KEY_SLOT(noteListHelp), KEY_SLOT(scrollSongList), KEY_SLOT(alignAudioStart), KEY_SLOT(latencyStartShift),
     KEY_SLOT(scoreBandReference), KEY_SLOT(resetKeyboardStates), KEY_SLOT(rememberLastLayout),
     KEY_SLOT(suiteTimerArmed), KEY_SLOT(stopSuiteTimer), KEY_SLOT(scoreLearningStep), KEY_SLOT(closePopups),
-    KEY_SLOT(startFollowing), KEY_SLOT(stopFollowing),
+    KEY_SLOT(startFollowing), KEY_SLOT(stopFollowing), KEY_SLOT(followResume),
 };
 
 const std::vector<Slot> kSchedulerSlots = {

@@ -163,6 +163,12 @@ void FollowPlay::notePlayed(int pitch) {
   if (reachedEnd()) end(now);
 }
 
+bool FollowPlay::resumeAtLong() {
+  if (!playing() || !atLong_) return false;
+  notePlayed(score_.melody[follower_->matcher().expected()].pitch);
+  return true;
+}
+
 bool FollowPlay::tick() {
   if (!playing()) return false;
   if (beforeTick) beforeTick();
@@ -256,6 +262,7 @@ FollowMode::FollowMode(app::Session& session, midi::MidiInBackend* in, FollowPla
     return true;
   };
   h.stopFollowing = [this] { play.stop(); };
+  h.followResume = [this] { return play.resumeAtLong(); };
   s_.scheduler().hooks.followTick = [this] { return play.tick(); };
 }
 
@@ -263,6 +270,7 @@ FollowMode::~FollowMode() {
   auto& h = s_.keyHooks;
   h.startFollowing = nullptr;
   h.stopFollowing = nullptr;
+  h.followResume = nullptr;
   s_.scheduler().hooks.followTick = nullptr;
 }
 

@@ -98,6 +98,10 @@ class FollowPlay {
 
   // A note of the soloist, now.
   void notePlayed(int pitch);
+  // While waiting at a Long passage: the soloist's next note taken as
+  // played now, so that a press of Space or the pedal goes on (true);
+  // false at any other time.
+  bool resumeAtLong();
   // A tick (or wake-up) of the play timer: true while the follower takes
   // them, so that no step runs.
   bool tick();
