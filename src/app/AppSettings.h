@@ -110,6 +110,9 @@ struct AppSettings {
   std::vector<std::string> suiteSongs;
 
   MidiPedalChoice midiPedal;
+  // The MIDI input the "Suivre" play mode listens to (the musician's
+  // keyboard, wind controller...); empty: none chosen.
+  std::string soloistPort;
 
   // The musician has been told in this run that the machine has no sound
   // output for a recording.

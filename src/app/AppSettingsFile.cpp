@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/Session.h"
 #include "platform/files/DurableWrite.h"
@@ -76,6 +77,7 @@ std::vector<std::string> appSettingsRecords(const Session& s) {
   r.push_back("FinPortee");
   // Records added since: after every record the reader has always known.
   if (std::string pedal = midiPedalRecord(a.midiPedal); !pedal.empty()) r.push_back(std::move(pedal));
+  if (std::string soloist = soloistPortRecord(a.soloistPort); !soloist.empty()) r.push_back(std::move(soloist));
   return r;
 }
 
@@ -109,7 +111,10 @@ bool parseMidiPedalRecord(const std::string& record, MidiPedalChoice& choice) {
   return true;
 }
 
-bool readMidiPedalChoice(const std::string& path, MidiPedalChoice& choice) {
+namespace {
+
+// The first record of the file at `path` that `parse` takes.
+bool findRecord(const std::string& path, const std::function<bool(const std::string&)>& parse) {
   std::ifstream in(path, std::ios::binary);
   std::string line;
   while (std::getline(in, line)) {
@@ -118,9 +123,32 @@ bool readMidiPedalChoice(const std::string& path, MidiPedalChoice& choice) {
     const std::size_t open = line.find('"');
     const std::size_t close = line.rfind('"');
     if (open == std::string::npos || close <= open) continue;
-    if (parseMidiPedalRecord(text::cp1252ToUtf8(line.substr(open + 1, close - open - 1)), choice)) return true;
+    if (parse(text::cp1252ToUtf8(line.substr(open + 1, close - open - 1)))) return true;
   }
   return false;
+}
+
+constexpr std::string_view kSoloistTag = "EntreeSoliste|";
+
+}  // namespace
+
+bool readMidiPedalChoice(const std::string& path, MidiPedalChoice& choice) {
+  return findRecord(path, [&choice](const std::string& record) { return parseMidiPedalRecord(record, choice); });
+}
+
+std::string soloistPortRecord(const std::string& port) {
+  if (port.empty()) return {};
+  return std::string(kSoloistTag) + port;
+}
+
+bool parseSoloistPortRecord(const std::string& record, std::string& port) {
+  if (record.size() <= kSoloistTag.size() || record.compare(0, kSoloistTag.size(), kSoloistTag) != 0) return false;
+  port = record.substr(kSoloistTag.size());
+  return true;
+}
+
+bool readSoloistPort(const std::string& path, std::string& port) {
+  return findRecord(path, [&port](const std::string& record) { return parseSoloistPortRecord(record, port); });
 }
 
 bool writeRecordFile(const std::string& path, const std::vector<std::string>& records) {

@@ -35,6 +35,14 @@ bool parseMidiPedalRecord(const std::string& record, MidiPedalChoice& choice);
 // file or the record is missing.
 bool readMidiPedalChoice(const std::string& path, MidiPedalChoice& choice);
 
+// The record of the soloist's MIDI input, written after the pedal's; empty
+// when none is chosen. Its reading gives back the port name.
+std::string soloistPortRecord(const std::string& port);
+bool parseSoloistPortRecord(const std::string& record, std::string& port);
+// The soloist's MIDI input kept in the settings file at `path`; false when
+// the file or the record is missing.
+bool readSoloistPort(const std::string& path, std::string& port);
+
 // The settings file a run starts from: the musician's own in publicFolder,
 // else the machine-wide one in machineFolder; empty when neither exists.
 std::string settingsFileToRead(const AppSettings& app);

@@ -27,6 +27,7 @@ constexpr std::pair<const char*, int> kFixedCaptions[] = {
     {"mnuMecanic", 975},       {"mnuViolon", 1113},          {"cmdJpeg", 448},
     {"cmdJpegCachee", 449},    {"mnuPedMainAide", 1285},     {"mnuRetablirPed", 1286},
     {"mnuAppliquerPseudoPedale", 1287}, {"mnuExporter", 950},  {"mnuPedaleMidi", 959},
+    {"mnuSoliste", 1137},
 };
 
 constexpr std::pair<const char*, int> kPerformanceCaptions[] = {
@@ -41,6 +42,9 @@ std::string playModeCaption(const Session& s) {
   if (mode == "Accpt") return s.messages(19);
   if (mode == "Mélodie") return s.messages(21);
   if (mode == "Portée") return s.messages(1215);
+  // Shown by its name, as the mode panel's confirmation shows it: the
+  // caption of the list would not fit under the button.
+  if (mode == "Suivre") return mode;
   return s.messages(20);
 }
 

@@ -68,6 +68,15 @@ struct KeyHooks {
   std::function<void()> resetKeyboardStates;
   // The layout and play mode remembered for the next song of our format.
   std::function<void()> rememberLastLayout;
+  // The "Suivre" play mode: the start hands the accompaniment to the
+  // follower of the soloist (true when it took it, instead of the steps),
+  // and the stop takes it back.
+  std::function<bool()> startFollowing;
+  std::function<void()> stopFollowing;
+  // A press (Space, pedal) while the follower waits at a Long passage for
+  // the soloist: taken as the soloist's entry, the accompaniment goes on
+  // (true); any other time the press means what it always does.
+  std::function<bool()> followResume;
 
   // --- Song suites: the next-song timer armed, and disarming it ------------
   std::function<bool()> suiteTimerArmed;

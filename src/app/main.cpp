@@ -86,7 +86,10 @@ int main(int argc, char** argv) {
   lyravo::timer::QtOneShotTimer timerVB6;
   lyravo::timer::QtOneShotTimer timerVB7;
   lyravo::timer::QtOneShotTimer slowNoteOffs;
-  lyravo::app::Program program({devices, timer, wave, timerVB6, timerVB7, slowNoteOffs});
+  // The MIDI input the soloist plays on in the "Suivre" play mode; the
+  // program closes it before it goes.
+  lyravo::midi::RtMidiInBackend soloistInput;
+  lyravo::app::Program program({devices, timer, wave, timerVB6, timerVB7, slowNoteOffs, &soloistInput});
   auto& session = program.session;
   auto& window = program.window;
 
@@ -115,6 +118,7 @@ int main(int argc, char** argv) {
 
   window.load(options);
   pedal.restore();
+  program.follow.input.restore();
   if (!given.isEmpty()) {
     const std::string path = givenSong.toStdString();
     QTimer::singleShot(0, &window, [&program, path] { program.library.openGivenFile(path); });

@@ -208,6 +208,14 @@ constexpr NumberedText kAdded[] = {
     {1285, "Aide_Pédale"},
     {1286, "Rétablir_Pédales"},
     {1287, "Pseudo_pédale"},
+    // The play mode that follows the soloist, and the soloist's MIDI input.
+    {1136, "Suivre le soliste"},
+    {1137, "Entrée MIDI du soliste…"},
+    {1138, "Entrée MIDI du soliste"},
+    {1139, "Aucune entrée MIDI n'écoute le soliste : choisissez-la dans le menu Fichier, « Entrée MIDI du soliste »."},
+    {1140, "L'entrée MIDI du soliste a disparu :"},
+    {1141, "Aucune entrée MIDI n'est branchée."},
+    {1142, "Suivre = l'accompagnement suit le soliste (son entrée MIDI : menu Fichier)"},
 };
 
 }  // namespace

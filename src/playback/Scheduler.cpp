@@ -317,6 +317,7 @@ Verdict Scheduler::subEventVerdict(long line, long& status) const {
 // --- The tick --------------------------------------------------------------
 
 void Scheduler::tick(int extraPeriods) {
+  if (hooks.followTick && hooks.followTick()) return;
   // A key handler may run inside processEvents and a nested tick may come
   // with it; its periods are counted by the tick that is running.
   if (inTick_) {
@@ -341,6 +342,7 @@ void Scheduler::tick(int extraPeriods) {
 }
 
 void Scheduler::wake() {
+  if (hooks.followTick && hooks.followTick()) return;
   // Inside a tick (a key handler's nested events) the tick that runs meets
   // the deadline itself; a timer stopped meanwhile has nothing due.
   if (inTick_ || !timer_.enabled()) return;

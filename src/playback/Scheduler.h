@@ -119,6 +119,10 @@ struct SchedulerHooks {
   std::function<void()> resetKeyboards;
   std::function<void()> clearLiveCapture;
   std::function<void()> clearPendingMoves;
+
+  // While the accompaniment follows the soloist, the play timer's ticks and
+  // wake-ups are its own: the hook takes them (true) and no step runs.
+  std::function<bool()> followTick;
 };
 
 // The verdict on a line: played (Bonne, "good"), not played by this mode
@@ -270,6 +274,15 @@ class Scheduler {
   void paintFromTop() { paintHalf_ = "haut"; }
   // ... or from their lower half.
   void paintFromBottom() { paintHalf_ = "bas"; }
+  // A measure start reached by a player other than the steps (the
+  // accompaniment that follows the soloist): its label, band and clock shown.
+  void measureReached(long line) { showMeasure(line); }
+  // The same player waits at a Long passage for the musician's next note:
+  // the Long label shows it, and goes when the musician goes on.
+  void longWaitByFollower(bool waiting) {
+    if (waiting) display_.longWaitShown(true);
+    else display_.longCleared();
+  }
   // The line the latency compensation stopped at has been shown.
   void latencyStopLineShown() { latencyStopLine_ = 0; }
 

@@ -14,6 +14,7 @@ enum class PlayMode : std::uint8_t {
   Melody,         // "Mélodie": the melody alone
   Audio,          // "Audio": the accompaniment with a recording that sings the melody
   PerStaff,       // "Portée": one channel per staff
+  Follow,         // "Suivre": the accompaniment alone, following the soloist's notes as they arrive
 };
 
 constexpr PlayMode parsePlayMode(std::string_view text) {
@@ -22,11 +23,15 @@ constexpr PlayMode parsePlayMode(std::string_view text) {
   if (text == "Mélodie") return PlayMode::Melody;
   if (text == "Audio") return PlayMode::Audio;
   if (text == "Portée") return PlayMode::PerStaff;
+  if (text == "Suivre") return PlayMode::Follow;
   return PlayMode::Other;
 }
 
-// Accompaniment-only play: "Accpt", and "Audio" where a recording sings.
-constexpr bool accompanimentOnly(PlayMode m) { return m == PlayMode::Accompaniment || m == PlayMode::Audio; }
+// Accompaniment-only play: "Accpt", "Audio" where a recording sings, and
+// "Suivre" where the musician plays the melody and the accompaniment follows.
+constexpr bool accompanimentOnly(PlayMode m) {
+  return m == PlayMode::Accompaniment || m == PlayMode::Audio || m == PlayMode::Follow;
+}
 
 using PlayModeText = CodedText<PlayMode, parsePlayMode>;
 

@@ -50,6 +50,7 @@ void frmMain::createMenus() {
   addItem(file, "mnuDeleteSuiteChansons", "SupprimerSuiteDeChansons");
   addItem(file, "mnuExporter", "Exporter…");
   addItem(file, "mnuPedaleMidi", "Pédale MIDI…");
+  addItem(file, "mnuSoliste", "Entrée MIDI du soliste…");
   QAction* bar = file->addSeparator();
   bar->setObjectName("mnuBarre");
   menus_["mnuBarre"] = bar;

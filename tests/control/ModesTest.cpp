@@ -120,7 +120,29 @@ TEST(ModePanel, AModeThatIsNoneOfTheListIsShownAndKeptAsDuo) {
   EXPECT_EQ(rig.view.listIndex("lstListe"), 1);
   EXPECT_EQ(rig.session.settings.playMode, "Duo");
   // Without a recording the list offers no "Audio".
-  EXPECT_EQ(rig.view.listCount("lstListe"), 3);
+  EXPECT_EQ(rig.view.listCount("lstListe"), 4);
+  for (int i = 0; i < rig.view.listCount("lstListe"); ++i) EXPECT_NE(rig.view.listItem("lstListe", i), "Audio");
+}
+
+TEST(ModePanel, FollowingTheSoloistIsOfferedAfterTheOtherModesAndKept) {
+  for (const bool recording : {false, true}) {
+    ModesRig rig;
+    ASSERT_TRUE(rig.load("modes_two_parts.q@n"));
+    auto& st = rig.session.settings;
+    if (recording) st.audioMode = 3;
+    const int follow = recording ? 4 : 3;
+    rig.click("cmdMode");
+    ASSERT_EQ(rig.view.listCount("lstListe"), follow + 1) << recording;
+    EXPECT_EQ(rig.view.listItem("lstListe", follow), rig.session.messages(1136));
+    rig.view.setListIndex("lstListe", follow);
+    app::GeneralButton_Click(rig.session, app::kCmdOK);
+    EXPECT_EQ(st.playMode, "Suivre");
+    EXPECT_FALSE(st.audioFlowOn);
+    EXPECT_TRUE(st.songSettingsDirty);
+    rig.click("cmdMode");
+    EXPECT_EQ(rig.view.listIndex("lstListe"), follow) << "the panel opens on the mode in force";
+    app::GeneralButton_Click(rig.session, app::kCmdOK1);
+  }
 }
 
 TEST(ModePanel, PlusAndMinusMoveTheLayoutChoiceOnlyBetweenItsFirstItems) {
@@ -166,7 +188,7 @@ TEST(ModePanel, ChoosingAudioTurnsTheRecordingOnAndDuoTurnsItOff) {
   auto& st = rig.session.settings;
   st.audioMode = 3;  // a recording is attached
   rig.click("cmdMode");
-  ASSERT_EQ(rig.view.listCount("lstListe"), 4);
+  ASSERT_EQ(rig.view.listCount("lstListe"), 5);
   rig.view.setListIndex("lstListe", 3);
   app::GeneralButton_Click(rig.session, app::kCmdOK);
   EXPECT_EQ(st.playMode, "Audio");

@@ -46,11 +46,11 @@ const std::vector<Slot> kLoadSlots = {
     LOAD_SLOT(AjusterDureePed), LOAD_SLOT(AppliquerPedAuto), LOAD_SLOT(PedSustainMid), LOAD_SLOT(pedalAfterLoad),
     LOAD_SLOT(autoPedalAllSongs), LOAD_SLOT(CalculerAccentTrille), LOAD_SLOT(AppliquerDecap), LOAD_SLOT(cmdJpeg),
     LOAD_SLOT(OuvrirSco), LOAD_SLOT(requestScoreOpening),
-    LOAD_SLOT(AfficherClaviers), LOAD_SLOT(restoreChannelLayout), LOAD_SLOT(cmdDefault),
+    LOAD_SLOT(AfficherClaviers), LOAD_SLOT(restoreChannelLayout), LOAD_SLOT(cmdDefault), LOAD_SLOT(askMusicianPart),
     LOAD_SLOT(DecalerNoffPseudoPed), LOAD_SLOT(JouerSteinberg), LOAD_SLOT(loadStaffRouting),
     LOAD_SLOT(interpretationChosen),
     LOAD_SLOT(stopReferenceTone), LOAD_SLOT(trillAccentConfirmed), LOAD_SLOT(openTempoEditor),
-    LOAD_SLOT(closeNoteByNote), LOAD_SLOT(suiteStart), LOAD_SLOT(pianoTypeQuestion), LOAD_SLOT(ListeInstruments), LOAD_SLOT(askMusicianPart),
+    LOAD_SLOT(closeNoteByNote), LOAD_SLOT(suiteStart), LOAD_SLOT(pianoTypeQuestion), LOAD_SLOT(ListeInstruments),
     LOAD_SLOT(forgetScore),
 };
 
@@ -63,10 +63,11 @@ const std::vector<Slot> kKeySlots = {
     KEY_SLOT(noteListHelp), KEY_SLOT(scrollSongList), KEY_SLOT(alignAudioStart), KEY_SLOT(latencyStartShift),
     KEY_SLOT(scoreBandReference), KEY_SLOT(resetKeyboardStates), KEY_SLOT(rememberLastLayout),
     KEY_SLOT(suiteTimerArmed), KEY_SLOT(stopSuiteTimer), KEY_SLOT(scoreLearningStep), KEY_SLOT(closePopups),
+    KEY_SLOT(startFollowing), KEY_SLOT(stopFollowing), KEY_SLOT(followResume),
 };
 
 const std::vector<Slot> kSchedulerSlots = {
-    SCHEDULER_SLOT(bandSwitch), SCHEDULER_SLOT(afficherChronometre), SCHEDULER_SLOT(avancerCurseurRit),
+    SCHEDULER_SLOT(bandSwitch), SCHEDULER_SLOT(afficherChronometre), SCHEDULER_SLOT(lyricsShown), SCHEDULER_SLOT(avancerCurseurRit),
     SCHEDULER_SLOT(curseurTempo), SCHEDULER_SLOT(redrawTempoCursor), SCHEDULER_SLOT(playAudio),
     SCHEDULER_SLOT(startOneShot), SCHEDULER_SLOT(suiteNextSong), SCHEDULER_SLOT(openPendingScore),
     SCHEDULER_SLOT(runPendingHiddenScore), SCHEDULER_SLOT(latencyMeasureStep), SCHEDULER_SLOT(fmSuivantNpn),
@@ -74,7 +75,7 @@ const std::vector<Slot> kSchedulerSlots = {
     SCHEDULER_SLOT(scoreShown), SCHEDULER_SLOT(softPedalOnResume), SCHEDULER_SLOT(scoreUsesRunningCount),
     SCHEDULER_SLOT(porteeEtPorteeSuivante), SCHEDULER_SLOT(afficher2Bandes), SCHEDULER_SLOT(learningBandMeasure),
     SCHEDULER_SLOT(learningBandAdvance), SCHEDULER_SLOT(resetKeyboards), SCHEDULER_SLOT(clearLiveCapture),
-    SCHEDULER_SLOT(clearPendingMoves), SCHEDULER_SLOT(lyricsShown),
+    SCHEDULER_SLOT(clearPendingMoves), SCHEDULER_SLOT(followTick),
 };
 
 // The features not built yet, and the slots each will fill. A feature that

@@ -89,6 +89,7 @@ TEST(PlayMode, EachModeTextHasItsCodeAndAChangeOfModeIsSeen) {
       {"Accpt", PlayMode::Accompaniment, true}, {"Audio", PlayMode::Audio, true},
       {"Duo", PlayMode::Duo, false},            {"Mélodie", PlayMode::Melody, false},
       {"Portée", PlayMode::PerStaff, false},    {"duo", PlayMode::Other, false},
+      {"Suivre", PlayMode::Follow, true},
       {"", PlayMode::Other, false},
   };
   for (const auto& c : cases) {

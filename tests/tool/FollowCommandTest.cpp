@@ -17,6 +17,7 @@
 #include "platform/timer/virtual/VirtualTimer.h"
 #include "playback/follow/FollowScore.h"
 #include "support/GeneratedPerformance.h"
+#include "support/MidiFileBuilder.h"
 #include "support/TempFolder.h"
 
 namespace lyravo::test {
@@ -90,6 +91,66 @@ TEST(FollowCommand, RefusesAMissingOrUnreadablePerformance) {
   const ToolRun run = runLyravoTool("follow", "--performance '" + folder.file("bad.mid") + "' '" + kSong + "'");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("bad.mid"), std::string::npos) << run.err;
+}
+
+// A MIDI file of two parts a beat apart: a tune high on channel 1 (the part
+// the file opens with, the highest) and a bass on channel 2.
+constexpr int kTuneNotes[] = {72, 74, 76, 77, 79, 77, 76, 74};
+constexpr int kBassNotes[] = {48, 43, 48, 41, 43, 41, 48, 43};
+constexpr std::uint32_t kBeatTicks = 480;
+
+void writeTwoParts(const std::string& path) {
+  MidiFileBuilder f(1, static_cast<int>(kBeatTicks));
+  f.track().tempo(0, 500000).end();
+  static_assert(std::size(kTuneNotes) == std::size(kBassNotes));
+  const std::pair<int, const int*> parts[] = {{0, kTuneNotes}, {1, kBassNotes}};
+  for (const auto& [channel, notes] : parts) {
+    auto& t = f.track();
+    for (std::size_t i = 0; i < std::size(kTuneNotes); ++i) {
+      t.noteOn(0, channel, notes[i], 80).noteOff(kBeatTicks, channel, notes[i]);
+    }
+    t.end();
+  }
+  f.write(path);
+}
+
+// The bass played a beat apart (at the file's 500 ms), after a second.
+void writeBassPerformance(const std::string& path) {
+  MidiFileBuilder f(0, 500);  // one tick a millisecond
+  auto& t = f.track();
+  t.noteOn(1000, 0, kBassNotes[0], 80);
+  for (std::size_t i = 1; i < std::size(kBassNotes); ++i) {
+    t.noteOff(499, 0, kBassNotes[i - 1]).noteOn(1, 0, kBassNotes[i], 80);
+  }
+  t.noteOff(499, 0, kBassNotes[std::size(kBassNotes) - 1]).end();
+  f.write(path);
+}
+
+TEST(FollowCommand, PartNMakesThatPartOfAMidiFileTheSoloistsAndTheOthersTheAccompaniment) {
+  TempFolder folder;
+  writeTwoParts(folder.file("two.mid"));
+  writeBassPerformance(folder.file("bass.mid"));
+  const std::string common = "--performance '" + folder.file("bass.mid") + "' --journal '" + folder.file("out.txt") + "' ";
+
+  const ToolRun asBass = runLyravoTool("follow", common + "--part 2 '" + folder.file("two.mid") + "'");
+  ASSERT_EQ(asBass.status, 0) << asBass.err;
+  EXPECT_NE(asBass.err.find(std::to_string(std::size(kBassNotes)) + " notes matched"), std::string::npos) << asBass.err;
+  const auto journal = readJournal(folder.file("out.txt"));
+  std::vector<int> struck;
+  for (const auto& l : journal) {
+    if ((l.status & 0xF0) == 0x90) struck.push_back(l.data1);
+  }
+  EXPECT_EQ(struck, std::vector<int>(std::begin(kTuneNotes), std::end(kTuneNotes))) << "the tune accompanies the bass";
+
+  // Without --part the tune is the soloist's: the bass matches nothing.
+  const ToolRun asTune = runLyravoTool("follow", common + "'" + folder.file("two.mid") + "'");
+  ASSERT_EQ(asTune.status, 0) << asTune.err;
+  EXPECT_NE(asTune.err.find(" 0 notes matched"), std::string::npos) << asTune.err;
+
+  const ToolRun noSuchPart = runLyravoTool("follow", common + "--part 3 '" + folder.file("two.mid") + "'");
+  EXPECT_EQ(noSuchPart.status, 1);
+  EXPECT_NE(noSuchPart.err.find("no part 3"), std::string::npos) << noSuchPart.err;
+  EXPECT_EQ(runLyravoTool("follow", common + "--part x '" + folder.file("two.mid") + "'").status, 2);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // lyravo-tool follow: the accompaniment follows a recorded soloist.
 //
-//   lyravo-tool follow [--performance FILE.mid] [--journal OUT] [--octaves] SONG
+//   lyravo-tool follow [--performance FILE.mid] [--journal OUT] [--octaves] [--part N] SONG
 //
 // The notes of the performance (every note-on of every track and channel)
 // are handed to the follower at their times in the file, on the virtual
@@ -9,7 +9,8 @@
 // the format of `play --journal`: one line per message the accompaniment
 // sent, MS<TAB>STATUS<TAB>DATA1<TAB>DATA2<TAB>FA. The counts of matched and
 // extra notes and of places found again go to the standard error.
-// --octaves lets a note an octave off still match.
+// --octaves lets a note an octave off still match. --part N makes part N of
+// an imported MIDI file (as `parts` lists them) the part the soloist plays.
 #include <algorithm>
 #include <iostream>
 #include <sstream>
@@ -29,11 +30,12 @@
 #include "platform/timer/virtual/VirtualTimer.h"
 #include "playback/Scheduler.h"
 #include "playback/follow/Follower.h"
+#include "song/MidiParts.h"
 
 namespace lyravo::tool {
 namespace {
 
-constexpr const char* kUsage = "follow --performance FILE.mid [--journal OUT] [--octaves] SONG";
+constexpr const char* kUsage = "follow --performance FILE.mid [--journal OUT] [--octaves] [--part N] SONG";
 
 // After the soloist's last note the accompaniment plays out its lines; it
 // is given this long at most.
@@ -49,6 +51,7 @@ struct Options {
   std::string performance;
   std::string journal;  // empty: standard output
   bool octaves = false;
+  int part = song::kNoPart;  // kNoPart: the part the file opened with
 };
 
 int parseOptions(const std::vector<std::string>& args, Options& o) {
@@ -61,6 +64,12 @@ int parseOptions(const std::vector<std::string>& args, Options& o) {
       o.journal = args[++i];
     } else if (a == "--octaves") {
       o.octaves = true;
+    } else if (a == "--part" && hasValue) {
+      const std::string& n = args[++i];
+      if (n.empty() || n.size() > 3 || n.find_first_not_of("0123456789") != std::string::npos || std::stoi(n) < 1) {
+        return usageError("--part needs a part number from 1");
+      }
+      o.part = std::stoi(n);
     } else if (!a.empty() && a[0] == '-' && a != "-") {
       return usageError("unknown option or missing value '" + a + "'");
     } else if (o.song.empty()) {
@@ -110,6 +119,14 @@ int run(const std::vector<std::string>& args) {
     return 1;
   }
 
+  if (o.part != song::kNoPart) {
+    if (o.part > static_cast<int>(session.song.midiParts.size())) {
+      std::cerr << "lyravo-tool follow: " << o.song << ": no part " << o.part << " (the song has "
+                << session.song.midiParts.size() << ")\n";
+      return 1;
+    }
+    song::chooseMusicianPart(session.song, o.part);
+  }
   const playback::follow::FollowScore score = playback::follow::followScoreOf(session.song);
   playback::follow::Follower follower(score, playback::follow::MatchOptions{o.octaves});
   const auto played = playedNotesOf(performance.file);

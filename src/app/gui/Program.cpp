@@ -1,4 +1,7 @@
 #include "app/gui/Program.h"
+
+#include <QInputDialog>
+#include <QStringList>
 #include "platform/xml/qt/QtXmlParser.h"
 
 #include "control/modes/Instruments.h"
@@ -54,6 +57,7 @@ Program::Program(ProgramPlatform platform)
       audio(session),
       violin(session),
       sustainPedal(session),
+      follow(session, platform.soloistInput),
       platform_(platform) {
   control::notebynote::connectNavigation(noteByNote.npn, navigation);
   navigation.hooks.tempoEditor = [this](control::navigation::Button b) { tempoEditor.navigate(b); };
@@ -96,9 +100,53 @@ Program::Program(ProgramPlatform platform)
   library.hooks.hideScoreDisplay = [this] {
     if (session.view().isVisible("cmdJpeg")) score.cmdJpeg_Click();
   };
+  // The soloist's notes: handed over by the input thread, taken on the
+  // window's thread at once (and at every tick of the play timer).
+  soloistWaker.setHandler([this] { follow.input.drain(); });
+  follow.input.wake = [this] { soloistWaker.wake(); };
+  follow.input.notify = [this](const std::string& text, const std::string& title) { window.notice(text, title); };
+  session.events.on("mnuSoliste", ControlEvent::Click, [this](EventArgs&) { chooseSoloistInput(); });
+  constexpr int kPortWatchMs = 1000;  // an unplugged instrument is noticed within a second
+  QObject::connect(&soloistPortWatch_, &QTimer::timeout, [this] { follow.input.checkPort(); });
+  soloistPortWatch_.start(kPortWatchMs);
+}
+
+void Program::chooseSoloistInput() {
+  constexpr int kMsgSoloistTitle = 1138;  // "Entrée MIDI du soliste"
+  constexpr int kMsgNoInput = 1141;       // "Aucune entrée MIDI n'est branchée."
+  const std::vector<std::string> ports = follow.input.ports();
+  const std::string title = session.messages(kMsgSoloistTitle);
+  if (ports.empty()) {
+    window.notice(session.messages(kMsgNoInput), title);
+    return;
+  }
+  QStringList items;
+  int current = 0;
+  for (std::size_t i = 0; i < ports.size(); ++i) {
+    items << QString::fromStdString(ports[i]);
+    if (ports[i] == follow.input.port()) current = static_cast<int>(i);
+  }
+  QInputDialog dialog(&window);
+  dialog.setWindowTitle(QString::fromStdString(title));
+  dialog.setLabelText(QString::fromStdString(title));
+  dialog.setComboBoxItems(items);
+  dialog.setTextValue(items[current]);
+  int answer = QDialog::Rejected;
+  if (window.modalHook) {
+    window.modalHook(dialog);
+    answer = dialog.result();
+  } else {
+    answer = dialog.exec();
+  }
+  if (answer != QDialog::Accepted) return;
+  follow.input.choose(dialog.textValue().toStdString());
 }
 
 Program::~Program() {
+  soloistPortWatch_.stop();
+  follow.input.wake = nullptr;
+  follow.input.notify = nullptr;
+  session.events.off("mnuSoliste", ControlEvent::Click);
   soundPanels.openTessitura = nullptr;
   control::synth::uninstallLatencyCompensation(session);
   synthDialog.onEvent = nullptr;

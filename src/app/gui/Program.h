@@ -6,12 +6,15 @@
 //
 //   lyravo::app::Program program({devices, timer, wave, timerVB6, timerVB7, slowNoteOffs});
 //   program.window.load(options);
+#include <QTimer>
+
 #include <memory>
 
 #include "app/Session.h"
 #include "control/adapt/Adaptations.h"
 #include "control/audio/AudioPlay.h"
 #include "control/audio/Violin.h"
+#include "control/follow/FollowMode.h"
 #include "control/interpretation/InterpretationDialogs.h"
 #include "control/keyboard/Keyboards.h"
 #include "control/keyboard/Tessitura.h"
@@ -23,6 +26,8 @@
 #include "control/tempo/TempoEditor.h"
 #include "control/synth/Preloading.h"
 #include "control/synth/SynthWindow.h"
+#include "platform/midi/MidiInDevices.h"
+#include "platform/midi/qt/EventLoopWaker.h"
 #include "platform/timer/OneShotTimer.h"
 #include "control/song/SongScreens.h"
 #include "control/song/Library.h"
@@ -34,8 +39,9 @@
 namespace lyravo::app {
 
 // What the program runs on: the MIDI outputs, the play timer, the wave
-// player, the two one-shot window timers of the scheduler, and the one-shot
-// timer that sends the slow note-offs after a stop.
+// player, the two one-shot window timers of the scheduler, the one-shot
+// timer that sends the slow note-offs after a stop, and the MIDI input the
+// soloist plays on (none: the follow mode hears nothing, and says so).
 struct ProgramPlatform {
   midi::MidiOutDevices& devices;
   timer::HiTimer& timer;
@@ -43,6 +49,7 @@ struct ProgramPlatform {
   timer::OneShotTimer& timerVB6;
   timer::OneShotTimer& timerVB7;
   timer::OneShotTimer& slowNoteOffs;
+  midi::MidiInBackend* soloistInput = nullptr;
 };
 
 class Program {
@@ -101,8 +108,17 @@ class Program {
   // The tempo panel, and the closing of the small dialogues; created last,
   // because the closer only takes the screen states nobody else owns.
   std::unique_ptr<song::SongScreens> songScreens;
+  // The "Suivre" play mode: the accompaniment follows the notes the
+  // soloist plays on the MIDI input chosen in the File menu.
+  control::follow::FollowMode follow;
+  // Wakes the window's thread when a note of the soloist has arrived.
+  midi::EventLoopWaker soloistWaker;
 
  private:
+  // The soloist's input port is looked for again now and then (unplugged,
+  // plugged in again).
+  QTimer soloistPortWatch_;
+  void chooseSoloistInput();
   ProgramPlatform platform_;
 };
 

@@ -185,6 +185,10 @@ void Form_KeyUp(app::Session& s, int& key, int shift) {
       return;
     }
     if (key != kKeySpace) return;
+    if (h.followResume && h.followResume()) {
+      key = 0;
+      return;
+    }
     if (s.scheduler().longPause() != playback::LongPause::None) {
       longPause(s);
       key = 0;

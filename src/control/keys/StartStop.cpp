@@ -334,7 +334,7 @@ void startSequence(app::Session& s) {
   // now, not at the first tick. The panels change after it, so that the
   // repainting of a dozen controls never delays the first note; the first
   // step shows what was held back once its notes are out.
-  scheduler.startPlay();
+  if (!(h.startFollowing && h.startFollowing())) scheduler.startPlay();
   // A first step that reached the end of the song has already stopped play
   // and set the window for a stopped song: the panels of play would undo it.
   if (!s.screen.isPlaying) return;
@@ -347,6 +347,7 @@ void stopSequence(app::Session& s, int& key) {
   auto& scheduler = s.scheduler();
   auto& h = s.keyHooks;
   s.screen.isPlaying = false;
+  call(h.stopFollowing);
   if (inEditor(s)) {
     if (s.song.currentLine > 1) --s.song.currentLine;
     backToDelayStep(s);

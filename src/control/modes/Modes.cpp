@@ -1,5 +1,6 @@
 #include "control/modes/Modes.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <string>
@@ -24,7 +25,23 @@ using namespace base::colours;
 constexpr int kBackspace = 8;
 
 constexpr std::array<int, 4> kLayoutsInListOrder = {kLayoutAccpt1, kLayoutAccpt2, kLayoutAllOn1, kLayoutAllOn2};
-constexpr std::array<const char*, 4> kPlayModes = {"Accpt", "Duo", "Mélodie", "Audio"};
+// The play modes the mode panel lists, with the message of each caption;
+// "Audio" (no message: its name is the same in every language) only when a
+// recording is attached.
+struct OfferedMode {
+  const char* mode;
+  int caption;
+};
+constexpr int kNoCaption = 0;
+constexpr int kMsgFollowSoloist = 1136;  // "Suivre le soliste"
+constexpr int kMsgFollowSoloistHelp = 1142;  // what it does, and where its MIDI input is chosen
+// The mode list: its height for four entries, and the height of one more.
+// Up to four the layouts keep their place below it.
+constexpr int kModeListHeight = 1160;
+constexpr int kModeRowHeight = 210;
+constexpr int kModeRowsBeforeShift = 4;
+constexpr std::array<OfferedMode, 5> kPlayModes = {{
+    {"Accpt", 9}, {"Duo", 20}, {"Mélodie", 21}, {"Audio", kNoCaption}, {"Suivre", kMsgFollowSoloist}}};
 
 using base::leadingNumber;
 
@@ -131,9 +148,12 @@ int* programOfPart(song::SongSettings& st, int layout, int part) {
   }
 }
 
-std::string playModeOfIndex(int index) {
-  if (index < 0 || index >= static_cast<int>(kPlayModes.size())) return {};
-  return kPlayModes[static_cast<std::size_t>(index)];
+std::vector<std::string> offeredPlayModes(bool audio) {
+  std::vector<std::string> modes;
+  for (const OfferedMode& m : kPlayModes) {
+    if (audio || std::string_view(m.mode) != "Audio") modes.emplace_back(m.mode);
+  }
+  return modes;
 }
 
 // ---------------------------------------------------------------------------
@@ -310,16 +330,23 @@ void ModesPanels::openModePanel() {
 
   // The play modes; a value that is none of them becomes "Duo".
   const bool audio = audioAvailable(s);
+  const std::vector<std::string> offered = offeredPlayModes(audio);
   v.clearList("lstListe");
-  for (int m : {9, 20, 21}) v.addListItem("lstListe", s.messages(m));
-  if (audio) v.addListItem("lstListe", "Audio");
-  v.setGeometry("lstListe", 500, 1300, 2000, audio ? 1160 : 950);
-  v.setFontSize("lstListe", 10);
-  int modeIndex = -1;
-  if (st.audioFlowOn && audio) modeIndex = 3;
-  for (int i = 0; modeIndex < 0 && i < (audio ? 4 : 3); ++i) {
-    if (st.playMode == kPlayModes[static_cast<std::size_t>(i)]) modeIndex = i;
+  for (const OfferedMode& m : kPlayModes) {
+    if (m.caption != kNoCaption) v.addListItem("lstListe", s.messages(m.caption));
+    else if (audio) v.addListItem("lstListe", m.mode);
   }
+  // Each entry takes its height; with a fifth the layouts and the help
+  // below them move down by one entry.
+  const int extraRows = std::max(0, static_cast<int>(offered.size()) - kModeRowsBeforeShift);
+  v.setGeometry("lstListe", 500, 1300, 2000, kModeListHeight + kModeRowHeight * (static_cast<int>(offered.size()) - kModeRowsBeforeShift));
+  v.setFontSize("lstListe", 10);
+  auto indexOf = [&offered](std::string_view mode) {
+    const auto it = std::find(offered.begin(), offered.end(), mode);
+    return it == offered.end() ? -1 : static_cast<int>(it - offered.begin());
+  };
+  int modeIndex = st.audioFlowOn && audio ? indexOf("Audio") : -1;
+  if (modeIndex < 0) modeIndex = indexOf(st.playMode.text());
   if (modeIndex < 0) {
     // "Audio" without a recording, "Portée" or anything unknown.
     if (st.playMode != "Duo") markChanged(s);
@@ -341,7 +368,7 @@ void ModesPanels::openModePanel() {
     layoutIndex = st.channelLayout == kLayoutAccpt2 ? 1 : 0;
     if (isOneChannelLayout(st.channelLayout)) layoutIndex = indexOfLayout(st.channelLayout);
   }
-  v.setGeometry("lstCanal", 500, 2500, 4500, 1000);
+  v.setGeometry("lstCanal", 500, 2500 + kModeRowHeight * extraRows, 4500, 1000);
   v.setFontSize("lstCanal", 8);
   v.setListIndex("lstCanal", layoutIndex);
   v.setVisible("lstCanal", true);
@@ -359,10 +386,10 @@ void ModesPanels::openModePanel() {
   v.setGeometry("lblTessiture", 500, 400, 5000, 800);
   v.setText("lblTessiture", s.messages(25));
   v.setVisible("lblTessiture", true);
-  v.setGeometry("lblSlider", 500, 3700, 4500, 800);
+  v.setGeometry("lblSlider", 500, 3700 + kModeRowHeight * extraRows, 4500, 800);
   v.setText("lblSlider", s.messages.lines({27, 28, 29}));
   v.setVisible("lblSlider", true);
-  showHelp(s, 26, s.messages.lines({30, 31, 32}));
+  showHelp(s, 26, s.messages.lines({30, 31, 32, kMsgFollowSoloistHelp}));
 
   v.setEnabled("mnuLangue", false);
   s.screen.screenState = app::screen::kModePanel;
@@ -384,9 +411,10 @@ void ModesPanels::confirmModePanel() {
   const int oldLayout = st.channelLayout;
 
   // 1. The play mode, and the audio flow that follows it.
+  const std::vector<std::string> offered = offeredPlayModes(audioAvailable(s));
   int modeIndex = v.listIndex("lstListe");
-  if (modeIndex < 0 || modeIndex > (audioAvailable(s) ? 3 : 2)) modeIndex = 1;
-  st.playMode = playModeOfIndex(modeIndex);
+  if (modeIndex < 0 || modeIndex >= static_cast<int>(offered.size())) modeIndex = 1;
+  st.playMode = offered[static_cast<std::size_t>(modeIndex)];
   if (st.playMode == "Audio") {
     st.audioFlowOn = true;
     if (st.audioMode == 3) st.audioMode = 2;

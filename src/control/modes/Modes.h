@@ -1,6 +1,6 @@
 #pragma once
 // What the program plays and on which channels: the play mode ("Accpt",
-// "Duo", "Mélodie", "Audio"), the channel layout of melody and
+// "Duo", "Mélodie", "Audio", "Suivre"), the channel layout of melody and
 // accompaniment, and the General MIDI program of each part.
 //
 // Two panels of the work area choose them: the mode panel (cmdMode, screen
@@ -45,9 +45,10 @@ std::vector<int> partMessages(int layout);
 // 0 the first item, 1 the second). nullptr for no such part.
 int* programOfPart(song::SongSettings& settings, int layout, int part);
 
-// The play mode list of the mode panel, by index: "Accpt", "Duo",
-// "Mélodie", "Audio"; empty outside 0..3.
-std::string playModeOfIndex(int index);
+// The play modes the mode panel lists, in its order: "Accpt", "Duo",
+// "Mélodie", "Audio" when a recording is attached (`audio`), and "Suivre"
+// (follow the soloist).
+std::vector<std::string> offeredPlayModes(bool audio);
 
 // The favourite combination: Ctrl+F / Shift+F store, F restores (and
 // shows it in the program-change panel).

@@ -32,11 +32,19 @@ double FollowScore::measureMsAt(double scoreMs) const {
   return *it - *(it - 1);
 }
 
-FollowScore followScoreOf(const song::Song& song) {
+double FollowScore::msOfLine(long line) const {
+  if (line < firstLine) return 0.0;
+  const auto index = static_cast<std::size_t>(line - firstLine);
+  return index < lineMs.size() ? lineMs[index] : endMs;
+}
+
+FollowScore followScoreOf(const song::Song& song, long firstLine) {
   FollowScore score;
+  score.firstLine = std::max(1L, firstLine);
   double at = 0.0;
   bool awaitNext = true;  // the first note is awaited
-  for (long i = 1; i <= song.eventCount; ++i) {
+  for (long i = score.firstLine; i <= song.eventCount; ++i) {
+    score.lineMs.push_back(at);
     const song::Event& e = song.at(i);
     const song::EventKind k = e.kind.code();
     if (song::longmark::isEnd(e.longEndMark)) awaitNext = true;

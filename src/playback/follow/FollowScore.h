@@ -40,6 +40,11 @@ struct FollowScore {
   std::vector<double> measureStarts;  // score times of the measure lines
   double beatMs = 500.0;              // the usual distance between melody onsets, at least an eighth note
   double endMs = 0.0;                 // score time of the end of the table
+  long firstLine = 1;                 // the line the score clock starts at
+  std::vector<double> lineMs;         // score time of each line from firstLine on
+
+  // The score time of `line` (0 before firstLine, endMs past the table).
+  double msOfLine(long line) const;
 
   // The length of the measure that holds `scoreMs` (a beat's worth of four
   // beats when the song has no measure lines).
@@ -49,6 +54,8 @@ struct FollowScore {
 // The accompaniment's channel for a staff: staff 1 on channel 1, and so on.
 std::uint8_t channelOfStaff(int staff);
 
-FollowScore followScoreOf(const song::Song& song);
+// The score from `firstLine` on (where play starts): what lies before it is
+// neither awaited nor sent, and the first note from there is awaited.
+FollowScore followScoreOf(const song::Song& song, long firstLine = 1);
 
 }  // namespace lyravo::playback::follow

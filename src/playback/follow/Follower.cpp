@@ -129,19 +129,19 @@ void Follower::sendDue(double nowMs) {
       // A note struck again while it still sounds is released first, so
       // that every note-on has its own note-off.
       if (sounding_[key] > 0) {
-        emit(SentMessage{nowMs, static_cast<std::uint8_t>(0x80 | (a.status & 0x0F)), a.note, 0, a.line, a.scoreMs});
+        sendOut(SentMessage{nowMs, static_cast<std::uint8_t>(0x80 | (a.status & 0x0F)), a.note, 0, a.line, a.scoreMs});
         sounding_[key] = 0;
       }
-      emit(SentMessage{nowMs, a.status, a.note, a.velocity, a.line, a.scoreMs});
+      sendOut(SentMessage{nowMs, a.status, a.note, a.velocity, a.line, a.scoreMs});
       sounding_[key] = 1;
     } else if (sounding_[key] > 0) {
-      emit(SentMessage{nowMs, a.status, a.note, a.velocity, a.line, a.scoreMs});
+      sendOut(SentMessage{nowMs, a.status, a.note, a.velocity, a.line, a.scoreMs});
       sounding_[key] = 0;
     }
   }
 }
 
-void Follower::emit(const SentMessage& m) {
+void Follower::sendOut(const SentMessage& m) {
   sent_.push_back(m);
   if (send_) send_(m);
 }
@@ -149,7 +149,7 @@ void Follower::emit(const SentMessage& m) {
 void Follower::releaseAll(double nowMs) {
   for (auto& [key, count] : sounding_) {
     if (count == 0) continue;
-    emit(SentMessage{nowMs, static_cast<std::uint8_t>(0x80 | (key >> 8)), static_cast<std::uint8_t>(key & 0xFF), 0, 0,
+    sendOut(SentMessage{nowMs, static_cast<std::uint8_t>(0x80 | (key >> 8)), static_cast<std::uint8_t>(key & 0xFF), 0, 0,
                      shownMs_});
     count = 0;
   }

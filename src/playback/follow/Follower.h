@@ -71,7 +71,8 @@ class Follower {
   // Where the musician probably is now, for the matcher.
   double expectedPlace(double nowMs) const;
   void sendDue(double nowMs);
-  void emit(const SentMessage& m);
+  // Not "emit": the window includes this header after Qt, whose macro that is.
+  void sendOut(const SentMessage& m);
   void releaseAll(double nowMs);
   void moveCursorTo(double scoreMs);
 
