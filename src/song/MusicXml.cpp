@@ -340,14 +340,24 @@ class Reader {
 
   // Tempo changes written as words: "rit.", "rall.", "accel.", "a tempo".
   static std::optional<TempoWord> tempoWordOf(std::string_view words) {
-    std::string w = lower(words);
-    std::erase_if(w, [](char c) { return c == ' ' || c == '.' || c == '-'; });
-    for (std::string_view prefix : {"molto", "poco", "unpoco", "sempre", "piu"}) {
-      if (w.starts_with(prefix)) w.erase(0, prefix.size());
+    std::vector<std::string> t;  // the words, lower case
+    const std::string all = lower(words);
+    for (std::size_t at = 0; at < all.size();) {
+      const std::size_t end = std::min(all.find(' ', at), all.size());
+      if (end > at) t.push_back(all.substr(at, end - at));
+      at = end + 1;
     }
-    if (w.starts_with("rit") || w.starts_with("rall") || w.starts_with("allarg")) return TempoWord::Slower;
-    if (w.starts_with("accel") || w.starts_with("string")) return TempoWord::Faster;
-    if (w.starts_with("atempo") || w == "tempoi" || w == "tempoprimo" || w == "tempo1") return TempoWord::Back;
+    std::size_t i = 0;
+    while (i < t.size() && (t[i] == "poco" || t[i] == "molto" || t[i] == "un" || t[i] == "sempre" || t[i] == "più" || t[i] == "piu")) ++i;
+    if (i >= t.size()) return std::nullopt;
+    const std::string& w = t[i];
+    const std::string next = i + 1 < t.size() ? t[i + 1] : "";
+    if (w == "rit" || w.starts_with("rit.") || w.starts_with("ritard") || w.starts_with("riten") || w.starts_with("rall") ||
+        w.starts_with("allarg")) {
+      return TempoWord::Slower;
+    }
+    if (w.starts_with("accel") || w.starts_with("string.") || w.starts_with("stringend")) return TempoWord::Faster;
+    if ((w == "a" && next.starts_with("tempo")) || (w == "tempo" && (next == "i" || next == "primo" || next == "1"))) return TempoWord::Back;
     return std::nullopt;
   }
 

@@ -201,6 +201,13 @@ TEST(MusicXml, RitardandoAndAccelerandoWordsRampTheTempoUntilATempoOrTheNextMark
       else EXPECT_EQ(g, oneRit);
     }
   }
+  // Words that change no tempo, and "a tempo" with no ramp before it.
+  for (const char* other : {"Strings", "ritmico", "a tempo"}) {
+    SCOPED_TRACE(other);
+    song::Song s;
+    ASSERT_TRUE(import(s, score({{"Flute", part(other, "")}})).imported());
+    EXPECT_EQ(gaps(s, s.midiParts.front().staff), std::vector<long>(9, 1000));
+  }
 }
 
 TEST(MusicXml, CrescendoAndDiminuendoWedgesLeadTheVelocitiesToTheNextDynamicOrOneLevelOn) {
