@@ -7,7 +7,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <utility>
@@ -56,6 +58,15 @@ constexpr double kStaccatoShare = 0.5;
 constexpr double kDefaultTempo = 120.0;
 constexpr double kLowestTempo = 10.0, kHighestTempo = 400.0;
 constexpr double kMicrosPerMinute = 60000000.0;
+// "rit." and "rall." slow the tempo down to this share of the tempo before
+// them by the "a tempo" or the next tempo mark, "accel." speeds it up as
+// much; the ramp is played as a tempo change every eighth.
+constexpr double kRitardandoShare = 0.75;
+constexpr double kAccelerandoShare = 1.0 / kRitardandoShare;
+constexpr long kRampStepTicks = kTicksPerQuarter / 2;
+// A dynamic mark this close after the end of a crescendo or diminuendo (on
+// the note that follows it) is the one the wedge leads to.
+constexpr long kWedgeReachTicks = kTicksPerQuarter * 2;
 // The drum of an unpitched note whose instrument names none: the snare.
 constexpr int kDefaultDrumNote = 38;
 constexpr int kNoPitch = -1;
@@ -155,6 +166,7 @@ struct ScoreNote {
   int pitch = kNoPitch;  // sounding MIDI note; kNoPitch for a rest
   int staff = 1;
   int velocity = kDefaultVelocity;
+  int dynamic = kDefaultVelocity;  // the dynamic in force, before accents; -1 when the note gives its own
   bool tieStart = false, tieStop = false;
   bool fermata = false;
   bool staccato = false;
@@ -169,9 +181,25 @@ struct Tempo {
   double quarterBpm = kDefaultTempo;
 };
 
+// A change of tempo written as words: a gradual one starting, or the
+// tempo from before it coming back.
+enum class TempoWord { Slower, Faster, Back };
+struct TempoWordAt {
+  long at = 0;
+  TempoWord word = TempoWord::Back;
+};
+
+// A crescendo or diminuendo, in ticks from the start of its part.
+struct Wedge {
+  long from = 0, to = 0;
+  bool crescendo = true;
+  int velocity = kDefaultVelocity;  // the dynamic where it starts
+};
+
 struct PartMeasure {
   std::vector<ScoreNote> notes;
   std::vector<Tempo> tempos;
+  std::vector<TempoWordAt> tempoWords;
   long length = 0;  // where its last note or forward ends
 };
 
@@ -310,6 +338,29 @@ class Reader {
     if (sound.hasAttribute("fine")) m.fine = true;
   }
 
+  // Tempo changes written as words: "rit.", "rall.", "accel.", "a tempo".
+  static std::optional<TempoWord> tempoWordOf(std::string_view words) {
+    std::vector<std::string> t;  // the words, lower case
+    const std::string all = lower(words);
+    for (std::size_t at = 0; at < all.size();) {
+      const std::size_t end = std::min(all.find(' ', at), all.size());
+      if (end > at) t.push_back(all.substr(at, end - at));
+      at = end + 1;
+    }
+    std::size_t i = 0;
+    while (i < t.size() && (t[i] == "poco" || t[i] == "molto" || t[i] == "un" || t[i] == "sempre" || t[i] == "più" || t[i] == "piu")) ++i;
+    if (i >= t.size()) return std::nullopt;
+    const std::string& w = t[i];
+    const std::string next = i + 1 < t.size() ? t[i + 1] : "";
+    if (w == "rit" || w.starts_with("rit.") || w.starts_with("ritard") || w.starts_with("riten") || w.starts_with("rall") ||
+        w.starts_with("allarg")) {
+      return TempoWord::Slower;
+    }
+    if (w.starts_with("accel") || w.starts_with("string.") || w.starts_with("stringend")) return TempoWord::Faster;
+    if ((w == "a" && next.starts_with("tempo")) || (w == "tempo" && (next == "i" || next == "primo" || next == "1"))) return TempoWord::Back;
+    return std::nullopt;
+  }
+
   // Jumps and ends written as words, for scores that give no sound for them.
   static void readWords(std::string_view words, MeasureInfo& m) {
     std::string w = lower(words);
@@ -327,6 +378,10 @@ class Reader {
     int beats = 4, beatType = 4;
     std::vector<int> ending;  // the numbers of the ending open across measures
     std::size_t index = 0;
+    long partTime = 0;  // ticks from the part's start to the measure's
+    std::vector<Wedge> wedges;
+    std::map<std::string, Wedge> openWedges;       // by wedge number
+    std::vector<std::pair<long, int>> dynamicMarks;  // time, velocity
     for (const Element& me : p.children) {
       if (me.name != "measure") continue;
       MeasureInfo& m = info(index);
@@ -389,7 +444,22 @@ class Reader {
               if (x.name == "dynamics") {
                 for (const Element& d : x.children) {
                   for (const DynamicMark& mark : kDynamics) {
-                    if (d.name == mark.name) velocity = mark.velocity;
+                    if (d.name == mark.name) {
+                      velocity = mark.velocity;
+                      dynamicMarks.emplace_back(partTime + pos, velocity);
+                    }
+                  }
+                }
+              } else if (x.name == "wedge") {
+                const std::string_view type = x.attribute("type");
+                const std::string number(x.attribute("number"));
+                if (type == "crescendo" || type == "diminuendo") {
+                  openWedges[number] = {partTime + pos, partTime + pos, type == "crescendo", velocity};
+                } else if (type == "stop") {
+                  if (auto it = openWedges.find(number); it != openWedges.end()) {
+                    it->second.to = partTime + pos;
+                    if (it->second.to > it->second.from) wedges.push_back(it->second);
+                    openWedges.erase(it);
                   }
                 }
               } else if (x.name == "segno") {
@@ -398,6 +468,7 @@ class Reader {
                 m.coda = true;
               } else if (x.name == "words") {
                 readWords(x.text, m);
+                if (const std::optional<TempoWord> word = tempoWordOf(x.text)) pm.tempoWords.push_back({pos, *word});
               } else if (x.name == "metronome") {
                 const std::string_view unit = x.childText("beat-unit");
                 double quarters = unit == "whole" ? 4 : unit == "half" ? 2 : unit == "eighth" ? 0.5 : unit == "16th" ? 0.25 : 1;
@@ -453,9 +524,62 @@ class Reader {
         refusal = {ScoreImportStatus::Unreadable, "measure " + m.number + " lasts more than " + std::to_string(kMaxMeasureQuarters) + " quarters"};
         return false;
       }
+      partTime += std::max(pm.length, m.nominal);
       ++index;
     }
+    shapeWedges(part, wedges, dynamicMarks);
     return true;
+  }
+
+  // The velocities under a crescendo or diminuendo rise or fall, in time,
+  // from the dynamic where it starts to the dynamic just after its end, or
+  // to one dynamic level up or down when none follows (which then holds
+  // until the next mark).
+  void shapeWedges(ScorePart& part, const std::vector<Wedge>& wedges, std::vector<std::pair<long, int>> marks) const {
+    if (wedges.empty()) return;
+    std::stable_sort(marks.begin(), marks.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<long> starts;  // of each measure, in ticks from the part's start
+    long t = 0;
+    for (std::size_t i = 0; i < part.measures.size(); ++i) {
+      starts.push_back(t);
+      t += std::max(part.measures[i].length, infos_[i].nominal);
+    }
+    for (const Wedge& w : wedges) {
+      const auto after = std::find_if(marks.begin(), marks.end(), [&](const auto& mk) { return mk.first >= w.to; });
+      int target = 0;
+      bool held = false;
+      if (after != marks.end() && after->first - w.to <= kWedgeReachTicks &&
+          (w.crescendo ? after->second > w.velocity : after->second < w.velocity)) {
+        target = after->second;
+      } else {
+        held = true;
+        std::size_t level = 0;  // the mark nearest the starting dynamic
+        for (std::size_t k = 1; k < kDynamics.size(); ++k) {
+          if (std::abs(kDynamics[k].velocity - w.velocity) < std::abs(kDynamics[level].velocity - w.velocity)) level = k;
+        }
+        if (w.crescendo) level = std::min(level + 1, kDynamics.size() - 1);
+        else level = level == 0 ? 0 : level - 1;
+        target = kDynamics[level].velocity;
+      }
+      const long holdUntil = after != marks.end() ? after->first : std::numeric_limits<long>::max();
+      for (std::size_t i = 0; i < part.measures.size(); ++i) {
+        for (ScoreNote& n : part.measures[i].notes) {
+          if (n.dynamic < 0) continue;
+          const long at = starts[i] + n.start;
+          int v = 0;
+          if (at >= w.from && at < w.to) {
+            v = w.velocity + static_cast<int>(std::lround(static_cast<double>(target - w.velocity) * static_cast<double>(at - w.from) /
+                                                          static_cast<double>(w.to - w.from)));
+          } else if (held && at >= w.to && at < holdUntil) {
+            v = target;
+          } else {
+            continue;
+          }
+          n.velocity = std::clamp(v + n.velocity - n.dynamic, 1, 127);
+          n.dynamic = v;
+        }
+      }
+    }
   }
 
   bool readNote(const Element& c, ScorePart& part, PartMeasure& pm, MeasureInfo& m, long divisions, int velocity,
@@ -474,9 +598,13 @@ class Reader {
     n.staff = static_cast<int>(std::clamp(longOf(c.childText("staff"), 1), 1L, static_cast<long>(kMaxStavesPerPart)));
     part.staves = std::max(part.staves, n.staff);
     n.velocity = velocity;
+    n.dynamic = velocity;
     if (c.hasAttribute("dynamics")) {
       const double dyn = doubleOf(c.attribute("dynamics"), -1);
-      if (dyn >= 0) n.velocity = std::clamp(static_cast<int>(std::lround(dyn * kForteVelocity / 100.0)), 1, 127);
+      if (dyn >= 0) {
+        n.velocity = std::clamp(static_cast<int>(std::lround(dyn * kForteVelocity / 100.0)), 1, 127);
+        n.dynamic = -1;
+      }
     }
     if (const Element* pitch = c.child("pitch")) {
       const std::string_view step = pitch->childText("step");
@@ -527,7 +655,7 @@ class Reader {
         if (text.empty()) continue;
         const std::string_view syllabic = x.childText("syllabic");
         if (syllabic == "begin" || syllabic == "middle") text += '-';
-        n.lyrics.emplace_back(static_cast<int>(std::clamp(longOf(x.attribute("number"), 1), 1L, 1000L)), text);
+        n.lyrics.emplace_back(static_cast<int>(std::clamp(longOf(x.attribute("number"), 1), 1L, static_cast<long>(kMostVerses))), text);
         part.lyrics = true;
       }
     }
@@ -772,6 +900,71 @@ std::vector<std::uint8_t> writeFile(std::vector<std::vector<MidiEvent>>& tracks)
   return out;
 }
 
+// What the tempo does at a tick of the unrolled score.
+struct TempoCue {
+  enum Kind { Back, Mark, Slower, Faster };  // in their order at one tick
+  long tick = 0;
+  Kind kind = Mark;
+  double quarterBpm = 0;  // of a mark
+};
+
+void putTempo(std::vector<MidiEvent>& map, long tick, double quarterBpm) {
+  const auto us = static_cast<std::uint32_t>(std::lround(kMicrosPerMinute / std::clamp(quarterBpm, kLowestTempo, kHighestTempo)));
+  MidiEvent e{tick, 0, {0xFF, kMetaTempo, 3}};
+  putBig(e.bytes, us, 3);
+  map.push_back(e);
+}
+
+// The tempo events of the marks and of the ramps between "rit.", "rall."
+// or "accel." and what ends them ("a tempo", a tempo mark, another such
+// word, or the end of the score): a ramp is written as a tempo change
+// every eighth, from the tempo before it to its share of it, or to the
+// mark that ends it when that mark lies the ramp's way. "a tempo" brings
+// back the tempo from before the first ramp.
+void writeTempos(std::vector<TempoCue>& cues, long end, std::vector<MidiEvent>& map) {
+  std::stable_sort(cues.begin(), cues.end(),
+                   [](const TempoCue& a, const TempoCue& b) { return a.tick != b.tick ? a.tick < b.tick : a.kind < b.kind; });
+  // Several parts write the same word or mark at one place.
+  cues.erase(std::unique(cues.begin(), cues.end(),
+                         [](const TempoCue& a, const TempoCue& b) { return a.tick == b.tick && a.kind == b.kind; }),
+             cues.end());
+  double current = kDefaultTempo;
+  double beforeRamp = 0;  // 0 when no ramp has run since the last mark
+  for (std::size_t i = 0; i < cues.size(); ++i) {
+    const TempoCue& c = cues[i];
+    if (c.kind == TempoCue::Mark) {
+      putTempo(map, c.tick, c.quarterBpm);
+      current = c.quarterBpm;
+      beforeRamp = 0;
+      continue;
+    }
+    if (c.kind == TempoCue::Back) {
+      if (beforeRamp > 0) {
+        putTempo(map, c.tick, beforeRamp);
+        current = beforeRamp;
+        beforeRamp = 0;
+      }
+      continue;
+    }
+    // A ramp runs on over the same word written again (by another part).
+    std::size_t j = i + 1;
+    while (j < cues.size() && (cues[j].tick == c.tick || cues[j].kind == c.kind)) ++j;
+    const long to = j < cues.size() ? cues[j].tick : end;
+    const bool slower = c.kind == TempoCue::Slower;
+    double target = current * (slower ? kRitardandoShare : kAccelerandoShare);
+    if (j < cues.size() && cues[j].kind == TempoCue::Mark && (slower ? cues[j].quarterBpm < current : cues[j].quarterBpm > current)) {
+      target = cues[j].quarterBpm;
+    }
+    if (beforeRamp == 0) beforeRamp = current;
+    const long steps = std::max(1L, (to - c.tick) / kRampStepTicks);
+    for (long s = 0; s < steps; ++s) {
+      putTempo(map, c.tick + s * (to - c.tick) / steps, current + (target - current) * static_cast<double>(s + 1) / static_cast<double>(steps));
+    }
+    current = target;
+    i = j - 1;
+  }
+}
+
 struct Built {
   std::vector<std::uint8_t> file;
   std::vector<long> measureStarts;  // of each played measure, and the end
@@ -783,7 +976,7 @@ struct Built {
   long fermatas = 0;
 };
 
-bool build(Reader& reader, Built& out, Refusal& refusal) {
+bool build(Reader& reader, Built& out, Refusal& refusal, int verse) {
   std::vector<ScorePart>& parts = reader.parts();
   std::vector<MeasureInfo>& infos = reader.infos();
   std::vector<Play> order;
@@ -851,6 +1044,7 @@ bool build(Reader& reader, Built& out, Refusal& refusal) {
   // length changes or the score writes one, so that the import's measures
   // fall where the score's do.
   std::vector<MidiEvent>& map = tracks[0];
+  std::vector<TempoCue> cues;
   long lastLength = -1;
   bool lastExact = true;
   int lastFifths = 1000, lastMode = -1;
@@ -873,14 +1067,14 @@ bool build(Reader& reader, Built& out, Refusal& refusal) {
     }
     for (const ScorePart& part : parts) {
       if (static_cast<std::size_t>(order[k].measure) >= part.measures.size()) continue;
-      for (const Tempo& t : part.measures[static_cast<std::size_t>(order[k].measure)].tempos) {
-        const auto us = static_cast<std::uint32_t>(std::lround(kMicrosPerMinute / t.quarterBpm));
-        MidiEvent e{at + t.at, 0, {0xFF, kMetaTempo, 3}};
-        putBig(e.bytes, us, 3);
-        map.push_back(e);
+      const PartMeasure& pm = part.measures[static_cast<std::size_t>(order[k].measure)];
+      for (const Tempo& t : pm.tempos) cues.push_back({at + t.at, TempoCue::Mark, t.quarterBpm});
+      for (const TempoWordAt& w : pm.tempoWords) {
+        cues.push_back({at + w.at, w.word == TempoWord::Back ? TempoCue::Back : w.word == TempoWord::Slower ? TempoCue::Slower : TempoCue::Faster, 0});
       }
     }
   }
+  writeTempos(cues, total, map);
 
   // The notes, ties merged across bar lines and repeats.
   struct Open {
@@ -915,11 +1109,15 @@ bool build(Reader& reader, Built& out, Refusal& refusal) {
         const long breath = std::min(n->breathTicks, n->length / 2);
         if (breath > 0) out.passages.push_back({end - breath, end, longmark::kSongBipedalStart, longmark::kSongBipedalEnd});
         if (static_cast<int>(p) == lyricPart && !n->lyrics.empty()) {
-          const std::string* text = &n->lyrics.front().second;
-          for (const auto& [verse, syllable] : n->lyrics) {
-            if (verse == order[k].pass) text = &syllable;
+          // Unless a verse is chosen, each pass through a repeat sings its
+          // own verse. Words written once under several verses (a refrain)
+          // are sung in every verse.
+          const int wanted = verse > 0 ? verse : order[k].pass;
+          const std::string* text = verse > 0 && n->lyrics.size() > 1 ? nullptr : &n->lyrics.front().second;
+          for (const auto& [number, syllable] : n->lyrics) {
+            if (number == wanted) text = &syllable;
           }
-          tracks[static_cast<std::size_t>(firstTrack[p] + n->staff - 1)].push_back(meta(start, kMetaLyric, *text, 1));
+          if (text != nullptr) tracks[static_cast<std::size_t>(firstTrack[p] + n->staff - 1)].push_back(meta(start, kMetaLyric, *text, 1));
         }
         if (n->pitch == kNoPitch) continue;
         const std::pair<int, int> key{n->staff, n->pitch};
@@ -1046,7 +1244,7 @@ bool isMusicXmlFileName(std::string_view name) {
   return base::endsWithNoCase(name, ".musicxml") || base::endsWithNoCase(name, ".xml") || base::endsWithNoCase(name, ".mxl");
 }
 
-ScoreImportResult importMusicXml(Song& song, std::string_view text, const xml::Parser& parser) {
+ScoreImportResult importMusicXml(Song& song, std::string_view text, const xml::Parser& parser, int verse) {
   ScoreImportResult result;
   if (!parser) {
     result.reason = "no XML parser";
@@ -1071,7 +1269,7 @@ ScoreImportResult importMusicXml(Song& song, std::string_view text, const xml::P
   Reader reader(doc.root);
   Refusal refusal{ScoreImportStatus::Unreadable, ""};
   Built built;
-  if (!reader.read(refusal) || !build(reader, built, refusal)) {
+  if (!reader.read(refusal) || !build(reader, built, refusal, verse)) {
     result.status = refusal.status;
     result.reason = refusal.reason;
     return result;
@@ -1100,7 +1298,7 @@ ScoreImportResult importMusicXml(Song& song, std::string_view text, const xml::P
   return result;
 }
 
-ScoreImportResult openMusicXml(Song& song, const std::string& path, const xml::Parser& parser) {
+ScoreImportResult openMusicXml(Song& song, const std::string& path, const xml::Parser& parser, int verse) {
   ScoreImportResult result;
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
@@ -1119,7 +1317,7 @@ ScoreImportResult openMusicXml(Song& song, const std::string& path, const xml::P
     return result;
   }
   if (!files::looksLikeZip(bytes)) {
-    return importMusicXml(song, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), parser);
+    return importMusicXml(song, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), parser, verse);
   }
   files::ZipArchive zip(bytes);
   if (!zip.ok()) {
@@ -1156,7 +1354,7 @@ ScoreImportResult openMusicXml(Song& song, const std::string& path, const xml::P
     result.reason = "a damaged zip archive: " + zip.error();
     return result;
   }
-  return importMusicXml(song, text, parser);
+  return importMusicXml(song, text, parser, verse);
 }
 
 }  // namespace lyravo::song

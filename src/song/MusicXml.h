@@ -48,11 +48,17 @@ constexpr int kMaxPlaysPerMeasure = 16;
 // ".musicxml", ".xml" and ".mxl" in any letter case.
 bool isMusicXmlFileName(std::string_view name);
 
+// The words sung when the musician's part has several verses: 0 the first
+// (each pass through a repeat its own verse), else verse N throughout.
+constexpr int kFirstVerse = 0;
+// Verse numbers above this are no verse of any song.
+constexpr int kMostVerses = 1000;
+
 // Fills the working table of `song` from the text of a MusicXML score.
 // Nothing is changed unless the result is imported().
-ScoreImportResult importMusicXml(Song& song, std::string_view text, const xml::Parser& parser);
+ScoreImportResult importMusicXml(Song& song, std::string_view text, const xml::Parser& parser, int verse = kFirstVerse);
 
 // Reads the file at `path` (a zip archive when it starts as one) and imports it.
-ScoreImportResult openMusicXml(Song& song, const std::string& path, const xml::Parser& parser);
+ScoreImportResult openMusicXml(Song& song, const std::string& path, const xml::Parser& parser, int verse = kFirstVerse);
 
 }  // namespace lyravo::song

@@ -140,6 +140,104 @@ TEST(MusicXml, TempoMarksSetTheTimesAndDynamicsTheVelocities) {
   EXPECT_EQ(velocity(s, 77), 105);  // ff
 }
 
+// The time from each note-on of staff `staff` to the next one.
+std::vector<long> gaps(const song::Song& s, int staff) {
+  std::vector<long> out;
+  long last = -1;
+  for (const Played& p : noteOns(s)) {
+    if (p.staff != staff) continue;
+    if (last >= 0) out.push_back(p.ms - last);
+    last = p.ms;
+  }
+  return out;
+}
+
+TEST(MusicXml, RitardandoAndAccelerandoWordsRampTheTempoUntilATempoOrTheNextMark) {
+  // Quarters in 2/4 at a quarter of 60 (1000 ms); the words come at the
+  // start of measure 2 and the end of the ramp at the start of measure 4,
+  // so the notes of measures 2 and 3 are the ramp's.
+  auto words = [](const char* w) { return std::string("<direction><direction-type><words>") + w + "</words></direction-type></direction>"; };
+  const std::string head = start(1, 2, 4) + "<direction><sound tempo=\"60\"/></direction>";
+  auto part = [&](const char* ramp, const std::string& end) {
+    return measure("1", head + note("C5", 1) + note("D5", 1)) + measure("2", words(ramp) + note("E5", 1) + note("F5", 1)) +
+           measure("3", note("G5", 1) + note("A5", 1)) + measure("4", end + note("B5", 1) + note("C6", 1)) +
+           measure("5", note("D6", 1) + note("E6", 1));
+  };
+  const std::string metronome90 =
+      "<direction><direction-type><metronome><beat-unit>quarter</beat-unit><per-minute>90</per-minute></metronome></direction-type></direction>";
+  struct Case {
+    const char* what;
+    std::string text;
+    bool slower;
+    long after;  // the gap of the notes from the end of the ramp on
+  };
+  const std::vector<Case> cases = {
+      {"rit. ... a tempo", score({{"Flute", part("rit.", words("a tempo"))}}), true, 1000},
+      {"rall. written by two parts ramps once", score({{"Flute", part("rall.", words("a tempo"))}, {"Oboe", part("rall.", words("a tempo"))}}), true, 1000},
+      {"accel. up to a new tempo mark", score({{"Flute", part("accel.", metronome90)}}), false, 667},
+  };
+  std::vector<long> oneRit;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    song::Song s;
+    const song::ScoreImportResult r = import(s, c.text);
+    ASSERT_TRUE(r.imported()) << r.reason;
+    const std::vector<long> g = gaps(s, s.midiParts.front().staff);
+    ASSERT_EQ(g.size(), 9u);
+    EXPECT_NEAR(g[0], 1000, 1);  // as written before the ramp
+    EXPECT_NEAR(g[1], 1000, 1);
+    // Each note of the ramp comes progressively later (or sooner) than the
+    // written tempo would bring it.
+    for (std::size_t i = 2; i <= 5; ++i) {
+      if (c.slower) {
+        EXPECT_GT(g[i], g[i - 1] + 10) << i;
+      } else {
+        EXPECT_LT(g[i], g[i - 1] - 10) << i;
+      }
+    }
+    for (std::size_t i = 6; i < g.size(); ++i) EXPECT_NEAR(g[i], c.after, 1) << i;
+    if (c.slower) {
+      if (oneRit.empty()) oneRit = g;
+      else EXPECT_EQ(g, oneRit);
+    }
+  }
+  // Words that change no tempo, and "a tempo" with no ramp before it.
+  for (const char* other : {"Strings", "ritmico", "a tempo"}) {
+    SCOPED_TRACE(other);
+    song::Song s;
+    ASSERT_TRUE(import(s, score({{"Flute", part(other, "")}})).imported());
+    EXPECT_EQ(gaps(s, s.midiParts.front().staff), std::vector<long>(9, 1000));
+  }
+}
+
+TEST(MusicXml, CrescendoAndDiminuendoWedgesLeadTheVelocitiesToTheNextDynamicOrOneLevelOn) {
+  auto velocity = [](const song::Song& s, long note) {
+    for (long i = 1; i <= s.eventCount; ++i) {
+      const song::Event& e = s.events[static_cast<std::size_t>(i)];
+      if (std::string(e.kind) == "FA" && e.note == note) return e.velocity;
+    }
+    return -1;
+  };
+  auto dynamic = [](const char* d) { return std::string("<direction><direction-type><dynamics><") + d + "/></dynamics></direction-type></direction>"; };
+  auto wedge = [](const char* type) { return std::string("<direction><direction-type><wedge type=\"") + type + "\"/></direction-type></direction>"; };
+  // p < (four quarters) f, then f > (three quarters) with no dynamic after
+  // it: one level down (mf), held until the pp.
+  const std::string text = score(
+      {{"Flute", measure("1", start(1, 2, 4) + dynamic("p") + wedge("crescendo") + note("C4", 1) + note("D4", 1)) +
+                     measure("2", note("E4", 1) + note("F4", 1) + wedge("stop")) +
+                     measure("3", dynamic("f") + note("G4", 1) + wedge("diminuendo") + note("A4", 1)) +
+                     measure("4", note("B4", 1) + note("C5", 1, "<notations><articulations><accent/></articulations></notations>") + wedge("stop")) +
+                     measure("5", note("D5", 1) + note("E5", 1)) + measure("6", note("G5", 2)) + measure("7", dynamic("pp") + note("F5", 2))}});
+  song::Song s;
+  const song::ScoreImportResult r = import(s, text);
+  ASSERT_TRUE(r.imported()) << r.reason;
+  const std::vector<std::pair<long, int>> expected = {
+      {60, 55}, {62, 64}, {64, 74}, {65, 83},  // p rising to f
+      {67, 92}, {69, 92}, {71, 88}, {72, 84 + 15},  // f falling to mf; the accent stays on top
+      {74, 80}, {76, 80}, {79, 80}, {77, 42}};  // mf held until the pp a measure later
+  for (const auto& [n, v] : expected) EXPECT_EQ(velocity(s, n), v) << "note " << n;
+}
+
 TEST(MusicXml, RepeatsVoltasAndJumpsUnrollIntoThePlayOrder) {
   // One half note a measure in 2/4, pitches telling the measures apart.
   const std::string d = start(1, 2, 4);
@@ -235,6 +333,38 @@ TEST(MusicXml, PartsAndStavesWithChannelsProgramsAndTheSingersWords) {
   ASSERT_EQ(s.lyrics.size(), 1u);
   EXPECT_EQ(s.lyrics[0].text(), "Hallelujah");
   EXPECT_EQ(s.lyrics[0].syllables.size(), 4u);
+}
+
+// A hymn line of two verses whose "Amen" is written once, for both.
+std::string twoVerses() {
+  auto sung = [](const char* pitch, const std::string& lyrics) { return note(pitch, 1, lyrics); };
+  auto verse = [](int n, const char* syllabic, const char* text) {
+    return "<lyric number=\"" + std::to_string(n) + "\"><syllabic>" + syllabic + "</syllabic><text>" + text + "</text></lyric>";
+  };
+  return score({{"Voice", measure("1", start(1, 2, 4) + sung("C4", verse(1, "single", "Praise") + verse(2, "single", "All")) +
+                                            sung("D4", verse(1, "single", "God") + verse(2, "single", "sing"))) +
+                              measure("2", sung("E4", verse(1, "begin", "A")) + sung("F4", verse(1, "end", "men")))},
+                {"Organ", measure("1", start(1, 2, 4) + note("C3", 2)) + measure("2", note("C3", 2))}});
+}
+
+std::string allWords(const song::Song& s) {
+  std::string out;
+  for (const song::LyricLine& l : s.lyrics) out += (out.empty() ? "" : " / ") + l.text();
+  return out;
+}
+
+TEST(MusicXml, TheFirstVerseIsSungUnlessAnotherIsChosenAndWordsWrittenOnceServeEveryVerse) {
+  struct Case {
+    int verse;
+    std::string words;
+  };
+  for (const Case& c : std::vector<Case>{{song::kFirstVerse, "Praise God Amen"}, {1, "Praise God Amen"}, {2, "All sing Amen"}, {3, "Amen"}}) {
+    SCOPED_TRACE(c.verse);
+    song::Song s;
+    const song::ScoreImportResult r = song::importMusicXml(s, twoVerses(), kParser, c.verse);
+    ASSERT_TRUE(r.imported()) << r.reason;
+    EXPECT_EQ(allWords(s), c.words);
+  }
 }
 
 TEST(MusicXml, ProgramsAreGuessedFromPartNamesAndUnpitchedNotesGoToTheDrumChannel) {

@@ -156,4 +156,30 @@ TEST_F(MusicXmlCommand, DumpShowsTheScoresMeasureNumbersAndRefusesWhatIsNoScore)
   EXPECT_NE(refused.err.find("MusicXML"), std::string::npos) << refused.err;
 }
 
+TEST_F(MusicXmlCommand, DumpAndPlaySingTheVerseChosen) {
+  // The voice sings two verses on its two notes.
+  std::string text = kFermatas;
+  text.replace(text.find("<duration>1</duration></note>"), 29,
+               "<duration>1</duration><lyric number=\"1\"><text>Praise</text></lyric><lyric number=\"2\"><text>Glory</text></lyric></note>");
+  const std::string verses = tmp.file("Verses.musicxml");
+  std::ofstream(verses) << text;
+  struct Case {
+    std::string options;
+    std::string lyrics;
+  };
+  for (const Case& c : std::vector<Case>{{"", "lyrics\t1\tPraise\n"}, {"--verse 2 ", "lyrics\t1\tGlory\n"}}) {
+    SCOPED_TRACE(c.options);
+    const ToolRun r = lyravo::test::runLyravoTool("dump", "--stage loaded " + c.options + inQuotes(verses));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(c.lyrics), std::string::npos);
+  }
+  const ToolRun played = lyravo::test::runLyravoTool("play", "--verse 2 --journal " + inQuotes(journal) + " " + inQuotes(verses));
+  EXPECT_EQ(played.status, 0) << played.err;
+  for (const char* wrong : {"0", "x"}) {
+    const ToolRun r = lyravo::test::runLyravoTool("dump", std::string("--verse ") + wrong + " " + inQuotes(verses));
+    EXPECT_EQ(r.status, 2) << wrong;
+    EXPECT_NE(r.err.find("--verse"), std::string::npos) << r.err;
+  }
+}
+
 }  // namespace

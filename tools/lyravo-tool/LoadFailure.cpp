@@ -1,6 +1,7 @@
 #include "LoadFailure.h"
 
 #include "app/Session.h"
+#include "song/MusicXml.h"
 
 namespace lyravo::tool {
 
@@ -15,6 +16,17 @@ std::string loadFailureText(app::Session& session, const song::LoadResult& resul
     text += " (" + result.reason + ")";
   }
   return text;
+}
+
+bool parseVerse(const std::string& text, int& verse) {
+  if (text.empty() || text.size() > 4) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  const int v = std::stoi(text);
+  if (v < 1 || v > song::kMostVerses) return false;
+  verse = v;
+  return true;
 }
 
 }  // namespace lyravo::tool

@@ -1,5 +1,6 @@
 #pragma once
-// What dump and play say when a song cannot be opened.
+// What dump and play say when a song cannot be opened, and the options of
+// the opening they share.
 #include <string>
 
 #include "control/song/LoadPipeline.h"
@@ -14,5 +15,9 @@ namespace lyravo::tool {
 // a file that is there but cannot be read (a folder, a named pipe, a
 // device) also says why, after it in brackets.
 std::string loadFailureText(app::Session& session, const song::LoadResult& result);
+
+// The verse of a score's words given as --verse: a number from 1 to
+// song::kMostVerses.
+bool parseVerse(const std::string& text, int& verse);
 
 }  // namespace lyravo::tool

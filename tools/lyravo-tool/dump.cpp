@@ -1,6 +1,6 @@
 // lyravo-tool dump [--stage raw|expanded|loaded] [--tempo N]
 // [--interpretation LETTER] [--pedal bars:N|held|song] [--pedal-latency MS]
-// FILE: prints a song as the loader leaves it, as
+// [--verse N] FILE: prints a song as the loader leaves it, as
 // tab-separated text, so that a song file (or a change to the loader) can be
 // checked line by line. With an interpretation the load answers the choice
 // dialogue with that letter (the whole load, as --stage loaded).
@@ -12,7 +12,8 @@
 // the last column shows the pedal actions. The lines of a MIDI file add
 // their channel, the program and the bank in force (-1: none given); the
 // words of a karaoke or lyric file follow the lines ("lyrics",
-// the line's number, its syllables parted by "|").
+// the line's number, its syllables parted by "|"); --verse chooses which
+// verse of a MusicXML score's words they are (the first without it).
 #include <iostream>
 #include <string>
 #include <vector>
@@ -39,7 +40,7 @@ namespace {
 
 constexpr const char* kUsage =
     "dump [--stage raw|expanded|loaded] [--tempo N] [--interpretation LETTER] [--lengthen MS] [--separate MS] "
-    "[--trills] [--organ] [--pedal bars:N|held|song] [--pedal-latency MS] FILE";
+    "[--trills] [--organ] [--pedal bars:N|held|song] [--pedal-latency MS] [--verse N] FILE";
 
 int usageError(const std::string& why) {
   std::cerr << "lyravo-tool dump: " << why << "\nusage: lyravo-tool " << kUsage << '\n';
@@ -130,6 +131,7 @@ int run(const std::vector<std::string>& args) {
   control::pedal::PedalRequest pedal;
   bool pedalGiven = false;
   long pedalLatency = -1;
+  int verse = song::kFirstVerse;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     std::string adaptError;
@@ -158,6 +160,8 @@ int run(const std::vector<std::string>& args) {
         return usageError("--pedal-latency takes milliseconds from 0 to " +
                           std::to_string(control::pedal::kLongestPedalTimeMs));
       }
+    } else if (a == "--verse" && i + 1 < args.size()) {
+      if (!parseVerse(args[++i], verse)) return usageError("--verse takes a verse number from 1 to " + std::to_string(song::kMostVerses));
     } else if (!a.empty() && a[0] == '-' && a != "-") {
       return usageError("unknown option '" + a + "'");
     } else if (file.empty()) {
@@ -192,7 +196,7 @@ int run(const std::vector<std::string>& args) {
   i18n::ChargerTaal(session.messages);
   session.screen.screenState = app::screen::kSongLists;
   song::installMidiImport(session.loadHooks);
-  song::installMusicXmlImport(session.loadHooks, xml::qt::parseXml);
+  song::installMusicXmlImport(session.loadHooks, xml::qt::parseXml, verse);
   applyAdaptOptions(session, adapt);
   control::pedal::SustainPedal sustainPedal(session);
 

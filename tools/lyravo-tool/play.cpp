@@ -6,7 +6,7 @@
 //                    [--mid OUT.mid] [--wav OUT.wav] [--realtime] [--stats]
 //                    [--interpretation LETTER] [--latency MS] [--lengthen MS]
 //                    [--separate MS] [--trills] [--organ] [--pedal bars:N|held|song]
-//                    [--pedal-latency MS] [--part N|none] FILE
+//                    [--pedal-latency MS] [--part N|none] [--verse N] FILE
 //
 // The clock is virtual unless --realtime is given: 4 ms ticks with no
 // waiting, so a ten-minute song plays in well under a second. The
@@ -31,7 +31,8 @@
 //
 // --part chooses the musician's part of a MIDI file (N as `lyravo-tool
 // parts` lists them; none: every part is accompaniment); without it the
-// part the program proposes, as the window does.
+// part the program proposes, as the window does. --verse chooses which
+// verse of a MusicXML score's words is sung (the first without it).
 //
 // --stats prints the lateness of every note-on against the written schedule
 // (p50, p99, max, the drift of the last note and the share of notes late by
@@ -70,6 +71,7 @@
 #include "playback/Scheduler.h"
 #include "control/song/Interpretations.h"
 #include "control/song/MidiOpening.h"
+#include "song/MusicXml.h"
 #include "platform/xml/qt/QtXmlParser.h"
 #include "control/synth/LatencyCompensation.h"
 
@@ -80,7 +82,7 @@ constexpr const char* kUsage =
     "play [--mode Accpt|Duo|Mélodie] [--layout 22|23|1143|1166] [--tempo N] [--press-after MS] "
     "[--journal OUT] [--mid OUT.mid] [--wav OUT.wav] [--realtime] [--stats] [--interpretation LETTER] "
     "[--latency MS] [--lengthen MS] [--separate MS] [--trills] [--organ] [--pedal bars:N|held|song] "
-    "[--pedal-latency MS] [--part N|none] FILE";
+    "[--pedal-latency MS] [--part N|none] [--verse N] FILE";
 
 int usageError(const std::string& why) {
   std::cerr << "lyravo-tool play: " << why << "\nusage: lyravo-tool " << kUsage << '\n';
@@ -121,6 +123,7 @@ struct Options {
   bool pedalGiven = false;
   long pedalLatency = -1;  // -1: the program's own
   long part = -1;          // -1: the proposed part; 0 none
+  int verse = song::kFirstVerse;
   std::string file;
 };
 
@@ -188,6 +191,8 @@ int parseOptions(const std::vector<std::string>& args, Options& o) {
       const std::string& p = args[++i];
       if (p == "none") o.part = song::kNoPart;
       else if (!parseWhole(p, 1, synth::kMaxStaffNumber, o.part)) return usageError("--part takes a part number or none");
+    } else if (a == "--verse" && hasValue) {
+      if (!parseVerse(args[++i], o.verse)) return usageError("--verse takes a verse number from 1 to " + std::to_string(song::kMostVerses));
     } else if (!a.empty() && a[0] == '-' && a != "-") {
       return usageError("unknown option or missing value '" + a + "'");
     } else if (o.file.empty()) {
@@ -284,7 +289,7 @@ class Player {
     i18n::ChargerTaal(session.messages);
     session.screen.screenState = app::screen::kSongLists;
     song::installMidiImport(session.loadHooks);
-    song::installMusicXmlImport(session.loadHooks, xml::qt::parseXml);
+    song::installMusicXmlImport(session.loadHooks, xml::qt::parseXml, o_.verse);
     applyAdaptOptions(session, o_.adapt);
     control::synth::installLatencyCompensation(session);
     control::pedal::SustainPedal sustainPedal(session);

@@ -37,8 +37,8 @@ MidiOpening openMidiForLoader(app::Session& session, const std::string& path) {
 
 void installMidiImport(LoadHooks& hooks) { hooks.OuvrirFichierMidi = openMidiForLoader; }
 
-MidiOpening openMusicXmlForLoader(app::Session& session, const std::string& path, const xml::Parser& parser) {
-  const ScoreImportResult r = openMusicXml(session.song, path, parser);
+MidiOpening openMusicXmlForLoader(app::Session& session, const std::string& path, const xml::Parser& parser, int verse) {
+  const ScoreImportResult r = openMusicXml(session.song, path, parser, verse);
   MidiOpening opened(r.imported());
   opened.reason = r.reason;
   if (r.imported()) {
@@ -52,10 +52,10 @@ MidiOpening openMusicXmlForLoader(app::Session& session, const std::string& path
   return opened;
 }
 
-void installMusicXmlImport(LoadHooks& hooks, xml::Parser parser) {
+void installMusicXmlImport(LoadHooks& hooks, xml::Parser parser, int verse) {
   auto others = hooks.OuvrirFichierMidi;
-  hooks.OuvrirFichierMidi = [others = std::move(others), parser = std::move(parser)](app::Session& s, const std::string& path) {
-    if (isMusicXmlFileName(path)) return openMusicXmlForLoader(s, path, parser);
+  hooks.OuvrirFichierMidi = [others = std::move(others), parser = std::move(parser), verse](app::Session& s, const std::string& path) {
+    if (isMusicXmlFileName(path)) return openMusicXmlForLoader(s, path, parser, verse);
     return others ? others(s, path) : MidiOpening(false);
   };
 }

@@ -8,6 +8,7 @@
 
 #include "app/LoadHooks.h"
 #include "platform/xml/XmlTree.h"
+#include "song/MusicXml.h"
 
 namespace lyravo::song {
 
@@ -26,13 +27,14 @@ void installMidiImport(LoadHooks& hooks);
 constexpr int kMsgScoreUnreadable = 645;
 constexpr int kMsgScoreTimewise = 646;
 
-// Imports the MusicXML score at `path` into session.song with `parser`.
-MidiOpening openMusicXmlForLoader(app::Session& session, const std::string& path, const xml::Parser& parser);
+// Imports the MusicXML score at `path` into session.song with `parser`,
+// the words of `verse` (kFirstVerse, or a verse number) on the musician's part.
+MidiOpening openMusicXmlForLoader(app::Session& session, const std::string& path, const xml::Parser& parser, int verse = kFirstVerse);
 
 // MusicXML scores open through the same slot as MIDI files: the slot
 // installed before keeps the files that are no score.
 //   song::installMidiImport(session.loadHooks);
 //   song::installMusicXmlImport(session.loadHooks, xml::qt::parseXml);
-void installMusicXmlImport(LoadHooks& hooks, xml::Parser parser);
+void installMusicXmlImport(LoadHooks& hooks, xml::Parser parser, int verse = kFirstVerse);
 
 }  // namespace lyravo::song
