@@ -90,6 +90,8 @@ std::vector<std::uint8_t> performanceSmf(const std::vector<Performed>& performed
 
 namespace {
 
+// The tempo panel's value at which the song plays as written.
+constexpr double kWrittenTempo = 120.0;
 // Ticks a quarter of an export that carries the song's tempo map: fine
 // enough that a note comes back within a millisecond at any usual tempo.
 constexpr int kTicksPerQuarter = 960;
@@ -108,7 +110,7 @@ class PlayedTimes {
       const song::Event& e = song.at(i);
       written[static_cast<std::size_t>(i + 1)] = written[static_cast<std::size_t>(i)] + (e.kind == "FMes" ? 0 : e.delay);
     }
-    scale_ = s.settings.songTempo > 0 ? 120.0 / static_cast<double>(s.settings.songTempo) : 1.0;
+    scale_ = s.settings.songTempo > 0 ? kWrittenTempo / static_cast<double>(s.settings.songTempo) : 1.0;
     for (const Performed& p : performed) {
       if ((p.status & 0xF0) != kNoteOn || p.data2 == 0 || p.line < 1 || p.line > song.eventCount) continue;
       const double w = static_cast<double>(written[static_cast<std::size_t>(p.line)]);
