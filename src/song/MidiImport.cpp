@@ -594,7 +594,8 @@ struct Place {
 // the time signature in force says (4/4 until one is given); a signature
 // that comes inside a measure starts a new one. Only the measures before
 // the end of the file, and never more than `most`.
-std::vector<long> measureTicks(const Reading& r, int division, long endTick, std::size_t most) {
+// The time signatures of every track, in time order.
+std::vector<std::pair<long, Line>> timeSignatures(const Reading& r) {
   std::vector<std::pair<long, Line>> signatures;
   for (const auto& track : r.tracks) {
     for (const Line& l : track) {
@@ -605,6 +606,11 @@ std::vector<long> measureTicks(const Reading& r, int division, long endTick, std
     if (e.line.kind == Kind::TimeSignature) signatures.emplace_back(e.tick, e.line);
   }
   std::stable_sort(signatures.begin(), signatures.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return signatures;
+}
+
+std::vector<long> measureTicks(const std::vector<std::pair<long, Line>>& signatures, int division, long endTick,
+                               std::size_t most) {
   std::vector<long> ticks;
   long beats = kDefaultBeats, beatUnit = kDefaultBeatUnit;
   std::size_t next = 0;
@@ -632,7 +638,8 @@ void build(Song& song, Reading& r, int division, MidiImportResult& result, std::
   for (const auto& track : r.tracks) lineCount += track.size();
   const bool smpte = division < 0;
   // Files timed in beats have their measures from their time signatures.
-  const std::vector<long> bars = smpte ? std::vector<long>{} : measureTicks(r, division, lastTick, lineCount + 1);
+  const auto signatures = timeSignatures(r);
+  const std::vector<long> bars = smpte ? std::vector<long>{} : measureTicks(signatures, division, lastTick, lineCount + 1);
   insertTempoMap(r);
   std::vector<LyricLine> words;
   if (std::vector<Line> syllables = readWords(r, division, words); !syllables.empty()) {
@@ -686,6 +693,23 @@ void build(Song& song, Reading& r, int division, MidiImportResult& result, std::
   put("FM", 1, kHeadHighNote, kHeadHighVelocity, kHeadDelayUnits, headMs);
   put("FM", 1, kHeadLowNote, kHeadLowVelocity, kHeadDelayUnits, headMs);
   put("FR", 1, 0, 0, 0, 0);
+  // The file's time 0 comes after the lines in front; the tempo map and the
+  // signatures are kept at their times as the delays count them.
+  const long leadInMs = 2 * headMs;
+  song.writtenTempos.clear();
+  song.writtenSignatures.clear();
+  if (!smpte) {
+    auto writtenMs = [&](long tick) { return leadInMs + static_cast<long>(roundEven(tempo.msAt(tick))); };
+    std::vector<std::pair<long, std::uint32_t>> tempos = r.tempos;
+    std::stable_sort(tempos.begin(), tempos.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (tempos.empty() || tempos.front().first > 0) {
+      song.writtenTempos.push_back({leadInMs, smf::TempoMap::kDefaultMicrosPerQuarter});
+    }
+    for (const auto& [tick, us] : tempos) song.writtenTempos.push_back({writtenMs(tick), us});
+    for (const auto& [tick, l] : signatures) {
+      song.writtenSignatures.push_back({writtenMs(tick), std::max<int>(1, l.velocity), l.denominator});
+    }
+  }
   // The lead-in line waits until the first line of the file. Each timed
   // line's delay is known when the next one is placed.
   long previous = put("", 1, 0, 0, 0, 0);

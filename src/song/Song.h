@@ -150,6 +150,19 @@ struct Chronometer {
   double playStartSeconds = 0.0;  // time of day (seconds since midnight) play started
 };
 
+// The tempo map and the time signatures of an imported file, as the file
+// gives them: each at its time in milliseconds as written, counted as the
+// delays of the working table count (from line 1, at tempo 120).
+struct WrittenTempo {
+  long ms = 0;
+  std::uint32_t microsPerQuarter = 0;
+};
+struct WrittenSignature {
+  long ms = 0;
+  int beats = 4;
+  int beatUnit = 4;  // a power of two
+};
+
 struct Song {
   // Raw table (index 0 unused).
   std::vector<RawLine> raw{1};
@@ -194,6 +207,10 @@ struct Song {
   int preselectedPart = kNoPart;
   int musicianPart = kNoPart;
   std::vector<LyricLine> lyrics;
+  // The file's tempo map and time signatures, which an export writes again;
+  // empty for our own songs, whose export keeps a single tempo.
+  std::vector<WrittenTempo> writtenTempos;
+  std::vector<WrittenSignature> writtenSignatures;
 
   // Extreme velocities found in the song (127/0 when none) and the maps
   // applied at sending time, indexed by velocity 1..127 (0 unused).

@@ -316,9 +316,7 @@ TEST_F(SongScreen, TheWordsOfAKaraokeFileShowAndMoveWithPlay) {
 // A MIDI song's interpretation: the part the musician chose and a Long
 // passage placed with F7 in the tempo editor are saved with it and come
 // back when the file is opened again and the interpretation chosen.
-// Unfinished: the tempo panel's clicks here reach the tempo list (16), not
-// the editor; the walk from the editor to the saved file is still to check.
-TEST_F(SongScreen, DISABLED_TheChosenPartAndALongPassageOfAMidiSongComeBackWithItsInterpretation) {
+TEST_F(SongScreen, TheChosenPartAndALongPassageOfAMidiSongComeBackWithItsInterpretation) {
   openMidiToPartChoice();
   hands.clickRow("lstListe", 1);
   hands.click("cmdOK");
@@ -326,7 +324,11 @@ TEST_F(SongScreen, DISABLED_TheChosenPartAndALongPassageOfAMidiSongComeBackWithI
 
   hands.click("cmdTempo");
   ASSERT_EQ(state(), app::screen::kTempoChoice);
-  hands.click("optAccpt");
+  // A press on the choice's mark: a radio button takes only presses on its
+  // mark and its words, not on the blank rest of its box, whose centre lies
+  // past the words.
+  QWidget* editorChoice = w("optAccpt");
+  hands.clickAt(editorChoice, QPoint(8, editorChoice->height() / 2));
   hands.click("cmdOK");
   ASSERT_EQ(state(), app::screen::kTempoEditor);
   for (int i = 0; i < 3; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);

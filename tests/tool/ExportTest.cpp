@@ -5,23 +5,28 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <tuple>
 
 #include "ToolRunner.h"
 #include "app/Session.h"
 #include "control/render/Export.h"
 #include "control/song/LoadPipeline.h"
 #include "control/song/MidiOpening.h"
+#include "control/tempo/Tempo.h"
 #include "i18n/Language.h"
 #include "platform/audio/NullWavePlayer.h"
 #include "platform/midi/memory/MemoryMidiDevices.h"
 #include "platform/midi/smf/SmfFile.h"
 #include "platform/timer/virtual/VirtualTimer.h"
+#include "playback/Scheduler.h"
+#include "support/MidiFileBuilder.h"
 
 namespace lyravo::test {
 namespace {
@@ -287,6 +292,125 @@ TEST_F(Export, APerformanceThatCannotEndWritesNoFile) {
     EXPECT_FALSE(r.cancelled) << name;
     EXPECT_EQ(r.error, live.session.messages(872)) << name;
     EXPECT_FALSE(fs::exists(dir / name)) << name;
+  }
+}
+
+// What a MIDI file says of its music: each note-on with its channel, the
+// program in force on that channel, and its time; the tempo changes and
+// the time signatures with their times.
+struct Heard {
+  struct On {
+    int channel, note, program;
+    double ms;
+  };
+  std::vector<On> notes;
+  std::vector<std::pair<double, std::uint32_t>> tempos;                  // ms, microseconds a quarter
+  std::vector<std::tuple<double, int, int>> signatures;                  // ms, beats, beat unit
+};
+
+Heard heardIn(const fs::path& path) {
+  const auto r = smf::readSmf(path.string());
+  EXPECT_TRUE(r.ok()) << path << ": " << r.message;
+  std::vector<const smf::SmfEvent*> events;
+  for (const auto& t : r.file.tracks) {
+    for (const auto& e : t.events) events.push_back(&e);
+  }
+  std::stable_sort(events.begin(), events.end(), [](auto* a, auto* b) { return a->tick < b->tick; });
+  std::array<int, 16> program{};
+  program.fill(-1);
+  Heard h;
+  for (const auto* e : events) {
+    if (e->status == 0xFF && e->metaType == 0x51 && e->data.size() == 3) {
+      h.tempos.emplace_back(e->ms, (std::uint32_t{e->data[0]} << 16) | (std::uint32_t{e->data[1]} << 8) | e->data[2]);
+    }
+    if (e->status == 0xFF && e->metaType == 0x58 && e->data.size() >= 2) {
+      h.signatures.emplace_back(e->ms, e->data[0], 1 << e->data[1]);
+    }
+    if (!e->isChannelMessage()) continue;
+    const int c = e->status & 0x0F;
+    if ((e->status & 0xF0) == 0xC0) program[static_cast<std::size_t>(c)] = e->data1();
+    if ((e->status & 0xF0) == 0x90 && e->data2() > 0) {
+      h.notes.push_back({c, e->data1(), program[static_cast<std::size_t>(c)], e->ms});
+    }
+  }
+  std::stable_sort(h.notes.begin(), h.notes.end(), [](const Heard::On& a, const Heard::On& b) {
+    return std::tie(a.channel, a.ms, a.note) < std::tie(b.channel, b.ms, b.note);
+  });
+  return h;
+}
+
+// A General MIDI file as a musician owns one: the tempo slows and quickens,
+// two bars of 3/4 then 4/4, strings on channel 1 that turn into a choir in
+// the middle of their track, a bass on channel 4, drums on channel 10.
+fs::path arrangement(const fs::path& dir) {
+  constexpr int kQuarter = 480;
+  MidiFileBuilder f(1, kQuarter);
+  f.track()
+      .tempo(0, 500000)
+      .timeSignature(0, 3, 2)
+      .tempo(3 * kQuarter, 400000)
+      .timeSignature(3 * kQuarter, 4, 2)
+      .tempo(6 * kQuarter, 750000)
+      .end();
+  auto& strings = f.track();
+  strings.raw(0, {0xC0, 48});
+  for (int k = 0; k < 8; ++k) strings.noteOn(0, 0, 60 + k, 80).noteOff(kQuarter, 0, 60 + k);
+  strings.raw(0, {0xC0, 52}).control(0, 0, 7, 90);
+  for (int k = 0; k < 6; ++k) strings.noteOn(0, 0, 72 - k, 80).noteOff(kQuarter, 0, 72 - k);
+  strings.end();
+  auto& bass = f.track();
+  bass.raw(0, {0xC3, 33});
+  for (int k = 0; k < 7; ++k) bass.noteOn(0, 3, 36 + k, 90).noteOff(2 * kQuarter, 3, 36 + k);
+  bass.end();
+  auto& drums = f.track();
+  for (int k = 0; k < 28; ++k) drums.noteOn(0, 9, k % 2 ? 38 : 36, 100).noteOff(kQuarter / 2, 9, k % 2 ? 38 : 36);
+  drums.end();
+  return f.write((dir / "arrangement.mid").string());
+}
+
+// The export of an imported file, read back, holds its notes on their
+// channels with their programs at their times, its tempo map and its time
+// signatures; at the panel's tempo 60 everything takes twice as long.
+TEST_F(Export, AnImportedFileComesBackWithItsTempoMapSignaturesChannelsAndPrograms) {
+  const fs::path source = arrangement(dir);
+  const Heard original = heardIn(source);
+  ASSERT_EQ(original.signatures.size(), 2u);
+  ASSERT_EQ(original.tempos.size(), 3u);
+  constexpr double kPeriodMs = playback::Scheduler::kPeriodMs;
+  for (const long tempo : {120L, 60L}) {
+    SCOPED_TRACE("tempo " + std::to_string(tempo));
+    const double stretch = 120.0 / static_cast<double>(tempo);
+    LiveSession live(source.string());
+    ASSERT_TRUE(live.loaded);
+    control::tempo::AppliquerTempoGeneral(live.session, tempo);
+    const fs::path mid = dir / ("export-" + std::to_string(tempo) + ".mid");
+    const auto result = control::render::exportPerformance(live.session, mid.string());
+    ASSERT_TRUE(result.ok) << result.error;
+    const Heard back = heardIn(mid);
+
+    ASSERT_EQ(back.tempos.size(), original.tempos.size());
+    for (std::size_t i = 0; i < back.tempos.size(); ++i) {
+      EXPECT_NEAR(back.tempos[i].first, original.tempos[i].first * stretch, 1.0) << "tempo " << i;
+      EXPECT_NEAR(back.tempos[i].second, original.tempos[i].second * stretch, 1.0) << "tempo " << i;
+    }
+    ASSERT_EQ(back.signatures.size(), original.signatures.size());
+    for (std::size_t i = 0; i < back.signatures.size(); ++i) {
+      EXPECT_NEAR(std::get<0>(back.signatures[i]), std::get<0>(original.signatures[i]) * stretch, 1.0) << "signature " << i;
+      EXPECT_EQ(std::get<1>(back.signatures[i]), std::get<1>(original.signatures[i])) << "signature " << i;
+      EXPECT_EQ(std::get<2>(back.signatures[i]), std::get<2>(original.signatures[i])) << "signature " << i;
+    }
+    ASSERT_EQ(back.notes.size(), original.notes.size()) << "notes lost or doubled";
+    for (std::size_t i = 0; i < back.notes.size(); ++i) {
+      const Heard::On& o = original.notes[i];
+      const Heard::On& b = back.notes[i];
+      ASSERT_EQ(b.channel, o.channel) << "note " << i;
+      ASSERT_EQ(b.note, o.note) << "channel " << o.channel + 1 << " at " << o.ms << " ms";
+      if (o.channel != 9) {
+        EXPECT_EQ(b.program, o.program) << "channel " << o.channel + 1 << " at " << o.ms << " ms";
+      }
+      EXPECT_GE(b.ms, o.ms * stretch - 1.0) << "channel " << o.channel + 1 << " note " << o.note;
+      EXPECT_LE(b.ms, o.ms * stretch + kPeriodMs + 1.0) << "channel " << o.channel + 1 << " note " << o.note;
+    }
   }
 }
 

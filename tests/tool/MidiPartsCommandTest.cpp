@@ -330,6 +330,57 @@ TEST_F(MidiFiles, TheChoiceOfPartComesBackWithTheInterpretation) {
   EXPECT_EQ(perChannel, (std::map<int, int>{{1, 12}, {3, 5}, {10, 12}})) << "none: every part plays";
 }
 
+// A Long passage saved in a MIDI song's interpretation, with the musician's
+// part: in accompaniment play the song holds at it until the musician
+// presses, then goes on with every note, each as far from the next as
+// written.
+TEST_F(MidiFiles, ALongPassageOfTheInterpretationHoldsTheSongUntilThePress) {
+  const fs::path file = programChanges();
+  // The third note of the melody (channel 1) is the passage's line.
+  const ToolRun dump = lyravo::test::runLyravoTool("dump", quoted(file));
+  ASSERT_EQ(dump.status, 0) << dump.err;
+  std::vector<long> melodyLines;
+  std::istringstream rows(dump.out);
+  for (std::string row; std::getline(rows, row);) {
+    const auto f = fields(row);
+    if (f.size() > 14 && f[0] == "event" && f[3] == "FA" && f[14] == "1") melodyLines.push_back(std::stol(f[1]));
+  }
+  ASSERT_GE(melodyLines.size(), 3u);
+  const long passage = melodyLines[2];
+  lyravo::song::InterpretationFile f;
+  f.fermatas = {{'G', passage}, {'H', passage + 1}};  // placed by the musician, waiting for a press
+  f.hasMusicianPart = true;
+  f.musicianPart = 2;
+  ASSERT_TRUE(lyravo::song::writeInterpretationFile((dir_ / "programse.qun").string(), f));
+
+  constexpr double kPressAfterMs = 2000;
+  const Played written = play(file, "--mode Accpt --part 2");
+  const Played held = play(file, "--mode Accpt --press-after 2000 --interpretation e");
+  ASSERT_EQ(held.notes.size(), written.notes.size()) << "notes lost or doubled";
+  ASSERT_FALSE(written.notes.empty());
+  // The melody's third note; the drum beside it comes from a later line,
+  // after the passage, as does everything after it.
+  constexpr std::size_t kHeldNote = 4;
+  const double heldAt = written.notes[kHeldNote].ms;
+  ASSERT_EQ(written.notes[kHeldNote].channel, 0);
+  ASSERT_EQ(written.notes[kHeldNote].note, 69);
+  for (std::size_t i = 0; i < held.notes.size(); ++i) {
+    const NoteOn& w = written.notes[i];
+    const NoteOn& h = held.notes[i];
+    ASSERT_EQ(h.channel, w.channel) << "note " << i;
+    ASSERT_EQ(h.note, w.note) << "note " << i;
+    EXPECT_NE(h.channel, 2) << "the musician's part is not accompaniment";
+    if (i <= kHeldNote) {
+      EXPECT_NEAR(h.ms, w.ms, kPeriodMs) << "note " << i << " before the passage";
+    } else if (i == kHeldNote + 1) {
+      // The first note after the passage leaves at the press.
+      EXPECT_NEAR(h.ms, heldAt + kPressAfterMs, kPeriodMs) << "note " << i;
+    } else {
+      EXPECT_NEAR(h.ms - held.notes[i - 1].ms, w.ms - written.notes[i - 1].ms, kPeriodMs) << "note " << i;
+    }
+  }
+}
+
 TEST_F(MidiFiles, TheMainVolumeScalesTheVolumesTheFileSets) {
   const fs::path file = programChanges();
   lyravo::song::InterpretationFile f;

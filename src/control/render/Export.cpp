@@ -1,6 +1,7 @@
 #include "control/render/Export.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 
@@ -11,6 +12,7 @@
 #include "platform/midi/fluidsynth/FluidRenderer.h"
 #include "platform/timer/virtual/VirtualTimer.h"
 #include "playback/MidiOutput.h"
+#include "song/Song.h"
 
 namespace lyravo::control::render {
 
@@ -84,6 +86,91 @@ std::vector<std::uint8_t> performanceSmf(const std::vector<Performed>& performed
                                          const std::vector<std::string>& deviceNames, int msPerBeat,
                                          const std::string& title) {
   return smf::buildSmfFormat1(performanceTracks(performed, deviceNames), msPerBeat, title);
+}
+
+namespace {
+
+// The tempo panel's value at which the song plays as written.
+constexpr double kWrittenTempo = 120.0;
+// Ticks a quarter of an export that carries the song's tempo map: fine
+// enough that a note comes back within a millisecond at any usual tempo.
+constexpr int kTicksPerQuarter = 960;
+
+// Where the performance reached a time as written: the line of each note-on
+// gives its written time (the delays before it, a time signature's delay
+// being no time) and the time the note left; between two such anchors the
+// time goes evenly, before the first and after the last at the panel's
+// tempo.
+class PlayedTimes {
+ public:
+  PlayedTimes(const app::Session& s, const std::vector<Performed>& performed) {
+    const song::Song& song = s.song;
+    std::vector<long> written(static_cast<std::size_t>(song.eventCount) + 2, 0);
+    for (long i = 1; i <= song.eventCount; ++i) {
+      const song::Event& e = song.at(i);
+      written[static_cast<std::size_t>(i + 1)] = written[static_cast<std::size_t>(i)] + (e.kind == "FMes" ? 0 : e.delay);
+    }
+    scale_ = s.settings.songTempo > 0 ? kWrittenTempo / static_cast<double>(s.settings.songTempo) : 1.0;
+    for (const Performed& p : performed) {
+      if ((p.status & 0xF0) != kNoteOn || p.data2 == 0 || p.line < 1 || p.line > song.eventCount) continue;
+      const double w = static_cast<double>(written[static_cast<std::size_t>(p.line)]);
+      const double ms = static_cast<double>(p.us) / 1000.0;
+      // Anchors go forward in both times; a line played again is left out.
+      if (!anchors_.empty() && (w <= anchors_.back().written || ms < anchors_.back().played)) continue;
+      anchors_.push_back({w, ms});
+    }
+  }
+  // The milliseconds of the performance at a time as written.
+  long playedMs(long writtenMs) const {
+    const auto w = static_cast<double>(writtenMs);
+    if (anchors_.empty()) return std::lround(w * scale_);
+    const auto after = std::upper_bound(anchors_.begin(), anchors_.end(), w,
+                                        [](double x, const Anchor& a) { return x < a.written; });
+    double ms;
+    if (after == anchors_.begin()) {
+      ms = after->played - (after->written - w) * scale_;
+    } else if (after == anchors_.end()) {
+      ms = anchors_.back().played + (w - anchors_.back().written) * scale_;
+    } else {
+      const Anchor& a = *std::prev(after);
+      ms = a.played + (w - a.written) * (after->played - a.played) / (after->written - a.written);
+    }
+    return std::max(0L, std::lround(ms));
+  }
+  // The panel's tempo stretches or shrinks every written tempo.
+  double scale() const { return scale_; }
+
+ private:
+  struct Anchor {
+    double written;
+    double played;
+  };
+  std::vector<Anchor> anchors_;
+  double scale_ = 1.0;
+};
+
+}  // namespace
+
+smf::SmfMapOut performedTempoMap(const app::Session& session, const std::vector<Performed>& performed) {
+  smf::SmfMapOut map;
+  map.division = kTicksPerQuarter;
+  const PlayedTimes times(session, performed);
+  for (const song::WrittenTempo& t : session.song.writtenTempos) {
+    const double us = std::round(static_cast<double>(t.microsPerQuarter) * times.scale());
+    map.tempos.push_back({times.playedMs(t.ms), static_cast<std::uint32_t>(std::max(1.0, us))});
+  }
+  for (const song::WrittenSignature& sig : session.song.writtenSignatures) {
+    map.signatures.push_back({times.playedMs(sig.ms), sig.beats, sig.beatUnit});
+  }
+  return map;
+}
+
+std::vector<std::uint8_t> songSmf(const app::Session& session, const std::vector<Performed>& performed,
+                                  const std::vector<std::string>& deviceNames, const std::string& title) {
+  if (session.song.writtenTempos.empty()) {
+    return performanceSmf(performed, deviceNames, msPerBeatOf(session.settings.songTempo), title);
+  }
+  return smf::buildSmfFormat1(performanceTracks(performed, deviceNames), performedTempoMap(session, performed), title);
 }
 
 bool renderWav(const std::vector<Performed>& performed, const std::string& path, std::string& error,
@@ -185,7 +272,7 @@ ExportResult exportPerformance(const app::Session& live, const std::string& path
 
   if (kind == ExportKind::kMidi) {
     const std::string title = std::filesystem::path(live.song.songName).filename().string();
-    const auto bytes = performanceSmf(performance.performed(), names, msPerBeatOf(live.settings.songTempo), title);
+    const auto bytes = songSmf(s, performance.performed(), names, title);
     if (smf::writeSmfBytes(path, bytes, &result.error) != smf::SmfError::kNone) {
       if (result.error.empty()) result.error = path;
       return result;

@@ -37,6 +37,14 @@ std::vector<std::uint8_t> performanceSmf(const std::vector<Performed>& performed
                                          const std::string& title);
 // The milliseconds per beat of a song tempo (beats per minute).
 int msPerBeatOf(long songTempo);
+// The tempo map and time signatures of an imported song placed where the
+// performance reached them, its tempos scaled as the tempo panel scales
+// the song.
+smf::SmfMapOut performedTempoMap(const app::Session& session, const std::vector<Performed>& performed);
+// The file of `session`'s performance: an imported song with its own tempo
+// map and time signatures, a song of our own format at the panel's tempo.
+std::vector<std::uint8_t> songSmf(const app::Session& session, const std::vector<Performed>& performed,
+                                  const std::vector<std::string>& deviceNames, const std::string& title);
 
 // Renders the messages through the built-in synthesizer into a WAV file.
 // `progress` is told the fraction done; false cancels (no file is left).

@@ -112,6 +112,9 @@ void prepare(app::Session& s, const std::string& path) {
   call(s.loadHooks.beforeOpening, s);
   app::Photo(s);
   song.staffComposition.clear();
+  // Only an imported file has a tempo map of its own; its import gives it again.
+  song.writtenTempos.clear();
+  song.writtenSignatures.clear();
   v.setText("frmMain", "");
   song.pedalPrepared = false;
   song.loadingSong = true;

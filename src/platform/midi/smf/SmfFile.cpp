@@ -4,8 +4,10 @@
 #include "platform/midi/smf/SmfReader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 
@@ -124,14 +126,17 @@ namespace {
 
 // The events of one track chunk after `head` (meta events at time 0), ending
 // with its end-of-track.
-std::vector<std::uint8_t> trackChunkBody(std::vector<std::uint8_t> head, const std::vector<TimedMessage>& messages) {
+// `tickOf` turns a message's milliseconds into the file's ticks; without
+// it a tick is a millisecond.
+std::vector<std::uint8_t> trackChunkBody(std::vector<std::uint8_t> head, const std::vector<TimedMessage>& messages,
+                                         const std::function<long(long)>& tickOf = {}) {
   std::vector<std::uint8_t> track = std::move(head);
   track.reserve(track.size() + 8 + messages.size() * 4);
   long last = 0;
   for (const auto& m : messages) {
     const int n = shortMessageDataBytes(m.status);
     if (n < 0) continue;  // not storable as a short message in a track
-    const long t = std::max(last, m.ms);
+    const long t = std::max(last, tickOf ? tickOf(m.ms) : m.ms);
     putVlq(track, static_cast<std::uint32_t>(t - last));
     last = t;
     track.push_back(m.status);
@@ -193,6 +198,99 @@ std::vector<std::uint8_t> buildSmfFormat1(const std::vector<SmfTrackOut>& tracks
     chunks.push_back(trackChunkBody(std::move(head), t.messages));
   }
   return smfBytes(1, msPerBeat, chunks);
+}
+
+namespace {
+
+constexpr std::uint32_t kLargestMicrosPerQuarter = 0xFFFFFF;  // three bytes
+constexpr std::uint8_t kClocksPerClick = 24;                  // a click each quarter
+constexpr std::uint8_t kThirtySecondsPerQuarter = 8;
+
+// Milliseconds to ticks along a tempo map: each change starts a stretch at
+// the tick its time falls on, and a time within a stretch is rounded to
+// the nearest tick of its tempo.
+class TickRuler {
+ public:
+  TickRuler(int division, std::vector<SmfTempoOut> tempos) : division_(division) {
+    std::stable_sort(tempos.begin(), tempos.end(), [](const auto& a, const auto& b) { return a.ms < b.ms; });
+    stretches_.push_back({0, 0, smf::TempoMap::kDefaultMicrosPerQuarter});
+    for (const SmfTempoOut& t : tempos) {
+      const long ms = std::max(0L, t.ms);
+      const std::uint32_t us = std::clamp<std::uint32_t>(t.microsPerQuarter, 1, kLargestMicrosPerQuarter);
+      const long tick = tickOf(ms);
+      if (stretches_.back().ms == ms) stretches_.back() = {ms, tick, us};  // the last at one time holds
+      else stretches_.push_back({ms, tick, us});
+    }
+  }
+  long tickOf(long ms) const {
+    ms = std::max(0L, ms);
+    // The first stretch starts at 0: there is always one at or before `ms`.
+    const auto after = std::upper_bound(stretches_.begin(), stretches_.end(), ms,
+                                        [](long m, const Stretch& x) { return m < x.ms; });
+    const Stretch& at = *std::prev(after);
+    const double ticks = static_cast<double>(ms - at.ms) * 1000.0 * division_ / at.us;
+    return at.tick + std::lround(ticks);
+  }
+  struct Stretch {
+    long ms;
+    long tick;
+    std::uint32_t us;
+  };
+  const std::vector<Stretch>& stretches() const { return stretches_; }
+
+ private:
+  int division_;
+  std::vector<Stretch> stretches_;
+};
+
+int powerOfTwo(int value) {
+  int p = 0;
+  while ((1 << (p + 1)) <= value && p < 7) ++p;
+  return p;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> buildSmfFormat1(const std::vector<SmfTrackOut>& tracks, const SmfMapOut& map,
+                                          const std::string& title) {
+  const int division = std::clamp(map.division, 1, 0x7FFF);
+  const TickRuler ruler(division, map.tempos);
+  // The tempo track's meta events at their ticks, the tempos before the
+  // signatures at one tick.
+  struct Meta {
+    long tick;
+    std::vector<std::uint8_t> bytes;  // from the 0xFF on
+  };
+  std::vector<Meta> metas;
+  for (const auto& s : ruler.stretches()) {
+    std::vector<std::uint8_t> b{0xFF, 0x51, 0x03};
+    putBe(b, s.us, 3);
+    metas.push_back({s.tick, std::move(b)});
+  }
+  for (const SmfSignatureOut& sig : map.signatures) {
+    metas.push_back({ruler.tickOf(std::max(0L, sig.ms)),
+                     {0xFF, 0x58, 0x04, static_cast<std::uint8_t>(std::clamp(sig.beats, 1, 0x7F)),
+                      static_cast<std::uint8_t>(powerOfTwo(sig.beatUnit)), kClocksPerClick, kThirtySecondsPerQuarter}});
+  }
+  std::stable_sort(metas.begin(), metas.end(), [](const Meta& a, const Meta& b) { return a.tick < b.tick; });
+  std::vector<std::uint8_t> first;
+  putTrackName(first, title);
+  long last = 0;
+  for (const Meta& m : metas) {
+    putVlq(first, static_cast<std::uint32_t>(m.tick - last));
+    last = m.tick;
+    first.insert(first.end(), m.bytes.begin(), m.bytes.end());
+  }
+  first.insert(first.end(), {0x00, 0xFF, 0x2F, 0x00});
+  std::vector<std::vector<std::uint8_t>> chunks;
+  chunks.push_back(std::move(first));
+  const auto tickOf = [&ruler](long ms) { return ruler.tickOf(ms); };
+  for (const SmfTrackOut& t : tracks) {
+    std::vector<std::uint8_t> head;
+    putTrackName(head, t.name);
+    chunks.push_back(trackChunkBody(std::move(head), t.messages, tickOf));
+  }
+  return smfBytes(1, division, chunks);
 }
 
 SmfError writeSmfBytes(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* why) {

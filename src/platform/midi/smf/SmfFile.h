@@ -78,6 +78,29 @@ struct SmfTrackOut {
 // back exact while a sequencer shows the beat the caller chose.
 std::vector<std::uint8_t> buildSmfFormat1(const std::vector<SmfTrackOut>& tracks, int msPerBeat,
                                           const std::string& title);
+// A tempo map to write, at times in milliseconds: the tempo changes (500000
+// microseconds a quarter before the first) and the time signatures
+// (`beatUnit` a power of two). The file counts `division` ticks a quarter
+// and every time becomes the tick the map gives it, so that a reader
+// following the map finds the milliseconds again (to a tick).
+struct SmfTempoOut {
+  long ms = 0;
+  std::uint32_t microsPerQuarter = 0;
+};
+struct SmfSignatureOut {
+  long ms = 0;
+  int beats = 4;
+  int beatUnit = 4;
+};
+struct SmfMapOut {
+  int division = 960;
+  std::vector<SmfTempoOut> tempos;
+  std::vector<SmfSignatureOut> signatures;
+};
+// A format 1 file as above, its first track holding the title, the tempos
+// and the time signatures of `map`.
+std::vector<std::uint8_t> buildSmfFormat1(const std::vector<SmfTrackOut>& tracks, const SmfMapOut& map,
+                                          const std::string& title);
 // Writes `bytes` beside `path` first and renames it over, so that a failed
 // write never leaves half a file.
 SmfError writeSmfBytes(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* why = nullptr);
