@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <queue>
-#include <system_error>
 #include <vector>
 
 #include "base/Text.h"
+#include "platform/files/BoundedRead.h"
 #include "platform/midi/smf/SmfReader.h"
 #include "platform/text/Cp1252.h"
 #include "song/SongTable.h"
@@ -855,23 +853,16 @@ MidiImportResult importMidi(Song& song, std::span<const std::uint8_t> bytes, std
 
 MidiImportResult OuvrirFichierMidi(Song& song, const std::string& path) {
   MidiImportResult result;
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) {
-    result.reason = "cannot read " + path;
-    return result;
+  const files::BoundedRead file = files::readBounded(path, kMaxMidiFileBytes);
+  switch (file.error) {
+    case files::BoundedReadError::None: return importMidi(song, file.bytes);
+    case files::BoundedReadError::TooLarge:
+      result.reason = path + " is larger than any MIDI file the program reads";
+      return result;
+    case files::BoundedReadError::CannotRead: break;
   }
-  if (size > kMaxMidiFileBytes) {
-    result.reason = path + " is larger than any MIDI file the program reads";
-    return result;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-    result.reason = "cannot read " + path;
-    return result;
-  }
-  return importMidi(song, bytes);
+  result.reason = "cannot read " + path;
+  return result;
 }
 
 }  // namespace lyravo::song

@@ -5,8 +5,6 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <optional>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "base/Text.h"
+#include "platform/files/BoundedRead.h"
 #include "platform/files/ZipArchive.h"
 #include "song/EventKind.h"
 #include "song/GeneralMidi.h"
@@ -1300,22 +1299,16 @@ ScoreImportResult importMusicXml(Song& song, std::string_view text, const xml::P
 
 ScoreImportResult openMusicXml(Song& song, const std::string& path, const xml::Parser& parser, int verse) {
   ScoreImportResult result;
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) {
-    result.reason = "cannot read " + path;
-    return result;
-  }
-  if (size > kMaxScoreBytes) {
+  const files::BoundedRead file = files::readBounded(path, kMaxScoreBytes);
+  if (file.error == files::BoundedReadError::TooLarge) {
     result.reason = path + " is larger than any score the program reads";
     return result;
   }
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
+  if (file.error != files::BoundedReadError::None) {
     result.reason = "cannot read " + path;
     return result;
   }
+  const std::vector<std::uint8_t>& bytes = file.bytes;
   if (!files::looksLikeZip(bytes)) {
     return importMusicXml(song, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), parser, verse);
   }
