@@ -16,6 +16,8 @@ constexpr int kLyricsLeft = 6000;
 constexpr int kLyricsTop = 2250;
 constexpr int kLyricsWidth = 5800;
 constexpr int kLyricsHeight = 5050;
+// The frame the photo and the words lie in.
+constexpr std::string_view kLyricsFrame = "Frame1";
 
 std::string lineText(const song::Song& song, int line) {
   if (line < 1 || line > static_cast<int>(song.lyrics.size())) return {};
@@ -65,6 +67,8 @@ void showLyrics(Session& s) {
     v.setGeometry(kLyricsPicture, kLyricsLeft, kLyricsTop, kLyricsWidth, kLyricsHeight);
     v.setVisible(kLyricsPicture, true);
   }
+  // The frame is captioned with the song sung, not the photo the words cover.
+  if (v.text(kLyricsFrame) != s.song.title) v.setText(kLyricsFrame, s.song.title);
   panel.onScreen = true;
 }
 

@@ -405,13 +405,14 @@ constexpr char kKaraokeHeaderMark = '@';
 // verse ("\\"), as karaoke files write them.
 constexpr char kLineMark = '/', kVerseMark = '\\';
 // Without marks a line ends at a phrase's end: after a syllable that ends
-// a sentence or clause, when the next syllable comes more than this many
+// a sentence or clause (not at a comma: a hymn's "Praise God, from whom all
+// blessings flow;" is one line to read), when the next syllable comes more than this many
 // beats later (a rest after the note: a hymn sung in half notes is no
 // string of one-word lines), or at the first word's end past this many
 // characters.
 constexpr int kPhraseGapBeats = 2;
 constexpr std::size_t kLongestUnmarkedLine = 40;
-constexpr std::string_view kPhraseEndings = ".,;:!?";
+constexpr std::string_view kPhraseEndings = ".;:!?";
 
 // The texts that are the words: the lyric events when the file has any,
 // else the text events of the track that has most of them, when they fall

@@ -72,7 +72,7 @@ TEST(Lyrics, ASongWithoutWordsShowsNothing) {
 
 // Words without marks are cut at phrase ends: a syllable that ends a
 // clause, or a rest before the next one; a slow tune sung in half notes is
-// not cut at every note.
+// not cut at every note, nor a line at its commas.
 TEST(Lyrics, UnmarkedWordsAreCutAtPhraseEndsNotAtEverySlowNote) {
   MidiFileBuilder f(1, 480);
   f.track().tempo(0, 500000).end();
@@ -81,7 +81,7 @@ TEST(Lyrics, UnmarkedWordsAreCutAtPhraseEndsNotAtEverySlowNote) {
     const char* syllable;
     std::uint32_t rest;  // ticks of silence before it
   };
-  for (const Sung& s : {Sung{"Praise", 0}, {"God", 0}, {"from", 0}, {"whom", 0}, {"all", 0}, {"Praise", 960},
+  for (const Sung& s : {Sung{"Praise", 0}, {"God,", 0}, {"from", 0}, {"whom", 0}, {"all", 0}, {"Praise", 960},
                         {"Him", 0}, {"all", 0}, {"crea-", 0}, {"tures;", 0}, {"here", 0}}) {
     voice.lyric(s.rest, s.syllable).noteOn(0, 0, 67, 80).noteOff(960, 0, 67);  // half notes
   }
@@ -90,7 +90,7 @@ TEST(Lyrics, UnmarkedWordsAreCutAtPhraseEndsNotAtEverySlowNote) {
   ASSERT_TRUE(song::importMidi(s, f.bytes()).imported());
   std::vector<std::string> lines;
   for (const auto& l : s.lyrics) lines.push_back(l.text());
-  EXPECT_EQ(lines, (std::vector<std::string>{"Praise God from whom all", "Praise Him all creatures;", "here"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"Praise God, from whom all", "Praise Him all creatures;", "here"}));
 }
 
 // Karaoke files written on Windows hold their accents in Windows-1252;

@@ -283,6 +283,7 @@ TEST_F(SongScreen, TheWordsOfAKaraokeFileShowAndMoveWithPlay) {
   QWidget* words = w(std::string(app::kLyricsPicture).c_str());
   ASSERT_NE(words, nullptr);
   EXPECT_TRUE(words->isVisibleTo(&program.window));
+  EXPECT_EQ(text("Frame1"), "Frere Jacques") << "the frame names the song, not the photo the words cover";
   EXPECT_TRUE(hands.reachable("cmdPlay"));
   EXPECT_EQ(session.shell.lyrics.shown.syllable, "");
   EXPECT_EQ(session.shell.lyrics.shown.after, "Frere Jacques");
