@@ -108,10 +108,24 @@ class Parser {
     return false;
   }
 
+  // The records in the order the file writes them; false when the file ends
+  // early or is damaged. Each step reads its own records and notes the last
+  // one it completed.
   bool readAll() {
+    if (!readFermatas() || !readMelodyVelocities() || !readAccompVelocities() || !readNoteShaping() ||
+        !readRoutingRecord() || !readPrograms() || !readVolumes() || !readSongSettings() || !readCues()) {
+      return false;
+    }
+    std::string rec;
+    if (!take(rec)) return false;
+    if (!readPedalStore(rec) || !readTrill(rec) || !readLocalTempos(rec)) return false;
+    return readLaterGroups();
+  }
+
+  // 1, 2: fermatas up to "FinLong".
+  bool readFermatas() {
     InterpretationFile& f = r_.file;
     std::string rec;
-    // 1, 2: fermatas up to "FinLong".
     for (;;) {
       if (!take(rec)) return false;
       if (rec == kFinLong) break;
@@ -120,13 +134,19 @@ class Parser {
       }
     }
     r_.lastRecord = 2;
-    // 3
+    return true;
+  }
+
+  // 3, 4: the melody's velocity range in Duo play, with the measures per
+  // pedal stroke and the pseudo-pedal after their "#".
+  bool readMelodyVelocities() {
+    InterpretationFile& f = r_.file;
+    std::string rec;
     if (!take(rec)) return false;
     f.fmVelocityMin = leadingNumber(rec);
     f.pedalMeasures = numberAfter(rec, "#");
     r_.velocityText3 = std::string(before(rec, "#"));
     r_.lastRecord = 3;
-    // 4
     if (!take(rec)) return false;
     f.fmVelocityMax = leadingNumber(rec);
     if (const auto hash = rec.find('#'); hash != std::string::npos) {
@@ -134,7 +154,14 @@ class Parser {
     }
     r_.velocityText4 = std::string(before(rec, "#"));
     r_.lastRecord = 4;
-    // 5, 6
+    return true;
+  }
+
+  // 5, 6: the accompaniment's velocity range (an imported MIDI song's after
+  // "k") and the octave shifts of channel 1 and channel 2 after "zz".
+  bool readAccompVelocities() {
+    InterpretationFile& f = r_.file;
+    std::string rec;
     for (int k = 5; k <= 6; ++k) {
       if (!take(rec)) return false;
       const std::string_view velocity = before(rec, "zz");
@@ -147,7 +174,14 @@ class Parser {
       (k == 5 ? r_.velocityText5 : r_.velocityText6) = std::string(velocity);
       r_.lastRecord = k;
     }
-    // 7 to 9
+    return true;
+  }
+
+  // 7 to 9: the velocity offset, and the separated and lengthened notes that
+  // only a file marked "Piano1et2" carries (older files have the offset alone).
+  bool readNoteShaping() {
+    InterpretationFile& f = r_.file;
+    std::string rec;
     if (!take(rec)) return false;
     if (rec == kPiano1et2) {
       f.piano1et2 = true;
@@ -165,11 +199,22 @@ class Parser {
       f.lengthenNotesValue = 0;
       r_.lastRecord = 9;
     }
-    // 10, 10a
+    return true;
+  }
+
+  // 10, 10a: the channel layout, the devices and the latency.
+  bool readRoutingRecord() {
+    std::string rec;
     if (!take(rec)) return false;
     if (!readRouting(rec)) return false;
     r_.lastRecord = 10;
-    // 11 to 13
+    return true;
+  }
+
+  // 11 to 13: the programs, and the organ adaptation.
+  bool readPrograms() {
+    InterpretationFile& f = r_.file;
+    std::string rec;
     if (!take(rec)) return false;
     f.programAllOn1 = leadingNumber(rec);
     f.programAllOn2 = numberAfter(rec, "#");
@@ -183,7 +228,13 @@ class Parser {
     f.programMelody2 = leadingNumber(rec);
     f.programMelody1 = numberAfter(rec, "#");
     r_.lastRecord = 13;
-    // 14 to 16
+    return true;
+  }
+
+  // 14 to 16: the main volumes as text, the sustain-pedal latency after "frt".
+  bool readVolumes() {
+    InterpretationFile& f = r_.file;
+    std::string rec;
     if (!take(rec)) return false;
     if (const auto frt = rec.find("frt"); frt != std::string::npos) {
       f.volumeSingleText = rec.substr(0, frt);
@@ -200,50 +251,74 @@ class Parser {
     if (!take(rec)) return false;
     f.volumeChannel2Text = rec;
     r_.lastRecord = 16;
-    // 17 to 20
+    return true;
+  }
+
+  // 17 to 20: tempo, transposition, key tone and reaction time.
+  bool readSongSettings() {
+    InterpretationFile& f = r_.file;
+    std::string rec;
     for (long* value : {&f.songTempo, &f.transposition, &f.keyTone, &f.reactionTimeMs}) {
       if (!take(rec)) return false;
       *value = leadingNumber(rec);
       ++r_.lastRecord;
     }
-    // 21, 22: conductor cues up to "FinDollars".
+    return true;
+  }
+
+  // 21, 22: conductor cues up to "FinDollars".
+  bool readCues() {
+    InterpretationFile& f = r_.file;
+    std::string rec;
     for (;;) {
       if (!take(rec)) return false;
       if (rec == kFinDollars) break;
       f.cueLines.push_back(leadingNumber(rec));
     }
     r_.lastRecord = 22;
-    // 23: the pedal store (optional).
-    if (!take(rec)) return false;
+    return true;
+  }
+
+  // 23: the pedal store, when `rec` opens it; `rec` is left on the record
+  // after it.
+  bool readPedalStore(std::string& rec) {
+    InterpretationFile& f = r_.file;
     f.hasPedalStore = rec == kDebutDureePed;
-    if (f.hasPedalStore) {
-      for (;;) {
-        if (!take(rec)) return false;
-        if (rec == kFinDureePed) break;
-        InterpretationFile::PedalFix fix;
-        fix.line = leadingNumber(rec);
-        if (!take(rec)) return false;
-        fix.percent = leadingDecimal(rec);
-        if (!take(rec)) return false;
-        fix.kind = rec;
-        f.pedalStore.push_back(std::move(fix));
-      }
-      r_.lastRecord = 23;
+    if (!f.hasPedalStore) return true;
+    for (;;) {
       if (!take(rec)) return false;
+      if (rec == kFinDureePed) break;
+      InterpretationFile::PedalFix fix;
+      fix.line = leadingNumber(rec);
+      if (!take(rec)) return false;
+      fix.percent = leadingDecimal(rec);
+      if (!take(rec)) return false;
+      fix.kind = rec;
+      f.pedalStore.push_back(std::move(fix));
     }
-    // 24: trill accent (optional).
+    r_.lastRecord = 23;
+    return take(rec);
+  }
+
+  // 24: the trill accent, when `rec` opens it; `rec` is left on the record
+  // after it.
+  bool readTrill(std::string& rec) {
+    InterpretationFile& f = r_.file;
     f.hasTrill = rec == kDebutTrille;
-    if (f.hasTrill) {
-      if (!take(rec)) return false;
-      f.trillWindowMs = leadingNumber(rec);
-      if (!take(rec)) return false;
-      f.trillAccentValue = leadingNumber(rec);
-      if (!take(rec)) return false;
-      if (rec != kFinTrille) return damaged("the trill group does not end with FinTrille");
-      r_.lastRecord = 24;
-      if (!take(rec)) return false;
-    }
-    // 25: local tempos, pairs up to "FinRitardando".
+    if (!f.hasTrill) return true;
+    if (!take(rec)) return false;
+    f.trillWindowMs = leadingNumber(rec);
+    if (!take(rec)) return false;
+    f.trillAccentValue = leadingNumber(rec);
+    if (!take(rec)) return false;
+    if (rec != kFinTrille) return damaged("the trill group does not end with FinTrille");
+    r_.lastRecord = 24;
+    return take(rec);
+  }
+
+  // 25: local tempos, pairs from `rec` up to "FinRitardando".
+  bool readLocalTempos(std::string& rec) {
+    InterpretationFile& f = r_.file;
     while (rec != kFinRitardando) {
       const long line = leadingNumber(rec);
       if (!take(rec)) return false;
@@ -251,40 +326,61 @@ class Parser {
       if (!take(rec)) return false;
     }
     r_.lastRecord = 25;
-    // 26 to 28: each only before the end of the file.
+    return true;
+  }
+
+  // 26 to 29: the score name, the staff routing, the recording and the
+  // musician's part, each only before the end of the file (which may come
+  // after any of them).
+  bool readLaterGroups() {
+    InterpretationFile& f = r_.file;
+    std::string rec;
     if (!take(rec)) return true;
     f.hasScoreName = true;
     f.scoreName = rec;
     r_.lastRecord = 26;
     if (!take(rec)) return true;
     if (rec == kDebutPortee) {
-      f.hasStaffRouting = true;
-      if (!take(rec)) return false;
-      f.twoSynthRouting = leadingNumber(rec) != 1;
-      for (;;) {
-        if (!take(rec)) return false;
-        if (rec == kFinPortee) break;
-        f.staffRoutingTexts.push_back(rec);
-      }
-      r_.lastRecord = 27;
+      if (!readStaffRouting()) return false;
       if (!take(rec)) return true;
     }
-    if (rec == kDebutViolonAudio) {
-      f.hasAudio = true;
-      // From here on a damaged end only loses the recording.
-      if (!take(rec)) return true;
-      f.audioStartMs = leadingNumber(rec);
-      if (!take(rec)) return true;
-      f.audioFileName = rec;
-      r_.lastRecord = 28;
-      if (!take(rec) || !take(rec)) return true;
-    }
+    if (rec == kDebutViolonAudio && !readAudio(rec)) return true;
     if (rec.starts_with(kPartieMusicien)) {
       f.hasMusicianPart = true;
       f.musicianPart = static_cast<int>(leadingNumber(std::string_view(rec).substr(kPartieMusicien.size())));
       r_.lastRecord = 29;
     }
     return true;
+  }
+
+  // 27: the staff routing after "DebutPortee", up to "FinPortee".
+  bool readStaffRouting() {
+    InterpretationFile& f = r_.file;
+    std::string rec;
+    f.hasStaffRouting = true;
+    if (!take(rec)) return false;
+    f.twoSynthRouting = leadingNumber(rec) != 1;
+    for (;;) {
+      if (!take(rec)) return false;
+      if (rec == kFinPortee) break;
+      f.staffRoutingTexts.push_back(rec);
+    }
+    r_.lastRecord = 27;
+    return true;
+  }
+
+  // 28: the recording after "DebutViolonAudio"; `rec` is left on the record
+  // after the group. False when the file ends first: from here on a damaged
+  // end only loses the recording.
+  bool readAudio(std::string& rec) {
+    InterpretationFile& f = r_.file;
+    f.hasAudio = true;
+    if (!take(rec)) return false;
+    f.audioStartMs = leadingNumber(rec);
+    if (!take(rec)) return false;
+    f.audioFileName = rec;
+    r_.lastRecord = 28;
+    return take(rec) && take(rec);
   }
 
   bool readRouting(const std::string& rec) {

@@ -130,135 +130,170 @@ long strokesInMeasure(long lengthMs, long asked, long pedalTimeMs) {
   return shortest < lengthMs ? lengthMs / shortest : 1;
 }
 
-bool AppliquerPedAuto(Song& song, const BarStrokes& asked) {
-  const long n = song.eventCount;
-  const long strokes = std::labs(asked.strokesPerMeasure);
-  const long lift = std::labs(asked.pedalTimeMs);
-  const long from = bodyStart(song);
-  if (strokes == 0 || n <= from) return false;
-  long firstBar = 0;
-  for (long i = from + 1; i <= n && firstBar == 0; ++i) {
-    if (isMeasureStart(song.at(i))) firstBar = i;
-  }
-  // Without a bar line there is nothing to place; the song keeps its pedal.
-  if (firstBar == 0) return false;
+namespace {
 
-  // Marks already there (the song's own, the musician's) are protected
-  // while the strokes are placed; the store is refreshed from the new marks
-  // at the next re-timing.
-  //
-  // One walk over the table does all that concerns each line on its own:
-  // the store cleared, the marks protected, the actions cleared, a stroke
-  // on every bar line (the first one presses without lifting), the lines'
-  // times; the kinds are kept aside for the backward search below.
-  std::vector<long long> t(static_cast<std::size_t>(n + 2), 0);
-  std::vector<EventKind> kinds(static_cast<std::size_t>(n + 2), EventKind{});
-  std::vector<long> bars;
-  // Every line that may carry a mark once the strokes and silences are
-  // placed, listed as the marks are made, so that the steps after them walk
-  // those lines instead of the whole table.
+// The working state of one bar-line placement, shared by its steps: the
+// lines' nominal times, their kinds, the bar lines, and every line that may
+// carry a mark once the strokes and silences are placed (listed as the marks
+// are made, so that the later steps walk those lines instead of the whole
+// table).
+struct BarPlacement {
+  BarPlacement(Song& placed, const BarStrokes& asked)
+      : song(placed),
+        n(placed.eventCount),
+        from(bodyStart(placed)),
+        strokes(std::labs(asked.strokesPerMeasure)),
+        lift(std::labs(asked.pedalTimeMs)) {}
+
+  Song& song;
+  long n;        // lines of the table
+  long from;     // the body start
+  long strokes;  // strokes asked per measure
+  long lift;     // how long before a stroke the pedal is lifted
+  std::vector<long long> t;      // each line's nominal time from the body start
+  std::vector<EventKind> kinds;  // each line's kind
+  std::vector<long> bars;        // the bar lines, in order
   std::vector<long> marked;
-  {
-    long long now = 0;
-    for (long i = 1; i <= n; ++i) {
-      Event& e = song.at(i);
-      e.ifExtras([](auto& extras) { extras.pedalPercent = 0.0F; extras.pedalPercentKind.clear(); });
-      kinds[static_cast<std::size_t>(i)] = e.kind.code();
-      if (i < from) continue;
-      if (!e.extras().pedalMarks.empty()) e.editExtras().pedalMarks.insert(0, 1, kProtected);
-      e.ifExtras([](auto& extras) { extras.pedalAction.clear(); });
-      t[static_cast<std::size_t>(i)] = now;
-      now += nominalDelay(e);
-      if (isMeasureStart(e)) {
-        e.editExtras().pedalMarks = bars.empty() ? itemText(kSustain, kPress, 1) : itemText(kSustain, kPress, 0);
-        bars.push_back(i);
-      }
-      if (!e.extras().pedalMarks.empty()) marked.push_back(i);
-    }
-    t[static_cast<std::size_t>(n + 1)] = now;
-  }
-  auto time = [&](long i) { return t[static_cast<std::size_t>(i)]; };
+  // The next accompaniment note-on, and the next accompaniment event, at or
+  // after each line (0: none). Line numbers fit in 32 bits (a table never
+  // exceeds song::kMaxEvents lines by much); half the memory to fetch on a
+  // long song.
+  std::vector<std::int32_t> nextAccompOn;
+  std::vector<std::int32_t> nextAccompEvent;
 
-  // The further strokes of each measure, evenly spaced, where the pedal can
-  // stay down long enough between them.
-  if (strokes > 1) {
-    for (std::size_t b = 0; b < bars.size(); ++b) {
-      const long m = bars[b];
-      const long next = b + 1 < bars.size() ? bars[b + 1] : n + 1;
-      const long long length = time(next) - time(m);
-      const long count = strokesInMeasure(static_cast<long>(length), strokes, lift);
-      if (count <= 1) continue;
-      const long long spacing = length / count;
-      long w = m;
-      for (long k = 1; k < count; ++k) {
-        const long long p = time(m) + k * spacing;
-        while (w + 1 < next && time(w + 1) <= p) ++w;
-        if (isMeasureStart(song.at(w)) || w >= n) continue;
-        song.at(w).editExtras().pedalMarks = itemText(kSustain, kPress, static_cast<long>(p - time(w)));
-        marked.push_back(w);
-      }
+  long long time(long i) const { return t[static_cast<std::size_t>(i)]; }
+};
+
+// The first bar line of the body, 0 when the song has none.
+long firstBarLine(const Song& song, long from) {
+  for (long i = from + 1; i <= song.eventCount; ++i) {
+    if (isMeasureStart(song.at(i))) return i;
+  }
+  return 0;
+}
+
+// One walk over the table does all that concerns each line on its own: the
+// store cleared, the marks already there (the song's own, the musician's)
+// protected while the strokes are placed, the actions cleared, a stroke on
+// every bar line (the first one presses without lifting), the lines' times;
+// the kinds are kept aside for the backward search of the accompaniment.
+// The store is refreshed from the new marks at the next re-timing.
+void strokeEveryBarLine(BarPlacement& p) {
+  const long n = p.n;
+  p.t.assign(static_cast<std::size_t>(n + 2), 0);
+  p.kinds.assign(static_cast<std::size_t>(n + 2), EventKind{});
+  long long now = 0;
+  for (long i = 1; i <= n; ++i) {
+    Event& e = p.song.at(i);
+    e.ifExtras([](auto& extras) { extras.pedalPercent = 0.0F; extras.pedalPercentKind.clear(); });
+    p.kinds[static_cast<std::size_t>(i)] = e.kind.code();
+    if (i < p.from) continue;
+    if (!e.extras().pedalMarks.empty()) e.editExtras().pedalMarks.insert(0, 1, kProtected);
+    e.ifExtras([](auto& extras) { extras.pedalAction.clear(); });
+    p.t[static_cast<std::size_t>(i)] = now;
+    now += nominalDelay(e);
+    if (isMeasureStart(e)) {
+      e.editExtras().pedalMarks = p.bars.empty() ? itemText(kSustain, kPress, 1) : itemText(kSustain, kPress, 0);
+      p.bars.push_back(i);
+    }
+    if (!e.extras().pedalMarks.empty()) p.marked.push_back(i);
+  }
+  p.t[static_cast<std::size_t>(n + 1)] = now;
+}
+
+// The further strokes of each measure, evenly spaced, where the pedal can
+// stay down long enough between them.
+void strokeWithinMeasures(BarPlacement& p) {
+  if (p.strokes <= 1) return;
+  const long n = p.n;
+  for (std::size_t b = 0; b < p.bars.size(); ++b) {
+    const long m = p.bars[b];
+    const long next = b + 1 < p.bars.size() ? p.bars[b + 1] : n + 1;
+    const long long length = p.time(next) - p.time(m);
+    const long count = strokesInMeasure(static_cast<long>(length), p.strokes, p.lift);
+    if (count <= 1) continue;
+    const long long spacing = length / count;
+    long w = m;
+    for (long k = 1; k < count; ++k) {
+      const long long at = p.time(m) + k * spacing;
+      while (w + 1 < next && p.time(w + 1) <= at) ++w;
+      if (isMeasureStart(p.song.at(w)) || w >= n) continue;
+      p.song.at(w).editExtras().pedalMarks = itemText(kSustain, kPress, static_cast<long>(at - p.time(w)));
+      p.marked.push_back(w);
     }
   }
+}
 
-  // Silences of what the pedal sustains: the pedal is lifted at the start
-  // of a silence longer than kLiftingSilenceMs and pressed again with the
-  // note that ends it; no bar stroke comes right after that press.
-  // Line numbers fit in 32 bits (a table never exceeds song::kMaxEvents
-  // lines by much); half the memory to fetch on a long song.
-  std::vector<std::int32_t> nextAccompOn(static_cast<std::size_t>(n + 2), 0);
-  std::vector<std::int32_t> nextAccompEvent(static_cast<std::size_t>(n + 2), 0);
+// Where the accompaniment goes on from each line, found backwards once so
+// that the searches forward below are a lookup.
+void indexAccompaniment(BarPlacement& p) {
+  const long n = p.n;
+  p.nextAccompOn.assign(static_cast<std::size_t>(n + 2), 0);
+  p.nextAccompEvent.assign(static_cast<std::size_t>(n + 2), 0);
   for (long i = n; i >= 1; --i) {
-    const EventKind k = kinds[static_cast<std::size_t>(i)];
+    const EventKind k = p.kinds[static_cast<std::size_t>(i)];
     const auto line = static_cast<std::int32_t>(i);
-    nextAccompOn[static_cast<std::size_t>(i)] = song::isAccompOn(k) ? line : nextAccompOn[static_cast<std::size_t>(i + 1)];
-    nextAccompEvent[static_cast<std::size_t>(i)] = isAccompEvent(k) ? line : nextAccompEvent[static_cast<std::size_t>(i + 1)];
+    p.nextAccompOn[static_cast<std::size_t>(i)] =
+        song::isAccompOn(k) ? line : p.nextAccompOn[static_cast<std::size_t>(i + 1)];
+    p.nextAccompEvent[static_cast<std::size_t>(i)] =
+        isAccompEvent(k) ? line : p.nextAccompEvent[static_cast<std::size_t>(i + 1)];
   }
-  {
-    std::vector<int> held(128, 0);
-    long soundingNotes = 0;
-    bool sounding = false;
-    for (long i = from + 1; i <= n; ++i) {
-      const Event& e = song.at(i);
-      const int effect = noteEffect(e, asked.voices);
-      const bool inRange = e.note >= 1 && e.note <= 127;
-      if (effect > 0) {
-        if (inRange && held[static_cast<std::size_t>(e.note)]++ == 0) ++soundingNotes;
-        sounding = true;
-      } else if (effect < 0) {
-        if (inRange && held[static_cast<std::size_t>(e.note)] > 0 && --held[static_cast<std::size_t>(e.note)] == 0) {
-          --soundingNotes;
-        }
-        sounding = false;
-      }
-      if (sounding || soundingNotes > 0) {
-        sounding = true;
-        continue;
-      }
-      const long r = i + 1 <= n ? nextAccompOn[static_cast<std::size_t>(i + 1)] : 0;
-      if (r == 0) break;
-      if (time(r) - time(i) <= kLiftingSilenceMs || r == n) continue;
-      song.at(r).editExtras().pedalMarks = kSilencePress;
-      song.at(i).editExtras().pedalMarks = kSilenceLift;
-      marked.push_back(i);
-      marked.push_back(r);
-      for (long q = i + 1; q < r; ++q) {
-        if (!isProtected(song.at(q).extras().pedalMarks)) song.at(q).ifExtras([](auto& extras) { extras.pedalMarks.clear(); });
-      }
-      for (long q = r + 1; q <= n && time(q) - time(r) < kStrokeClearanceMs; ++q) {
-        if (isAutoPress(song.at(q).extras().pedalMarks)) song.at(q).ifExtras([](auto& extras) { extras.pedalMarks.clear(); });
-      }
-      // Go on with the note that ends the silence, counted as any other.
-      i = r - 1;
-    }
-  }
+}
 
-  // A long held chord of the accompaniment is not cut by a stroke: the
-  // strokes inside it move to the next accompaniment event.
-  for (long j = nextAccompEvent[static_cast<std::size_t>(from)]; j != 0 && j < n;
-       j = nextAccompEvent[static_cast<std::size_t>(j + 1)]) {
-    const long next = nextAccompEvent[static_cast<std::size_t>(j + 1)];
+// Silences of what the pedal sustains: the pedal is lifted at the start of a
+// silence longer than kLiftingSilenceMs and pressed again with the note that
+// ends it; no bar stroke comes right after that press.
+void liftThroughSilences(BarPlacement& p, const PedalVoices& voices) {
+  const long n = p.n;
+  Song& song = p.song;
+  std::vector<int> held(128, 0);
+  long soundingNotes = 0;
+  bool sounding = false;
+  for (long i = p.from + 1; i <= n; ++i) {
+    const Event& e = song.at(i);
+    const int effect = noteEffect(e, voices);
+    const bool inRange = e.note >= 1 && e.note <= 127;
+    if (effect > 0) {
+      if (inRange && held[static_cast<std::size_t>(e.note)]++ == 0) ++soundingNotes;
+      sounding = true;
+    } else if (effect < 0) {
+      if (inRange && held[static_cast<std::size_t>(e.note)] > 0 && --held[static_cast<std::size_t>(e.note)] == 0) {
+        --soundingNotes;
+      }
+      sounding = false;
+    }
+    if (sounding || soundingNotes > 0) {
+      sounding = true;
+      continue;
+    }
+    const long r = i + 1 <= n ? p.nextAccompOn[static_cast<std::size_t>(i + 1)] : 0;
+    if (r == 0) break;
+    if (p.time(r) - p.time(i) <= kLiftingSilenceMs || r == n) continue;
+    song.at(r).editExtras().pedalMarks = kSilencePress;
+    song.at(i).editExtras().pedalMarks = kSilenceLift;
+    p.marked.push_back(i);
+    p.marked.push_back(r);
+    for (long q = i + 1; q < r; ++q) {
+      if (!isProtected(song.at(q).extras().pedalMarks)) song.at(q).ifExtras([](auto& extras) { extras.pedalMarks.clear(); });
+    }
+    for (long q = r + 1; q <= n && p.time(q) - p.time(r) < kStrokeClearanceMs; ++q) {
+      if (isAutoPress(song.at(q).extras().pedalMarks)) song.at(q).ifExtras([](auto& extras) { extras.pedalMarks.clear(); });
+    }
+    // Go on with the note that ends the silence, counted as any other.
+    i = r - 1;
+  }
+}
+
+// A long held chord of the accompaniment is not cut by a stroke: the strokes
+// inside it move to the next accompaniment event.
+void keepHeldChordsWhole(BarPlacement& p) {
+  const long n = p.n;
+  Song& song = p.song;
+  for (long j = p.nextAccompEvent[static_cast<std::size_t>(p.from)]; j != 0 && j < n;
+       j = p.nextAccompEvent[static_cast<std::size_t>(j + 1)]) {
+    const long next = p.nextAccompEvent[static_cast<std::size_t>(j + 1)];
     if (next == 0 || next == n) break;
-    if (time(next) - time(j) <= kLiftingSilenceMs) continue;
+    if (p.time(next) - p.time(j) <= kLiftingSilenceMs) continue;
     bool silenceMark = false;
     for (long q = j; q < next && !silenceMark; ++q) silenceMark = song.at(q).extras().pedalMarks.starts_with("t");
     if (silenceMark) continue;
@@ -271,25 +306,31 @@ bool AppliquerPedAuto(Song& song, const BarStrokes& asked) {
     }
     if (moved) {
       song.at(next).editExtras().pedalMarks = itemText(kSustain, kPress, 0);
-      marked.push_back(next);
+      p.marked.push_back(next);
     }
   }
+}
 
-  // From here on marks are only changed, taken away or (for the lifts)
-  // added on lines listed on the way: the steps below walk the lines that
-  // carry marks, in line order, instead of the whole table.
-  std::sort(marked.begin(), marked.end());
-  marked.erase(std::unique(marked.begin(), marked.end()), marked.end());
-  std::erase_if(marked, [&song](long i) { return song.at(i).extras().pedalMarks.empty(); });
+// From here on marks are only changed, taken away or (for the lifts) added
+// on lines listed on the way: the steps after this walk the lines that carry
+// marks, in line order, instead of the whole table.
+void listMarkedLines(BarPlacement& p) {
+  std::sort(p.marked.begin(), p.marked.end());
+  p.marked.erase(std::unique(p.marked.begin(), p.marked.end()), p.marked.end());
+  std::erase_if(p.marked, [&song = p.song](long i) { return song.at(i).extras().pedalMarks.empty(); });
+}
 
-  // No stroke just before a silence lifts the pedal anyway. Times only grow
-  // along the table, so the first marked line too far back ends the search.
+// No stroke just before a silence lifts the pedal anyway. Times only grow
+// along the table, so the first marked line too far back ends the search.
+void dropStrokesBeforeSilences(BarPlacement& p) {
+  Song& song = p.song;
+  const std::vector<long>& marked = p.marked;
   for (std::size_t x = 0; x < marked.size(); ++x) {
     const long i = marked[x];
-    if (i <= from || song.at(i).extras().pedalMarks != kSilenceLift) continue;
+    if (i <= p.from || song.at(i).extras().pedalMarks != kSilenceLift) continue;
     for (std::size_t y = x; y-- > 0;) {
       const long q = marked[y];
-      if (q <= from || time(i) - time(q) >= kStrokeClearanceMs) break;
+      if (q <= p.from || p.time(i) - p.time(q) >= kStrokeClearanceMs) break;
       const std::string& marks = song.at(q).extras().pedalMarks;
       if (isAutoPress(marks) || marks.starts_with("a/")) {
         song.at(q).ifExtras([](auto& extras) { extras.pedalMarks.clear(); });
@@ -297,14 +338,17 @@ bool AppliquerPedAuto(Song& song, const BarStrokes& asked) {
       }
     }
   }
+}
 
-  // A protected release that ends exactly where a silence press comes is
-  // that silence's own stroke.
-  for (const long f : marked) {
+// A protected release that ends exactly where a silence press comes is that
+// silence's own stroke.
+void mergeReleasesIntoSilencePresses(BarPlacement& p) {
+  Song& song = p.song;
+  for (const long f : p.marked) {
     const std::string& marks = song.at(f).extras().pedalMarks;
     if (!marks.starts_with("Ma/")) continue;
     const long offset = base::leadingNumber(std::string_view(marks).substr(3));
-    for (long q = f + 1; q <= n; ++q) {
+    for (long q = f + 1; q <= p.n; ++q) {
       if (song.at(q).extras().pedalMarks == kSilencePress && offset == nominalDelay(song.at(f))) {
         song.at(f).ifExtras([](auto& extras) { extras.pedalMarks.clear(); });
         song.at(q).editExtras().pedalMarks = itemText(kSustain, kPress, 0);
@@ -313,81 +357,107 @@ bool AppliquerPedAuto(Song& song, const BarStrokes& asked) {
       if (nominalDelay(song.at(q)) > 0) break;
     }
   }
+}
 
-  for (const long i : marked) {
-    std::string& marks = song.at(i).editExtras().pedalMarks;
+// The transient marks become plain ones: the protection taken off, the
+// silences' lifts and presses written as sustain marks.
+void settleTransientMarks(BarPlacement& p) {
+  for (const long i : p.marked) {
+    std::string& marks = p.song.at(i).editExtras().pedalMarks;
     if (isProtected(marks)) marks.erase(0, 1);
     if (marks == kSilencePress) marks = itemText(kSustain, kPress, 0);
     if (marks == kSilenceLift) marks = itemText(kSustain, kRelease, 0);
   }
+}
 
-  // Every stroke while the pedal is down is a lift and a press: the lift
-  // lift-time earlier. A stroke too close to the previous one for the
-  // piano to lift in between is dropped.
-  {
-    struct Lift {
-      long line, offset;
-    };
-    std::vector<Lift> lifts;
-    std::vector<std::pair<long, long>> dropped;  // (line, offset) of presses
-    bool down = false;
-    long prevLine = 0, prevOffset = 0;
-    for (const long i : marked) {
-      if (song.at(i).extras().pedalMarks.empty()) continue;
-      for (const PedalItem& item : parseItems(song.at(i).extras().pedalMarks)) {
-        if (item.letter != kSustain) continue;
-        if (item.direction == kRelease) {
-          down = false;
+// Every stroke while the pedal is down is a lift and a press: the lift
+// lift-time earlier. A stroke too close to the previous one for the piano to
+// lift in between is dropped.
+void liftBeforeStrokes(BarPlacement& p) {
+  Song& song = p.song;
+  struct Lift {
+    long line, offset;
+  };
+  std::vector<Lift> lifts;
+  std::vector<std::pair<long, long>> dropped;  // (line, offset) of presses
+  bool down = false;
+  long prevLine = 0, prevOffset = 0;
+  for (const long i : p.marked) {
+    if (song.at(i).extras().pedalMarks.empty()) continue;
+    for (const PedalItem& item : parseItems(song.at(i).extras().pedalMarks)) {
+      if (item.letter != kSustain) continue;
+      if (item.direction == kRelease) {
+        down = false;
+        continue;
+      }
+      if (down) {
+        const long at = liftLine(song, i, item.offset, p.lift, p.from, prevLine, prevOffset);
+        if (at == 0) {
+          dropped.emplace_back(i, item.offset);
           continue;
         }
-        if (down) {
-          const long at = liftLine(song, i, item.offset, lift, from, prevLine, prevOffset);
-          if (at == 0) {
-            dropped.emplace_back(i, item.offset);
-            continue;
-          }
-          lifts.push_back({at, lastLiftOffset(song, i, item.offset, lift, at)});
-        }
-        down = true;
-        prevLine = i;
-        prevOffset = item.offset;
+        lifts.push_back({at, lastLiftOffset(song, i, item.offset, p.lift, at)});
       }
+      down = true;
+      prevLine = i;
+      prevOffset = item.offset;
     }
-    for (const auto& [line, offset] : dropped) removeMark(song.at(line).editExtras().pedalMarks, kSustain, kPress, offset);
-    for (const Lift& l : lifts) {
-      addMark(song.at(l.line).editExtras().pedalMarks, kSustain, kRelease, l.offset);
-      marked.push_back(l.line);
-    }
-    std::sort(marked.begin(), marked.end());
-    marked.erase(std::unique(marked.begin(), marked.end()), marked.end());
   }
+  for (const auto& [line, offset] : dropped) removeMark(song.at(line).editExtras().pedalMarks, kSustain, kPress, offset);
+  for (const Lift& l : lifts) {
+    addMark(song.at(l.line).editExtras().pedalMarks, kSustain, kRelease, l.offset);
+    p.marked.push_back(l.line);
+  }
+  std::sort(p.marked.begin(), p.marked.end());
+  p.marked.erase(std::unique(p.marked.begin(), p.marked.end()), p.marked.end());
+}
 
-  // Presses and releases alternate, and the pedal is up at the end.
-  {
-    bool down = false;
-    for (const long i : marked) {
-      std::string& marks = song.at(i).editExtras().pedalMarks;
-      if (marks.empty()) continue;
-      std::vector<PedalItem> kept;
-      for (const PedalItem& item : parseItems(marks)) {
-        if (item.letter == kSustain) {
-          const bool press = item.direction != kRelease;
-          if (press == down) continue;
-          down = press;
-        }
-        kept.push_back(item);
+// Presses and releases alternate, and the pedal is up at the end.
+void alternateAndRelease(BarPlacement& p) {
+  Song& song = p.song;
+  bool down = false;
+  for (const long i : p.marked) {
+    std::string& marks = song.at(i).editExtras().pedalMarks;
+    if (marks.empty()) continue;
+    std::vector<PedalItem> kept;
+    for (const PedalItem& item : parseItems(marks)) {
+      if (item.letter == kSustain) {
+        const bool press = item.direction != kRelease;
+        if (press == down) continue;
+        down = press;
       }
-      marks = itemsText(kept);
+      kept.push_back(item);
     }
-    if (down) {
-      for (long i = n; i >= from; --i) {
-        const long d = nominalDelay(song.at(i));
-        if (d < 1) continue;
-        addMark(song.at(i).editExtras().pedalMarks, kSustain, kRelease, d);
-        break;
-      }
-    }
+    marks = itemsText(kept);
   }
+  if (!down) return;
+  for (long i = p.n; i >= p.from; --i) {
+    const long d = nominalDelay(song.at(i));
+    if (d < 1) continue;
+    addMark(song.at(i).editExtras().pedalMarks, kSustain, kRelease, d);
+    break;
+  }
+}
+
+}  // namespace
+
+bool AppliquerPedAuto(Song& song, const BarStrokes& asked) {
+  BarPlacement p(song, asked);
+  if (p.strokes == 0 || p.n <= p.from) return false;
+  // Without a bar line there is nothing to place; the song keeps its pedal.
+  if (firstBarLine(song, p.from) == 0) return false;
+
+  strokeEveryBarLine(p);
+  strokeWithinMeasures(p);
+  indexAccompaniment(p);
+  liftThroughSilences(p, asked.voices);
+  keepHeldChordsWhole(p);
+  listMarkedLines(p);
+  dropStrokesBeforeSilences(p);
+  mergeReleasesIntoSilencePresses(p);
+  settleTransientMarks(p);
+  liftBeforeStrokes(p);
+  alternateAndRelease(p);
   song.songHasPedalMarks = anyPedalMark(song);
   return true;
 }
