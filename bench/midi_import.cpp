@@ -24,8 +24,12 @@
 #include "platform/midi/memory/MemoryMidiDevices.h"
 #include "platform/timer/virtual/VirtualTimer.h"
 #include "song/MidiImport.h"
+#include "BenchClock.h"
 
 namespace {
+
+using lyravo::bench::cpuMsSince;
+using lyravo::bench::msSince;
 
 using namespace lyravo;
 using Bytes = std::vector<std::uint8_t>;
@@ -89,12 +93,7 @@ Bytes makeFile(long& events) {
   return file;
 }
 
-double msSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
-// Processor time of this process: steadier than wall time on a busy machine.
-double cpuMsSince(std::clock_t start) { return 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC; }
 
 }  // namespace
 

@@ -23,8 +23,12 @@
 #include "platform/timer/virtual/VirtualTimer.h"
 #include "platform/xml/qt/QtXmlParser.h"
 #include "song/MusicXml.h"
+#include "BenchClock.h"
 
 namespace {
+
+using lyravo::bench::cpuMsSince;
+using lyravo::bench::msSince;
 
 using namespace lyravo;
 
@@ -86,10 +90,6 @@ std::string makeScore(long& notes) {
   return s + "</score-partwise>";
 }
 
-double msSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-double cpuMsSince(std::clock_t start) { return 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC; }
 
 }  // namespace
 

@@ -14,15 +14,15 @@
 
 #include "song/library/Catalogue.h"
 #include "song/library/Ranger.h"
+#include "BenchClock.h"
 
 namespace fs = std::filesystem;
 using namespace lyravo::song::library;
 
 namespace {
 
-double msSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
+using lyravo::bench::msSince;
+
 
 void writeSong(const fs::path& file, int n) {
   std::ofstream out(file, std::ios::binary);
