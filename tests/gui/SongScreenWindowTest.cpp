@@ -26,6 +26,7 @@
 #include "app/Lyrics.h"
 #include "app/Panels.h"
 #include "app/Screens.h"
+#include "playback/Scheduler.h"
 #include "song/library/DemoSongs.h"
 #include "support/MidiFileBuilder.h"
 #include "support/TempFolder.h"
@@ -248,6 +249,65 @@ TEST_F(SongScreen, OpeningAMidiFileAsksTheMusiciansPartAndAccompanimentOnlyLeave
   }
   EXPECT_EQ(leftHand, 0) << "the musician's own part sounded";
   EXPECT_EQ(rightHand, 32);
+}
+
+// A hymn score: its voice is proposed as the musician's part; played with
+// the accompaniment only, the words show and move, the piano holds at the
+// fermata of every line's end until the musician's press, and the voice
+// never sounds.
+TEST_F(SongScreen, AHymnScoreWaitsAtEachFermataForThePressAndShowsItsWords) {
+  ASSERT_TRUE(hands.choose("mnuOuvertureMid"));
+  hands.click("cmdOK");
+  ASSERT_EQ(state(), app::screen::kMidiFileList);
+  int row = -1;
+  for (int i = 0; i < program.window.listCount("lstTitre"); ++i) {
+    if (program.window.listItem("lstTitre", i).find("Old Hundredth") != std::string::npos) row = i;
+  }
+  ASSERT_GE(row, 0) << "the demo score is listed with the MIDI files";
+  hands.clickRow("lstTitre", row);
+  hands.click("cmdOK1");
+  ASSERT_EQ(state(), app::screen::kMusicianPart);
+  EXPECT_EQ(session.song.preselectedPart, 1) << "the voice, which has the words";
+  hands.key(Qt::Key_Return);
+  ASSERT_EQ(state(), kPerformance);
+  ASSERT_EQ(session.song.musicianPart, 1);
+  EXPECT_EQ(session.shell.lyrics.shown.after, "Praise God, from whom all blessings flow;");
+
+  session.settings.playMode = "Accpt";
+  devices.clearSent();
+  hands.key(Qt::Key_Space);
+  ASSERT_TRUE(session.screen.isPlaying);
+  int presses = 0;
+  std::vector<std::string> linesSung;
+  for (int i = 0; i < 2000 && session.screen.isPlaying; ++i) {
+    clock.advance(50);
+    QApplication::processEvents();
+    const app::LyricsShown& words = session.shell.lyrics.shown;
+    const std::string line = words.before + words.syllable + words.after;
+    if (!words.syllable.empty() && (linesSung.empty() || linesSung.back() != line)) linesSung.push_back(line);
+    if (session.scheduler().longPause() == playback::LongPause::Waiting) {
+      // Held: nothing more leaves while the musician has not pressed.
+      const std::size_t sent = devices.sent().size();
+      clock.advance(3000);
+      QApplication::processEvents();
+      EXPECT_EQ(devices.sent().size(), sent) << "the piano went on past a fermata";
+      hands.key(Qt::Key_Space);
+      ++presses;
+    }
+  }
+  EXPECT_FALSE(session.screen.isPlaying) << "the hymn played to its end";
+  EXPECT_EQ(presses, 4) << "one fermata at the end of each line";
+  EXPECT_EQ(linesSung, (std::vector<std::string>{"Praise God, from whom all blessings flow;",
+                                                  "Praise Him, all creatures here below;",
+                                                  "Praise Him above, ye heav'nly host;",
+                                                  "Praise Father, Son, and Holy Ghost."}));
+  long voice = 0, piano = 0;
+  for (const auto& m : devices.sent()) {
+    if ((m.status & 0xF0) != 0x90 || m.data2 == 0) continue;
+    ((m.status & 0x0F) == 0 ? voice : piano) += 1;
+  }
+  EXPECT_EQ(voice, 0) << "the musician's own part sounded";
+  EXPECT_EQ(piano, 128) << "a bass and a chord of three under each of the 32 notes";
 }
 
 // Escape keeps the part proposed; "none" keeps every part as accompaniment.
