@@ -122,8 +122,8 @@ TEST(FollowMode, TheAccompanimentLeavesThroughTheChannelOfItsLayoutLikeTheSteps)
   followed.play(60);
   ASSERT_FALSE(steps.noteOns().empty());
   ASSERT_FALSE(followed.noteOns().empty());
-  const auto& a = steps.noteOns().front();
-  const auto& b = followed.noteOns().front();
+  const auto a = steps.noteOns().front();  // a copy: noteOns() returns a new list
+  const auto b = followed.noteOns().front();
   EXPECT_EQ(a.status, b.status);
   EXPECT_EQ(a.data1, b.data1);
   EXPECT_EQ(a.data2, b.data2);
