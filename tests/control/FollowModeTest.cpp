@@ -4,6 +4,7 @@
 // ends the song, and leaves nothing sounding at a stop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -108,6 +109,43 @@ TEST(FollowMode, TheAccompanimentWaitsForTheSoloistFollowsAndWaitsAtTheLongPassa
   EXPECT_FALSE(rig.session.screen.isPlaying) << "the end of the song stops play";
   rig.advance(200);  // the slow note-offs of the stop
   EXPECT_EQ(rig.soundingNotes(), 0);
+}
+
+// The words of a song move with the soloist's place: each syllable is
+// shown once the follower has passed its line, not before.
+TEST(FollowMode, TheWordsFollowTheSoloistsPlace) {
+  FollowRig rig;
+  rig.setSong({{{"FLyr", 1, 0},
+                {"FM", 60, 0},
+                {"FA", 48, kBeat},
+                {"nFM", 60, 0},
+                {"nFA", 48, 0},
+                {"FLyr", 1, 0},
+                {"FM", 62, 0},
+                {"FA", 50, kBeat},
+                {"nFM", 62, 0},
+                {"nFA", 50, 0}}});
+  std::vector<long> syllables;  // the lines of the two syllables
+  for (long i = 1; i <= rig.session.song.eventCount; ++i) {
+    if (rig.session.song.at(i).kind.code() == song::EventKind::Lyric) syllables.push_back(i);
+  }
+  ASSERT_EQ(syllables.size(), 2u);
+  // The furthest line the words were shown at.
+  long shownUpTo = 0;
+  rig.session.scheduler().hooks.lyricsShown = [&rig, &shownUpTo] {
+    shownUpTo = std::max(shownUpTo, rig.session.song.currentLine);
+  };
+  ASSERT_TRUE(rig.follow.input.choose("Keyboard 24:0"));
+  rig.space();
+  rig.advance(1000);
+  EXPECT_LT(shownUpTo, syllables[0]) << "a syllable shown before the soloist sang";
+  rig.play(60);
+  rig.advance(kBeat / 2);
+  EXPECT_GE(shownUpTo, syllables[0]) << "the first syllable never shown";
+  EXPECT_LT(shownUpTo, syllables[1]) << "the second syllable shown before its note";
+  rig.play(62);
+  rig.advance(kBeat / 2);
+  EXPECT_GE(shownUpTo, syllables[1]) << "the second syllable never shown";
 }
 
 TEST(FollowMode, TheAccompanimentLeavesThroughTheChannelOfItsLayoutLikeTheSteps) {

@@ -217,14 +217,18 @@ void FollowPlay::showPlace() {
   auto& out = s_.midi();
   const double shown = follower_->shownScoreMs();
   long line = placeLine_ + 1;
+  bool syllablePassed = false;
   for (; line <= song.eventCount && score_.msOfLine(line) <= shown; ++line) {
     const song::EventKind kind = song.at(line).kind.code();
     song.currentLine = line;
     if (song::isMeasureStart(kind)) s_.scheduler().measureReached(line);
     // Sending a section marker moves the section counter on, as a step does.
     if (song::isSectionMarker(kind) && line > 1) out.EmettreMidi();
+    syllablePassed = syllablePassed || kind == song::EventKind::Lyric;
   }
   placeLine_ = line - 1;
+  // The words follow the soloist's place as they follow the steps'.
+  if (auto& words = s_.scheduler().hooks.lyricsShown; syllablePassed && words) words();
   // Past the note before a Long passage ends, the accompaniment waits for
   // the soloist: the Long label says so until the next note comes.
   const std::size_t next = follower_->matcher().expected();
