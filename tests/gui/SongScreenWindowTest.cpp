@@ -364,6 +364,7 @@ TEST_F(SongScreen, TheWordsOfAKaraokeFileShowAndMoveWithPlay) {
   }
   EXPECT_EQ(marked, (std::vector<std::string>{"Fre", "re ", "Jac", "ques", "Dor", "mez ", "vous"}));
   EXPECT_TRUE(nextShownBeforeDue);
+  EXPECT_FALSE(session.screen.isPlaying) << "the karaoke song played to its end";
   if (session.screen.isPlaying) hands.key(Qt::Key_Space);
   ASSERT_FALSE(session.screen.isPlaying);
 
