@@ -92,7 +92,7 @@ int main() {
   std::printf("song: %ld lines\n", s.song.eventCount);
   for (long latency : {30L, -30L}) {
     s.app.twoSynthRouting = true;
-    s.settings.channelLayout = 23;
+    s.settings.channelLayout = song::ChannelLayout::Accpt1;
     s.settings.synthLatencyMs = latency;
     const Figure f = timeIt(s, 5);
     std::printf("AppliquerDifferencelatence, two synthesizers, %+ld ms: %.1f ms processor, %.1f ms wall (goal < 50)\n",

@@ -80,7 +80,7 @@ int main() {
   app::View view;
   app::Session session{app::Platform{devices, timer, wave, view}};
   auto& out = session.midi();
-  session.settings.channelLayout = 23;
+  session.settings.channelLayout = song::ChannelLayout::Accpt1;
   session.settings.accompOctave = 1;
   session.song.events.resize(2);
   session.song.events[1].kind = "FA";

@@ -65,7 +65,7 @@ std::vector<long> buildSong(song::Song& song, long totalMs) {
   song.sectionCount = 2;
   song.currentSection = 2;
   song.currentLine = 2;
-  song.songSource = "Qen";
+  song.songSource = song::SongSource::Own;
   song.staffList = {0, 1, 101, 102};
   song.staffCount = 1;
   for (int v = 1; v < 128; ++v) song.velocityMapFM[static_cast<std::size_t>(v)] = song.velocityMapFA[static_cast<std::size_t>(v)] = v;

@@ -26,7 +26,7 @@ enum class Shape { MelodyOnly, Trills, OneInstant };
 
 Song songOf(Shape shape, long lines) {
   Song s;
-  s.songSource = shape == Shape::OneInstant ? "Mid" : "Qen";
+  s.songSource = shape == Shape::OneInstant ? song::SongSource::Imported : song::SongSource::Own;
   auto add = [&s](const char* kind, long note, long delay) {
     lyravo::song::Event e;
     e.kind = kind;
@@ -80,7 +80,7 @@ int main() {
       for (int run = 0; run < 3; ++run) {
         Song s = songOf(shape.shape, lines);
         trills::TrillSettings cfg;
-        cfg.channelLayout = shape.shape == Shape::OneInstant ? lyravo::song::kLayoutAllOn1 : lyravo::song::kLayoutAccpt1;
+        cfg.channelLayout = shape.shape == Shape::OneInstant ? lyravo::song::ChannelLayout::AllOn1 : lyravo::song::ChannelLayout::Accpt1;
         const auto start = Clock::now();
         found = trills::CalculerAccentTrille(s, cfg).trills;
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "song/SongSettings.h"
+
 namespace lyravo::app {
 
 // Per-staff arrays are indexed from -1 like the device slots they mirror
@@ -86,9 +88,9 @@ struct AppSettings {
 
   // The musician's favourite channel layout and programs: Ctrl+F (or
   // Shift+F) stores them, F restores them; the settings file fills it at
-  // start. channelLayout 0 means nothing stored yet.
+  // start.
   struct ProgramSnapshot {
-    int channelLayout = 0;
+    song::ChannelLayout channelLayout = song::ChannelLayout::None;
     int programAllOn1 = 0, programAllOn2 = 0;
     int programAccpt1 = 0, programAccpt2 = 0;
     int programMelody1 = 0, programMelody2 = 0;
@@ -96,7 +98,7 @@ struct AppSettings {
   ProgramSnapshot favouriteSnapshot;
   // Channel layout and play mode used last for a song of our own format,
   // given to the next such song when it opens (layout 0: none yet).
-  int songFileLayout = 0;
+  song::ChannelLayout songFileLayout = song::ChannelLayout::None;
   std::string songFilePlayMode;
 
   // Song suite: the songs of a folder played one after another.

@@ -22,7 +22,7 @@ std::string devicesRecord(const Session& s) {
   const auto& set = s.settings;
   // A song imported from a MIDI file plays its melody on deviceFM; the
   // record keeps it where the reader expects the melody device.
-  long melodyDevice = s.song.songSource == "Mid" ? s.app.deviceFM : s.app.staffDevice[0];
+  long melodyDevice = s.song.imported() ? s.app.deviceFM : s.app.staffDevice[0];
   return trim(s.app.deviceFA) + "//" + trim(melodyDevice) + "##" + trim(set.synthLatencyMs) + "==" +
          trim(set.fmVelocityMin) + "+" + trim(set.fmVelocityMax) + "-" + trim(set.faVelocityMin) + "$" +
          trim(set.faVelocityMax) + "(" + trim(set.midVelocityMin) + ")" + trim(set.midVelocityMax);
@@ -55,7 +55,7 @@ std::vector<std::string> appSettingsRecords(const Session& s) {
   }
   r.push_back(a.songFolder);
   r.push_back(trim(a.pictureNumber) + "frt" + (set.organMode ? "2" : "1"));
-  r.push_back(s.messages(set.channelLayout) + "%" + set.playMode.text());
+  r.push_back(s.messages(song::captionOf(set.channelLayout)) + "%" + set.playMode.text());
   r.push_back(programPair(set.programAllOn1, set.programAllOn2));
   r.push_back(programPair(set.programAccpt1, set.programAccpt2));
   r.push_back(programPair(set.programMelody2, set.programMelody1));

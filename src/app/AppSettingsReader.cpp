@@ -38,8 +38,8 @@ constexpr std::string_view kOrganTag = "frt";
 constexpr std::string_view kRealPiano = "vraiPiano";
 constexpr std::string_view kRoutingStart = "DebutPortee";
 constexpr std::string_view kRoutingEnd = "FinPortee";
-constexpr int kLayoutsInList[] = {song::kLayoutAccpt1, song::kLayoutAccpt2, song::kLayoutAllOn1,
-                                  song::kLayoutAllOn2};
+constexpr song::ChannelLayout kLayoutsInList[] = {song::ChannelLayout::Accpt1, song::ChannelLayout::Accpt2,
+                                                  song::ChannelLayout::AllOn1, song::ChannelLayout::AllOn2};
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
@@ -198,9 +198,9 @@ class Reader {
     const std::string mode = percent == std::string::npos ? std::string("Duo") : r.substr(percent + 1);
     // A layout written in another language than today's is not recognised:
     // the most usual layout takes its place.
-    int layout = song::kLayoutAccpt1;
-    for (int candidate : kLayoutsInList) {
-      if (text == s_.messages(candidate)) layout = candidate;
+    song::ChannelLayout layout = song::ChannelLayout::Accpt1;
+    for (const song::ChannelLayout candidate : kLayoutsInList) {
+      if (text == s_.messages(song::captionOf(candidate))) layout = candidate;
     }
     auto& a = s_.app;
     s_.settings.channelLayout = layout;
@@ -335,7 +335,7 @@ class Reader {
 void fillLayoutList(Session& s) {
   View& v = s.view();
   v.clearList("lstCanal");
-  for (int layout : kLayoutsInList) v.addListItem("lstCanal", s.messages(layout));
+  for (const song::ChannelLayout layout : kLayoutsInList) v.addListItem("lstCanal", s.messages(song::captionOf(layout)));
 }
 
 // Without a settings file: the first run of the program on this machine.

@@ -39,7 +39,7 @@ void setDefaults(Session& s) {
   set.songTempo = 120;
   set.transposition = 0;
   if (set.playMode.empty()) set.playMode = "Duo";
-  if (set.channelLayout == 0) set.channelLayout = 23;
+  if (set.channelLayout == song::ChannelLayout::None) set.channelLayout = song::ChannelLayout::Accpt1;
   s.app.twoSynthRouting = true;
   s.screen.isPlaying = false;
   set.songSettingsDirty = false;

@@ -24,10 +24,7 @@ namespace lyravo::playback {
 namespace {
 
 using song::EventKind;
-using song::kLayoutAccpt1;
-using song::kLayoutAccpt2;
-using song::kLayoutAllOn1;
-using song::kLayoutAllOn2;
+using song::ChannelLayout;
 
 constexpr long kSustain = midi::kSustainPedal;
 constexpr long kSostenuto = midi::kSostenutoPedal;
@@ -291,13 +288,13 @@ void MidiOutput::SendLayoutPrograms() {
     EnvoyerMidi(s, p, z);
   };
   switch (st.channelLayout) {
-    case kLayoutAllOn1: program(midi::programChange(0), st.programAllOn1); break;
-    case kLayoutAllOn2: program(midi::programChange(1), st.programAllOn2); break;
-    case kLayoutAccpt1:
+    case ChannelLayout::AllOn1: program(midi::programChange(0), st.programAllOn1); break;
+    case ChannelLayout::AllOn2: program(midi::programChange(1), st.programAllOn2); break;
+    case ChannelLayout::Accpt1:
       program(midi::programChange(0), st.programAccpt1);
       program(midi::programChange(1), st.programMelody2);
       break;
-    case kLayoutAccpt2:
+    case ChannelLayout::Accpt2:
       program(midi::programChange(0), st.programMelody1);
       program(midi::programChange(1), st.programAccpt2);
       break;
@@ -320,10 +317,10 @@ void MidiOutput::SendLayoutVolumes() {
     EnvoyerMidi(s, c, v);
   };
   switch (st.channelLayout) {
-    case kLayoutAllOn1: volume(midi::controlChange(0), st.volumeSingleText); break;
-    case kLayoutAllOn2: volume(midi::controlChange(1), st.volumeSingleText); break;
-    case kLayoutAccpt1:
-    case kLayoutAccpt2:
+    case ChannelLayout::AllOn1: volume(midi::controlChange(0), st.volumeSingleText); break;
+    case ChannelLayout::AllOn2: volume(midi::controlChange(1), st.volumeSingleText); break;
+    case ChannelLayout::Accpt1:
+    case ChannelLayout::Accpt2:
       volume(midi::controlChange(0), st.volumeChannel1Text);
       volume(midi::controlChange(1), st.volumeChannel2Text);
       break;
@@ -458,9 +455,9 @@ int MidiOutput::OctaveOf(long status) const {
   const auto& settings = settings_;
   const bool channel1 = status == midi::noteOn(0) || status == midi::noteOff(0);
   switch (settings.channelLayout) {
-    case kLayoutAccpt2: return channel1 ? settings.melodyOctave : settings.accompOctave;
-    case kLayoutAllOn1:
-    case kLayoutAllOn2: {
+    case ChannelLayout::Accpt2: return channel1 ? settings.melodyOctave : settings.accompOctave;
+    case ChannelLayout::AllOn1:
+    case ChannelLayout::AllOn2: {
       const auto& song = song_;
       const bool accompLine = song.currentLine >= 1 && song.currentLine < static_cast<long>(song.events.size()) &&
                               isAccompKind(song.at(song.currentLine).kind.code());
@@ -714,13 +711,13 @@ void MidiOutput::EmettreMidi() {
     long c = 0;
     long v = 0;
     long status = noteStatus;
-    const int layout = settings.channelLayout;
+    const ChannelLayout layout = settings.channelLayout;
     const bool accompOnly = song::accompanimentOnly(settings.playMode.code());
     if (!app.twoSynthRouting) {
       v = accompaniment();
       currentStaff = song::slotOfStaff(song, e.staff);
-    } else if (layout == kLayoutAllOn1 || layout == kLayoutAllOn2) {
-      const long cOne = layout == kLayoutAllOn2 ? 1 : 0;
+    } else if (song::oneChannel(layout)) {
+      const long cOne = layout == ChannelLayout::AllOn2 ? 1 : 0;
       if (!accompOnly && screen_.screenState != app::screen::kListening) {
         if (isOneChannelMelodyKind(kind)) {
           c = cOne;
@@ -737,8 +734,8 @@ void MidiOutput::EmettreMidi() {
       }
     } else {
       // Two channels; a layout that is none of the four plays everything on channel 1.
-      const long cMelody = layout == kLayoutAccpt1 ? 1 : 0;
-      const long cAccomp = layout == kLayoutAccpt2 ? 1 : 0;
+      const long cMelody = layout == ChannelLayout::Accpt1 ? 1 : 0;
+      const long cAccomp = layout == ChannelLayout::Accpt2 ? 1 : 0;
       if (!accompOnly) {
         if (isMelodyKind(kind)) {
           c = cMelody;
@@ -789,8 +786,8 @@ midi::MidiHandle MidiOutput::FileHandle(long staff) const {
 }
 
 long MidiOutput::ScaledFileVolume(long value) const {
-  const int layout = settings_.channelLayout;
-  const bool oneChannel = layout == kLayoutAllOn1 || layout == kLayoutAllOn2;
+  const ChannelLayout layout = settings_.channelLayout;
+  const bool oneChannel = song::oneChannel(layout);
   long master = base::leadingNumber(oneChannel ? settings_.volumeSingleText : settings_.volumeChannel1Text);
   if (master < 1 || master > 127) master = 127;
   return std::clamp<long>((value * master + 63) / 127, 0, 127);
@@ -979,8 +976,8 @@ void MidiOutput::EnvoyerPedale(long controller, long value) {
     if (channel < 0 || channel > 15) return;
     currentStaff = slot;
   } else {
-    const int layout = settings_.channelLayout;
-    channel = (layout == kLayoutAccpt2 || layout == kLayoutAllOn2) ? 1 : 0;
+    const ChannelLayout layout = settings_.channelLayout;
+    channel = (layout == ChannelLayout::Accpt2 || layout == ChannelLayout::AllOn2) ? 1 : 0;
   }
   long status = midi::controlChange(channel), c = controller, v = value;
   EnvoyerMidi(status, c, v);
@@ -1111,8 +1108,8 @@ void MidiOutput::ReleasePedals() {
       targetStatus = midi::controlChange(routing_.staffChannel(song.staffList[static_cast<std::size_t>(slot)]) - 1);
     }
   } else {
-    const int layout = settings_.channelLayout;
-    if (layout == kLayoutAccpt2 || layout == kLayoutAllOn2) targetStatus = midi::controlChange(1);
+    const ChannelLayout layout = settings_.channelLayout;
+    if (layout == ChannelLayout::Accpt2 || layout == ChannelLayout::AllOn2) targetStatus = midi::controlChange(1);
   }
   const struct {
     bool down;

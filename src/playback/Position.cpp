@@ -21,7 +21,6 @@ const song::Event& lineOf(const song::Song& song, long line) {
   return song.at(line);
 }
 
-bool ownSong(const app::Session& s) { return s.song.songSource != "Mid"; }
 
 bool hasMeasureLabel(const song::Event& e) { return !e.extras().measureLabel.empty() && e.extras().measureLabel != "0"; }
 
@@ -86,7 +85,7 @@ void performancePosition(app::Session& s, long line) {
     showStart(s);
     return;
   }
-  const bool latency = s.settings.synthLatencyMs != 0 && ownSong(s) &&
+  const bool latency = s.settings.synthLatencyMs != 0 && !s.song.imported() &&
                        s.routing.deviceFAName != s.routing.staffDeviceName(0);
   long r = line;
   if (latency && lineOf(song, line).extras().latencyLink >= 1) r = lineOf(song, line).extras().latencyLink;
@@ -172,7 +171,7 @@ std::string positionText(const app::Session& session, long phrase, std::string_v
   std::string text = session.messages(231);
   text += std::to_string(phrase);
   text += "\r\n";
-  text += ownSong(session) ? session.messages(213) : session.messages(1268);
+  text += session.messages(session.song.imported() ? 1268 : 213);
   text += measureLabel;
   return text;
 }
@@ -180,7 +179,7 @@ std::string positionText(const app::Session& session, long phrase, std::string_v
 std::string startPositionText(const app::Session& session) {
   std::string text = session.messages(231);
   text += "1\r\n";
-  text += ownSong(session) ? session.messages(213) : session.messages(1268);
+  text += session.messages(session.song.imported() ? 1268 : 213);
   text += "1/1";
   return text;
 }

@@ -88,8 +88,6 @@ constexpr int kRepeatTestCycleMs = 220;
 constexpr int kRepeatTestFirstMs = 180;  // the first strike is shorter than the others
 constexpr long kRepeatTestNote = 69;     // A4
 constexpr long kRepeatTestVelocity = 64;
-// Songs whose format is our own; "Mid" marks an imported MIDI file.
-constexpr std::string_view kImportedSource = "Mid";
 // The one-shot window timers, and the role of TimerVB6 while a conductor
 // cue is timed ("CompterDuree": count the duration).
 constexpr const char* kTimerVB6 = "TimerVB6";
@@ -119,7 +117,7 @@ Scheduler::~Scheduler() {
 
 // --- Small helpers ---------------------------------------------------------
 
-bool Scheduler::ownSong() const { return song_.songSource != kImportedSource; }
+bool Scheduler::ownSong() const { return !song_.imported(); }
 bool Scheduler::inTempoEditor() const { return screen_.screenState == app::screen::kTempoEditor; }
 bool Scheduler::accompanimentOnly() const { return song::accompanimentOnly(settings_.playMode.code()); }
 
@@ -241,14 +239,14 @@ Verdict Scheduler::lineVerdict(long line, long& status) {
     return Verdict::Bonne;
   }
   const PlayMode mode = settings_.playMode.code();
-  const int layout = settings_.channelLayout;
+  const song::ChannelLayout layout = settings_.channelLayout;
   bool on = false;
   bool off = false;
   if (song::accompanimentOnly(mode)) {
     on = song::isAccompOn(k);
     off = song::isAccompOff(k);
   } else if (mode == PlayMode::Duo) {
-    if (layout == song::kLayoutAllOn1 || layout == song::kLayoutAllOn2) {
+    if (song::oneChannel(layout)) {
       // One channel: the melody, the accompaniment and the accompaniment
       // that goes with the melody; not the second voices.
       on = k == EventKind::MelodyOn || k == EventKind::AccompWithMelodyOn || k == EventKind::AccompAsMelodyOn ||
@@ -289,17 +287,17 @@ Verdict Scheduler::subEventVerdict(long line, long& status) const {
     return Verdict::Bonne;
   }
   const PlayMode mode = settings_.playMode.code();
-  const int layout = settings_.channelLayout;
+  const song::ChannelLayout layout = settings_.channelLayout;
   const bool melodyOn = song::isMelodyOn(k);
   const bool melodyOff = song::isMelodyOff(k);
   if (song::accompanimentOnly(mode)) return Verdict::Mauvaise;
   if (mode == PlayMode::Duo) {
-    if (layout == song::kLayoutAllOn1 || layout == song::kLayoutAllOn2) {
+    if (song::oneChannel(layout)) {
       if (k == EventKind::MelodyOn || k == EventKind::AccompAsMelodyOn) status = midi::kNoteOn;
       else if (k == EventKind::MelodyOff || k == EventKind::AccompAsMelodyOff) status = midi::kNoteOff;
       else return Verdict::Mauvaise;
     } else {
-      const long channel = layout == song::kLayoutAccpt1 ? 1 : 0;
+      const long channel = layout == song::ChannelLayout::Accpt1 ? 1 : 0;
       if (melodyOn) status = midi::noteOn(channel);
       else if (melodyOff) status = midi::noteOff(channel);
       else return Verdict::Mauvaise;
@@ -307,7 +305,7 @@ Verdict Scheduler::subEventVerdict(long line, long& status) const {
     return Verdict::Bonne;
   }
   // The melody-only modes: channel 2 in layouts 23 and 1166, else channel 1.
-  const long channel = (layout == song::kLayoutAccpt1 || layout == song::kLayoutAllOn2) ? 1 : 0;
+  const long channel = (layout == song::ChannelLayout::Accpt1 || layout == song::ChannelLayout::AllOn2) ? 1 : 0;
   if (melodyOn) status = midi::noteOn(channel);
   else if (melodyOff) status = midi::noteOff(channel);
   else return Verdict::Mauvaise;

@@ -154,6 +154,10 @@ enum class LongPause {
   Waiting = 2,  // play waits for the musician's press
 };
 
+// The score display shows two bands of the score, one above the other; this
+// names the one the next band is painted into.
+enum class PaintHalf { Upper, Lower };
+
 // What the scheduler works on; each part is owned elsewhere.
 struct SchedulerParts {
   song::Song& song;
@@ -271,9 +275,9 @@ class Scheduler {
   // starts from there.
   void positionShownPlain() { pointBlinkOn_ = false; }
   // The score pages paint from their upper half again.
-  void paintFromTop() { paintHalf_ = "haut"; }
+  void paintFromTop() { paintHalf_ = PaintHalf::Upper; }
   // ... or from their lower half.
-  void paintFromBottom() { paintHalf_ = "bas"; }
+  void paintFromBottom() { paintHalf_ = PaintHalf::Lower; }
   // A measure start reached by a player other than the steps (the
   // accompaniment that follows the soloist): its label, band and clock shown.
   void measureReached(long line) { showMeasure(line); }
@@ -299,8 +303,8 @@ class Scheduler {
   bool songEndPedal() const { return songEndPedal_; }
   bool suiteSongEnded() const { return suiteSongEnded_; }
   long latencyStopLine() const { return latencyStopLine_; }
-  // The score half to paint next: "haut" (upper) or "bas" (lower).
-  const std::string& paintHalf() const { return paintHalf_; }
+  // The score half to paint next.
+  PaintHalf paintHalf() const { return paintHalf_; }
   // Periods counted since the current wait, sub-event list and pedal action began.
   long stepTicks() const { return stepTicks_; }
   long subTicks() const { return subTicks_; }
@@ -420,7 +424,7 @@ class Scheduler {
   bool longFlashOn_ = false;
   bool longBlinkOn_ = false;
   bool songEnded_ = false;
-  std::string paintHalf_ = "haut";
+  PaintHalf paintHalf_ = PaintHalf::Upper;
   bool pointBlinkOn_ = false;
   bool subListAtSectionStart_ = false;
   bool longMarkOnLine_ = false;

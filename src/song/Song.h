@@ -163,6 +163,15 @@ struct WrittenSignature {
   int beatUnit = 4;  // a power of two
 };
 
+// Where the loaded song came from. Imported files (MIDI, MusicXML) have no
+// measures of our own format, no prepared pedal marks and one channel per
+// part, so many screens and adaptations behave differently for them.
+enum class SongSource : std::uint8_t {
+  None,      // nothing loaded yet
+  Own,       // our own song format (".q@n")
+  Imported,  // an imported MIDI file or MusicXML score
+};
+
 struct Song {
   // Raw table (index 0 unused).
   std::vector<RawLine> raw{1};
@@ -192,7 +201,8 @@ struct Song {
   long staffCount = 0;
   bool measuresAbsent = false;
 
-  std::string songSource;  // "Qen" for our own format, "Mid" for an imported MIDI file
+  SongSource songSource = SongSource::None;
+  bool imported() const { return songSource == SongSource::Imported; }
   std::string fileName;    // full path of the loaded song file
   std::string title;
   std::string author;

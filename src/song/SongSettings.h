@@ -7,17 +7,33 @@
 
 namespace lyravo::song {
 
-// Channel layouts (channelLayout), by the message number of their caption.
-constexpr int kLayoutAllOn1 = 22;      // everything on channel 1
-constexpr int kLayoutAccpt1 = 23;      // accompaniment on channel 1, melody on channel 2
-constexpr int kLayoutAccpt2 = 1143;    // melody on channel 1, accompaniment on channel 2
-constexpr int kLayoutAllOn2 = 1166;    // everything on channel 2
-constexpr int kLayoutPerStaff = 1215;  // "Portée": one channel per staff
+// Where melody and accompaniment go: the channel layout. Each value is the
+// number of the message that names the layout, so that its caption follows
+// the language and interpretation files keep the number they always wrote.
+enum class ChannelLayout : int {
+  None = 0,         // nothing chosen yet (a favourite never stored)
+  AllOn1 = 22,      // everything on channel 1
+  Accpt1 = 23,      // accompaniment on channel 1, melody on channel 2
+  Accpt2 = 1143,    // melody on channel 1, accompaniment on channel 2
+  AllOn2 = 1166,    // everything on channel 2
+  PerStaff = 1215,  // "Portée": one channel per staff
+};
+
+// The message number of the layout's caption (also its code in files).
+constexpr int captionOf(ChannelLayout layout) { return static_cast<int>(layout); }
+// Melody and accompaniment share one channel.
+constexpr bool oneChannel(ChannelLayout layout) {
+  return layout == ChannelLayout::AllOn1 || layout == ChannelLayout::AllOn2;
+}
+// Melody and accompaniment each on their own channel.
+constexpr bool twoChannels(ChannelLayout layout) {
+  return layout == ChannelLayout::Accpt1 || layout == ChannelLayout::Accpt2;
+}
 
 struct SongSettings {
   long songTempo = 120;          // general tempo, quarter notes per minute
   PlayModeText playMode = "Duo";  // "Accpt", "Duo", "Mélodie", "Audio", "Portée"
-  int channelLayout = 23;        // message number of the layout: 22, 23, 1143 or 1166
+  ChannelLayout channelLayout = ChannelLayout::Accpt1;
   int melodyOctave = 0;
   int accompOctave = 0;
   bool songSettingsDirty = false;

@@ -110,7 +110,7 @@ long buildLatencySubEvents(song::Song& song, const LatencyInput& input) {
   entries.reserve(static_cast<std::size_t>(last / 2 + 1));
   long inForce = 0;
   if (input.twoSynthRouting) {
-    if (input.channelLayout == song::kLayoutAllOn1 || input.channelLayout == song::kLayoutAllOn2) return 0;
+    if (song::oneChannel(input.channelLayout)) return 0;
     const long latency = input.synthLatencyMs;
     if (latency == 0) return 0;
     const long lastTimed = afterLastTimedLine(song);

@@ -10,6 +10,7 @@
 // and timed on any song; control/synth applies it to the session (tempos,
 // section index, pedal durations).
 #include "song/Song.h"
+#include "song/SongSettings.h"
 #include "synth/Routing.h"
 
 namespace lyravo::synth {
@@ -17,7 +18,7 @@ namespace lyravo::synth {
 // What decides the shifts.
 struct LatencyInput {
   bool twoSynthRouting = true;
-  int channelLayout = 23;
+  song::ChannelLayout channelLayout = song::ChannelLayout::Accpt1;
   // Two-synthesizer routing: positive sends the melody later, negative earlier.
   long synthLatencyMs = 0;
   // Per-staff routing: each played staff's own delay (staffLatencyMs, staffSide).

@@ -32,8 +32,8 @@ constexpr long kWrittenTempo = 120;
 
 }  // namespace
 
-std::vector<PreloadNote> preloadNeeds(const song::Song& song, int channelLayout) {
-  const bool melodyToo = channelLayout == song::kLayoutAccpt2 || channelLayout == song::kLayoutAllOn2;
+std::vector<PreloadNote> preloadNeeds(const song::Song& song, song::ChannelLayout channelLayout) {
+  const bool melodyToo = channelLayout == song::ChannelLayout::Accpt2 || channelLayout == song::ChannelLayout::AllOn2;
   constexpr int kNotes = 128;
   std::array<std::vector<PreloadNote>, kNotes> byNote{};
   const long last = std::min<long>(song.eventCount, static_cast<long>(song.events.size()) - 1);

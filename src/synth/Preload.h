@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "song/Song.h"
+#include "song/SongSettings.h"
 
 namespace lyravo::synth {
 
@@ -22,7 +23,7 @@ struct PreloadNote {
 // order the song first uses it. The accompaniment counts, and with the
 // layouts that put the melody on the first synthesizer's channel (1143,
 // 1166) the melody too. The whole working table is read.
-std::vector<PreloadNote> preloadNeeds(const song::Song& song, int channelLayout);
+std::vector<PreloadNote> preloadNeeds(const song::Song& song, song::ChannelLayout channelLayout);
 
 // One step of the preloading: the notes struck together, and the wait
 // before the next step (they are released at the start of the next step).

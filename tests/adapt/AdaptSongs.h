@@ -21,7 +21,7 @@ struct Line {
 
 // A song of our own format: the header's section marker, the body's, then
 // the lines given (so the body starts at line 2 and the first given line is 3).
-inline song::Song songOf(const std::vector<Line>& lines, const std::string& source = "Qen") {
+inline song::Song songOf(const std::vector<Line>& lines, song::SongSource source = song::SongSource::Own) {
   song::Song s;
   s.songSource = source;
   std::vector<Line> all = {{"FR"}, {"FR"}};

@@ -28,7 +28,7 @@ const std::vector<Transformation> kTransformations = {
     {"separate, piano on channel 1",
      [](song::Song& s) {
        adapt::notes::Separation cfg;
-       cfg.channelLayout = song::kLayoutAccpt1;
+       cfg.channelLayout = song::ChannelLayout::Accpt1;
        adapt::notes::SeparerNotesProches(s, cfg);
        return 0L;
      },
@@ -45,7 +45,7 @@ const std::vector<Transformation> kTransformations = {
     {"trill accent",
      [](song::Song& s) {
        adapt::trills::TrillSettings cfg;
-       cfg.channelLayout = song::kLayoutAllOn1;
+       cfg.channelLayout = song::ChannelLayout::AllOn1;
        return adapt::trills::CalculerAccentTrille(s, cfg).inserted ? adapt::trills::kLeadInMs : 0L;
      },
      true},

@@ -69,7 +69,7 @@ TEST(Lengthen, AnEndThatFallsInsideItsOwnDelayStillComesExactlyOnTime) {
 struct SeparationCase {
   const char* name;
   std::vector<Line> lines;  // a note (lines 3-4) and its repetition (5-6)
-  int layout;
+  song::ChannelLayout layout;
   bool organ;
   long noteOffAt;  // where the first note-off sounds afterwards
 };
@@ -100,17 +100,17 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Separate,
     ::testing::Values(
         // Channel 1 (the piano): the gap is the smaller of 180 ms and the note with its silence.
-        SeparationCase{"PianoOnChannel1", kTwoC4, song::kLayoutAccpt1, false, 120},
+        SeparationCase{"PianoOnChannel1", kTwoC4, song::ChannelLayout::Accpt1, false, 120},
         // Channel 2 (melody in this layout): 60 ms.
-        SeparationCase{"Channel2", kTwoC4Melody, song::kLayoutAccpt1, false, 240},
-        SeparationCase{"AccompanimentOnChannel2", kTwoC4, song::kLayoutAccpt2, false, 240},
-        SeparationCase{"Organ", kTwoC4, song::kLayoutAccpt1, true, 240},
+        SeparationCase{"Channel2", kTwoC4Melody, song::ChannelLayout::Accpt1, false, 240},
+        SeparationCase{"AccompanimentOnChannel2", kTwoC4, song::ChannelLayout::Accpt2, false, 240},
+        SeparationCase{"Organ", kTwoC4, song::ChannelLayout::Accpt1, true, 240},
         // 200 ms of silence: the key has time to rise.
         SeparationCase{"LongSilence", {{"FA", 60, 300}, {"nFA", 60, 200}, {"FA", 60, 300}, {"nFA", 60, 0}},
-                       song::kLayoutAccpt1, false, 300},
+                       song::ChannelLayout::Accpt1, false, 300},
         // 50 ms repeated at once on channel 2: too short to separate.
         SeparationCase{"TooShort", {{"FM", 60, 50}, {"nFM", 60, 0}, {"FM", 60, 50}, {"nFM", 60, 0}},
-                       song::kLayoutAccpt1, false, 50}),
+                       song::ChannelLayout::Accpt1, false, 50}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Separate, ANoteOffIsMovedBackPastOtherLinesWhichKeepTheirTimes) {
@@ -120,7 +120,7 @@ TEST(Separate, ANoteOffIsMovedBackPastOtherLinesWhichKeepTheirTimes) {
   tagLines(s);
   const auto ons = noteOnTimes(s, true);
   Separation cfg;
-  cfg.channelLayout = song::kLayoutAccpt1;
+  cfg.channelLayout = song::ChannelLayout::Accpt1;
   EXPECT_EQ(SeparerNotesProches(s, cfg), 1);
   EXPECT_EQ(timeOfTag(s, "#8", true), 120);  // 180 ms before the repetition at 300
   EXPECT_EQ(timeOfTag(s, "#6", true), 150);

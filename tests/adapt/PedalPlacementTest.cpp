@@ -257,7 +257,7 @@ TEST(PedalActions, ActualTimeAtAnotherTempo) {
 
 TEST(ImportedSong, PedalLinesBecomeActionsWithoutAdvance) {
   song::Song s = pedalSong({{"Ped", 1, 0, "", 1, 127}, {"FA", 60, 500}, {"Ped*", 1, 0}, {"Ped", 3, 0}, {"Ped*", 2, 0}});
-  s.songSource = "Mid";
+  s.songSource = song::SongSource::Imported;
   pedal::PedSustainMid(s);
   EXPECT_EQ(s.at(3).extras().pedalAction, "a;0");
   EXPECT_EQ(s.at(5).extras().pedalAction, "a/0");

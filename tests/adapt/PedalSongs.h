@@ -23,7 +23,7 @@ struct PedalLine {
 
 inline song::Song pedalSong(const std::vector<PedalLine>& lines) {
   song::Song s;
-  s.songSource = "Qen";
+  s.songSource = song::SongSource::Own;
   auto add = [&s](const PedalLine& l) {
     song::Event e;
     e.kind = l.kind;

@@ -38,7 +38,7 @@ std::vector<long> linesMarked(const song::Song& s, const char* mark, bool soft =
   return out;
 }
 
-TrillSettings layout(int channelLayout) {
+TrillSettings layout(song::ChannelLayout channelLayout) {
   TrillSettings cfg;
   cfg.channelLayout = channelLayout;
   return cfg;
@@ -46,7 +46,7 @@ TrillSettings layout(int channelLayout) {
 
 TEST(TrillAccent, ATrillOnTheAccompanimentIsMarkedFromItsFirstNoteToItsEndWithTheSoftPedalBefore) {
   song::Song s = songOf(join({rest(500), trill(72, 74, 6), rest(500)}));
-  const auto result = CalculerAccentTrille(s, layout(song::kLayoutAccpt1));
+  const auto result = CalculerAccentTrille(s, layout(song::ChannelLayout::Accpt1));
   const long firstC5 = 5;  // after the two markers and the rest
   ASSERT_EQ(s.at(firstC5).note, 72);
   EXPECT_EQ(linesMarked(s, "D"), std::vector<long>{firstC5});
@@ -60,22 +60,22 @@ TEST(TrillAccent, ATrillOnTheAccompanimentIsMarkedFromItsFirstNoteToItsEndWithTh
 
 TEST(TrillAccent, NotesThatDoNotReachThePianoOnChannel1AreNotExamined) {
   // Everything on channel 2, and the melody while the piano plays the accompaniment.
-  for (const auto& [channelLayout, voice] : {std::pair{song::kLayoutAllOn2, "FA"}, std::pair{song::kLayoutAccpt1, "FM"}}) {
+  for (const auto& [channelLayout, voice] : {std::pair{song::ChannelLayout::AllOn2, "FA"}, std::pair{song::ChannelLayout::Accpt1, "FM"}}) {
     std::vector<Line> lines = join({rest(500), trill(72, 74, 6)});
     for (Line& l : lines) {
       if (l.note != 40) l.kind = (l.kind[0] == 'n' ? "n" : "") + std::string(voice);
     }
     song::Song s = songOf(lines);
     CalculerAccentTrille(s, layout(channelLayout));
-    EXPECT_TRUE(linesMarked(s, "D").empty()) << channelLayout;
-    EXPECT_TRUE(linesMarked(s, "F").empty()) << channelLayout;
+    EXPECT_TRUE(linesMarked(s, "D").empty()) << song::captionOf(channelLayout);
+    EXPECT_TRUE(linesMarked(s, "F").empty()) << song::captionOf(channelLayout);
   }
 }
 
 TEST(TrillAccent, ATrillAtTheVeryStartGetsALeadLineWithTheSoftPedalAndOnlyOne) {
   song::Song s = songOf(join({trill(72, 74, 6), rest(500)}));
   const long countBefore = s.eventCount;
-  const auto first = CalculerAccentTrille(s, layout(song::kLayoutAccpt1));
+  const auto first = CalculerAccentTrille(s, layout(song::ChannelLayout::Accpt1));
   ASSERT_TRUE(first.inserted);
   EXPECT_EQ(s.eventCount, countBefore + 1);
   const song::Event& lead = s.at(first.leadInLine);
@@ -86,7 +86,7 @@ TEST(TrillAccent, ATrillAtTheVeryStartGetsALeadLineWithTheSoftPedalAndOnlyOne) {
   EXPECT_EQ(s.at(first.leadInLine + 1).extras().softMark, "");
 
   // Computed again (another layout chosen, an interpretation applied): the same lead line.
-  const auto again = CalculerAccentTrille(s, layout(song::kLayoutAccpt1));
+  const auto again = CalculerAccentTrille(s, layout(song::ChannelLayout::Accpt1));
   EXPECT_FALSE(again.inserted);
   EXPECT_EQ(again.leadInLine, first.leadInLine);
   EXPECT_EQ(s.eventCount, countBefore + 1);
@@ -95,7 +95,7 @@ TEST(TrillAccent, ATrillAtTheVeryStartGetsALeadLineWithTheSoftPedalAndOnlyOne) {
 
 TEST(TrillAccent, NoLeadLineIsAddedWhileTheAccentIsNotInUse) {
   song::Song s = songOf(join({trill(72, 74, 6), rest(500)}));
-  TrillSettings cfg = layout(song::kLayoutAccpt1);
+  TrillSettings cfg = layout(song::ChannelLayout::Accpt1);
   cfg.allowLeadIn = false;
   const long countBefore = s.eventCount;
   EXPECT_FALSE(CalculerAccentTrille(s, cfg).inserted);
@@ -104,7 +104,7 @@ TEST(TrillAccent, NoLeadLineIsAddedWhileTheAccentIsNotInUse) {
 
 TEST(TrillAccent, TwoTrillsAQuarterSecondApartBecomeOne) {
   song::Song s = songOf(join({rest(500), trill(72, 74, 6), rest(250), trill(76, 77, 6), rest(500)}));
-  CalculerAccentTrille(s, layout(song::kLayoutAccpt1));
+  CalculerAccentTrille(s, layout(song::ChannelLayout::Accpt1));
   ASSERT_EQ(linesMarked(s, "D").size(), 1u);
   ASSERT_EQ(linesMarked(s, "F").size(), 1u);
   EXPECT_EQ(s.at(linesMarked(s, "D").front()).note, 72);
@@ -119,13 +119,14 @@ TEST(TrillAccent, AChordRepeatedIsATrillOnlyWhenItComesBackWithinTheWindow) {
     long gap;
     bool trill;
   };
-  for (const char* source : {"Qen", "Mid"}) {
+  for (const song::SongSource source : {song::SongSource::Own, song::SongSource::Imported}) {
     for (const Case& c : {Case{349, true}, Case{350, false}, Case{351, false}, Case{500, false}}) {
       const std::vector<Line> chords = {{"FA", 60, 0, 2},  {"FA", 64, c.gap, 2}, {"nFA", 60, 0, 2}, {"nFA", 64, 0, 2},
                                         {"FA", 60, 0, 2},  {"FA", 64, 1000, 2},  {"nFA", 60, 0, 2}, {"nFA", 64, 0, 2}};
       song::Song s = songOf(join({rest(1000), chords, rest(1000)}), source);
-      CalculerAccentTrille(s, layout(std::string(source) == "Mid" ? song::kLayoutAllOn1 : song::kLayoutAccpt1));
-      const std::string what = std::string(source) + ", repeated after " + std::to_string(c.gap) + " ms";
+      const bool imported = source == song::SongSource::Imported;
+      CalculerAccentTrille(s, layout(imported ? song::ChannelLayout::AllOn1 : song::ChannelLayout::Accpt1));
+      const std::string what = std::string(imported ? "imported" : "own") + ", repeated after " + std::to_string(c.gap) + " ms";
       const long firstC4 = 5;
       ASSERT_EQ(s.at(firstC4).note, 60) << what;
       if (c.trill) {
@@ -146,7 +147,7 @@ TEST(TrillAccent, ASubEventListStillNamesItsNotesAfterTheLeadLineIsInserted) {
   s.at(3).editExtras().subEventLines = "4;6;";
   tagLines(s);
   const auto named = namedLines(s);
-  ASSERT_TRUE(CalculerAccentTrille(s, layout(song::kLayoutAccpt1)).inserted);
+  ASSERT_TRUE(CalculerAccentTrille(s, layout(song::ChannelLayout::Accpt1)).inserted);
   EXPECT_EQ(namedLines(s), named);
   EXPECT_EQ(s.sectionStartOr0(2), 2);
 }

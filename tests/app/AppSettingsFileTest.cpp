@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SettingsFile, MidiSongWritesItsMelodyDeviceAndPlainSeparation) {
   ShellFixture f;
   app::Session& s = f.session;
-  s.song.songSource = "Mid";
+  s.song.songSource = song::SongSource::Imported;
   s.app.deviceFM = 5;
   s.app.staffDevice[0] = 2;
   s.app.uprightPiano = false;

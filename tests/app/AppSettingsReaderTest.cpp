@@ -147,7 +147,7 @@ TEST(SettingsReader, LayoutIsRecognisedOnlyInTheLanguageItWasWrittenIn) {
       ASSERT_NE(r.session.messages(22), records[4].substr(0, records[4].find('%')));
     }
     r.read();
-    const int expected = language == i18n::kFrench ? 22 : 23;
+    const song::ChannelLayout expected = language == i18n::kFrench ? song::ChannelLayout::AllOn1 : song::ChannelLayout::Accpt1;
     EXPECT_EQ(r.session.settings.channelLayout, expected) << "language " << language;
     EXPECT_EQ(r.session.app.songFileLayout, expected);
     EXPECT_EQ(r.session.app.favouriteSnapshot.channelLayout, expected);
@@ -229,7 +229,7 @@ TEST(SettingsReader, AFileEndingAfterThePictureLineLeavesTheRestAsItWas) {
   ReaderRig r;
   auto& a = r.session.app;
   auto& st = r.session.settings;
-  st.channelLayout = 1143;
+  st.channelLayout = song::ChannelLayout::Accpt2;
   st.programAccpt1 = 33;
   a.trillWindowMs = 123;
   a.pedalLatencyMs = 321;
@@ -239,7 +239,7 @@ TEST(SettingsReader, AFileEndingAfterThePictureLineLeavesTheRestAsItWas) {
   const std::vector<std::string> all = fullFile();
   r.writeFile({all.begin(), all.begin() + 4});
   r.read();
-  EXPECT_EQ(st.channelLayout, 1143);
+  EXPECT_EQ(st.channelLayout, song::ChannelLayout::Accpt2);
   EXPECT_EQ(st.programAccpt1, 33);
   EXPECT_EQ(a.trillWindowMs, 123);
   EXPECT_EQ(a.pedalLatencyMs, 321);
@@ -325,7 +325,7 @@ void randomSettings(app::Session& s, std::mt19937& random) {
   a.songFolder = pick(random, {"/home/élise/Chansons/", "/media/usb/songs/", "/home/u/My Songs/"});
   a.pictureNumber = within(random, 0, 20);
   st.organMode = random() % 2 == 0;
-  st.channelLayout = std::stoi(pick(random, {"22", "23", "1143", "1166"}));
+  st.channelLayout = static_cast<song::ChannelLayout>(std::stoi(pick(random, {"22", "23", "1143", "1166"})));
   st.playMode = a.twoSynthRouting ? pick(random, {"Accpt", "Duo", "Mélodie", "Audio"}) : std::string("Portée");
   for (int* v : {&st.programAllOn1, &st.programAllOn2, &st.programAccpt1, &st.programAccpt2, &st.programMelody1,
                  &st.programMelody2}) {

@@ -149,7 +149,7 @@ TEST_F(AdaptationsRig, TrillsAreLookedForOnlyWhileTheAccentIsInUse) {
   // A second's rest, a trill C5-D5 at 120 ms on the accompaniment, a rest.
   song::Song& s = session.song;
   s = song::Song();
-  s.songSource = "Qen";
+  s.songSource = song::SongSource::Own;
   const auto add = [&s](const char* kind, long note, long delay) {
     song::Event e;
     e.kind = kind;
@@ -172,7 +172,7 @@ TEST_F(AdaptationsRig, TrillsAreLookedForOnlyWhileTheAccentIsInUse) {
   add("nFM", 40, 0);
   s.eventCount = static_cast<long>(s.events.size()) - 1;
   song::CalculerTableauFR(s);
-  session.settings.channelLayout = song::kLayoutAccpt1;
+  session.settings.channelLayout = song::ChannelLayout::Accpt1;
   session.app.twoSynthRouting = true;
   const auto marked = [this](const char* mark) {
     int count = 0;
@@ -286,7 +286,7 @@ TEST_F(AdaptationsRig, ConnectingTheOrganSetsItsLayoutAndProgramsAndDisconnectin
   click("mnuDecapPrgChg");
   EXPECT_TRUE(session.settings.organMode);
   EXPECT_TRUE(view.isChecked("mnuDecapPrgChg"));
-  EXPECT_EQ(session.settings.channelLayout, song::kLayoutAccpt1);
+  EXPECT_EQ(session.settings.channelLayout, song::ChannelLayout::Accpt1);
   EXPECT_EQ(session.settings.programAccpt1, 75);
   EXPECT_EQ(session.settings.programMelody2, 74);
   EXPECT_FALSE(programPanel);
@@ -390,7 +390,7 @@ TEST_F(AdaptationsRig, EveryAdaptationOfEveryDemoSongKeepsTheTableConsistent) {
       {"separate on the organ", [](app::Session& x) { x.settings.organMode = true; control::adapt::SeparerNotesProches(x); }},
       {"trill accent", [](app::Session& x) {
          x.app.accentTrillsOn = true;
-         x.settings.channelLayout = song::kLayoutAllOn1;
+         x.settings.channelLayout = song::ChannelLayout::AllOn1;
          control::adapt::CalculerAccentTrille(x);
        }},
       {"organ directives", [](app::Session& x) { control::adapt::AppliquerDecap(x); }},

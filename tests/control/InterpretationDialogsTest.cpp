@@ -222,7 +222,7 @@ TEST_F(InterpretationChoice, DefaultsRemoveUserFermatasAndKeepVolumes) {
   EXPECT_EQ(song.at(24).longEndMark, 112);
   EXPECT_EQ(song.at(30).localTempo, 0);
   EXPECT_EQ(r.session.settings.songTempo, 120);
-  EXPECT_EQ(r.session.settings.channelLayout, 22);
+  EXPECT_EQ(r.session.settings.channelLayout, song::ChannelLayout::AllOn1);
   EXPECT_EQ(r.session.settings.volumeChannel1Text, "90");
   EXPECT_EQ(song.currentInterpretation, -1);
   EXPECT_FALSE(song.postLoadPending);

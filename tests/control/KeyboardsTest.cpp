@@ -48,7 +48,7 @@ TEST(KeyboardDisplay, AtEveryTickTheLitKeysAreTheNotesSoundingOnEachChannelAndNo
     SCOPED_TRACE("layout " + std::to_string(c.layout));
     KeyboardsRig rig("Amazing Grace.q@n");
     ASSERT_TRUE(rig.load());
-    rig.session.settings.channelLayout = c.layout;
+    rig.session.settings.channelLayout = static_cast<song::ChannelLayout>(c.layout);
     rig.session.settings.accompOctave = c.accompOctave;
     rig.session.settings.melodyOctave = c.melodyOctave;
     rig.click("mnuAfficherClaviers");

@@ -73,7 +73,7 @@ class KeysRig : public SessionRig<RecordingView> {
     song.sectionCount = static_cast<int>(song.sectionStart.size()) - 1;
     song.currentSection = 2;
     song.currentLine = starts.empty() ? 1 : starts.front();
-    song.songSource = "Qen";
+    song.songSource = song::SongSource::Own;
     song.staffList = {0, 1, 101, 102};
     song.staffCount = 1;
     return starts;

@@ -173,12 +173,12 @@ TEST(ModePanel, CancelKeepsModeAndLayout) {
 TEST(ModePanel, AnImportedSongAlwaysEndsOnOneChannel) {
   ModesRig rig;
   ASSERT_TRUE(rig.load("modes_two_parts.q@n"));
-  rig.session.song.songSource = "Mid";
-  rig.session.settings.channelLayout = 1143;
+  rig.session.song.songSource = song::SongSource::Imported;
+  rig.session.settings.channelLayout = song::ChannelLayout::Accpt2;
   rig.click("cmdMode");
   rig.pick("lstCanal", 1);
   app::GeneralButton_Click(rig.session, app::kCmdOK);
-  EXPECT_EQ(rig.session.settings.channelLayout, 22);
+  EXPECT_EQ(rig.session.settings.channelLayout, song::ChannelLayout::AllOn1);
   EXPECT_EQ(rig.session.settings.synthLatencyMs, 0);
 }
 
@@ -246,7 +246,7 @@ TEST(Layouts, SwappingTheTwoChannelLayoutsFlipsTheLatencyAndOneChannelClearsIt) 
             (std::vector<std::string>{rig.session.messages(1144), rig.session.messages(1145)}));
   rig.pick("lstCanal", 0);  // back to 23
   EXPECT_EQ(st.synthLatencyMs, 40);
-  EXPECT_EQ(st.channelLayout, 23);
+  EXPECT_EQ(st.channelLayout, song::ChannelLayout::Accpt1);
   rig.pick("lstCanal", 2);  // 22
   EXPECT_EQ(st.synthLatencyMs, 0);
   EXPECT_EQ(rig.view.items("lstInstrumentSynthe1"), (std::vector<std::string>{rig.session.messages(1236)}));
@@ -414,15 +414,15 @@ TEST(Favourite, CtrlFStoresAndFRestoresLayoutAndPrograms) {
   ASSERT_TRUE(rig.load("modes_two_parts.q@n"));
   auto& st = rig.session.settings;
   distinctPrograms(st);
-  st.channelLayout = 1143;
+  st.channelLayout = song::ChannelLayout::Accpt2;
   rig.click("cmdPrgChg");
   rig.keyUp(70, 2, "lstListe");  // Ctrl+F
 
-  st.channelLayout = 22;
+  st.channelLayout = song::ChannelLayout::AllOn1;
   st.programAccpt2 = 99;
   st.songSettingsDirty = false;
   rig.keyUp(70, 0, "lstListe");  // F
-  EXPECT_EQ(st.channelLayout, 1143);
+  EXPECT_EQ(st.channelLayout, song::ChannelLayout::Accpt2);
   EXPECT_EQ(st.programAccpt2, 13);
   EXPECT_EQ(st.programMelody1, 14);
   EXPECT_TRUE(st.songSettingsDirty);
@@ -436,12 +436,12 @@ TEST(Favourite, FInTheModePanelRestoresTheLayoutAndKeepsTheModeChosen) {
   ModesRig rig;
   ASSERT_TRUE(rig.load("modes_two_parts.q@n"));
   auto& st = rig.session.settings;
-  st.channelLayout = 1166;
+  st.channelLayout = song::ChannelLayout::AllOn2;
   st.programAllOn2 = 30;
   rig.click("cmdPrgChg");
   rig.keyUp(70, 1, "lstListe");  // Shift+F stores too
   app::GeneralButton_Click(rig.session, app::kCmdTriTitre);
-  st.channelLayout = 23;
+  st.channelLayout = song::ChannelLayout::Accpt1;
   st.programAllOn2 = 0;
   rig.click("cmdMode");
   rig.view.setListIndex("lstListe", 0);  // Accpt
@@ -449,7 +449,7 @@ TEST(Favourite, FInTheModePanelRestoresTheLayoutAndKeepsTheModeChosen) {
   EXPECT_EQ(rig.view.listIndex("lstCanal"), 3);
   EXPECT_EQ(rig.view.listIndex("lstListe"), 0);
   app::GeneralButton_Click(rig.session, app::kCmdOK);
-  EXPECT_EQ(st.channelLayout, 1166);
+  EXPECT_EQ(st.channelLayout, song::ChannelLayout::AllOn2);
   EXPECT_EQ(st.programAllOn2, 30);
   EXPECT_EQ(st.playMode, "Accpt");
 }
@@ -461,7 +461,7 @@ TEST(Favourite, FWithNothingStoredChangesNothing) {
   distinctPrograms(st);
   rig.click("cmdPrgChg");
   rig.keyUp(70, 0, "lstListe");
-  EXPECT_EQ(st.channelLayout, 23);
+  EXPECT_EQ(st.channelLayout, song::ChannelLayout::Accpt1);
   EXPECT_EQ(st.programAccpt1, 12);
   EXPECT_FALSE(st.songSettingsDirty);
 }
@@ -477,10 +477,10 @@ TEST(LastLayout, TheNextSongFileOpensWithTheLayoutAndModeLastPlayed) {
   rig.advance(100);
   rig.space();
 
-  rig.session.settings.channelLayout = 23;
+  rig.session.settings.channelLayout = song::ChannelLayout::Accpt1;
   rig.session.settings.playMode = "Duo";
   ASSERT_TRUE(rig.load("navigation_sections.q@n"));
-  EXPECT_EQ(rig.session.settings.channelLayout, 1143);
+  EXPECT_EQ(rig.session.settings.channelLayout, song::ChannelLayout::Accpt2);
   EXPECT_EQ(rig.session.settings.playMode, "Accpt");
 }
 

@@ -100,7 +100,7 @@ TEST(PhraseList, F9ListsEveryPhraseInPlayOrderWithItsMeasureAndName) {
 TEST(PhraseList, AnImportedSongCountsPointsAndHasNoSectionNames) {
   ModesRig rig;
   loadSections(rig);
-  rig.session.song.songSource = "Mid";
+  rig.session.song.songSource = song::SongSource::Imported;
   const auto items = control::navigation::phraseListItems(rig.session);
   const auto& m = rig.session.messages;
   ASSERT_EQ(items.size(), 4u);
@@ -175,7 +175,7 @@ void buildSong(song::Song& song, const std::vector<std::string>& kinds) {
   }
   song.eventCount = static_cast<long>(song.events.size()) - 1;
   song.sectionCount = static_cast<int>(song.sectionStart.size()) - 1;
-  song.songSource = "Qen";
+  song.songSource = song::SongSource::Own;
 }
 
 TEST(ForwardEdges, NeverOntoAPhraseMarkerThatEndsTheSongNorIntoSectionsWithoutPhrase) {

@@ -301,7 +301,7 @@ TEST(PedalProperties, GeneratedSongs) {
         song::Song& s = rig.song();
         s.events = lines;
         s.eventCount = static_cast<long>(lines.size()) - 1;
-        s.songSource = "Qen";
+        s.songSource = song::SongSource::Own;
         s.sectionStart = {0, 1, 2};
         s.sectionOrdinal = {0, 0, 1};
         s.sectionCount = 2;
@@ -371,7 +371,7 @@ TEST(PedalProperties, GeneratedSongsWithWrittenPedalling) {
           song::Song& s = rig.song();
           s.events = lines;
           s.eventCount = static_cast<long>(lines.size()) - 1;
-          s.songSource = "Qen";
+          s.songSource = song::SongSource::Own;
           song::CalculerTableauFR(s);
           rig.session.settings.songTempo = 120;
           const std::vector<long> notes = noteOnTimes(s);

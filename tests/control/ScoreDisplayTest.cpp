@@ -84,7 +84,7 @@ class ScoreDisplayTest : public ::testing::Test {
     song::CalculerTableauFR(s);
     s.currentLine = 2;
     s.lastMelodyLine = count;
-    s.songSource = "Qen";
+    s.songSource = song::SongSource::Own;
     s.fileName = folder.file("Song.q@n");
     s.songName = folder.file("Song");
     rig.session.screen.screenState = app::screen::kPerformance;

@@ -86,7 +86,7 @@ TEST(VolumePanel, TheSecondChannelOfLayout23) {
   InterpretationRig r;
   openSong(r);
   auto& st = r.session.settings;
-  st.channelLayout = 23;
+  st.channelLayout = song::ChannelLayout::Accpt1;
   st.volumeChannel1Text = "100";
   r.click("cmdVolume");
   ASSERT_EQ(r.state(), screen::kVolume);
@@ -110,7 +110,7 @@ TEST(VolumePanel, TheSecondChannelOfLayout23) {
 TEST(VolumePanel, TheVolumeIsSentAtOnceAndAtEveryStart) {
   InterpretationRig r;
   openSong(r);
-  r.session.settings.channelLayout = 23;
+  r.session.settings.channelLayout = song::ChannelLayout::Accpt1;
   auto volumes = [&r] {
     std::vector<std::pair<int, int>> out;
     for (const auto& m : r.devices.sent()) {

@@ -103,7 +103,7 @@ TEST(SustainPedalMenu, CancelAtAnyQuestionPlacesNothing) {
 TEST(SustainPedalMenu, AnImportedSongIsLeftAlone) {
   SustainPedalRig rig;
   rig.measures(2);
-  rig.session.song.songSource = "Mid";
+  rig.session.song.songSource = song::SongSource::Imported;
   rig.click("mnuPedAuto");
   EXPECT_TRUE(rig.view.boxes.empty());
   EXPECT_FALSE(adapt::pedal::anyPedalMark(rig.session.song));

@@ -22,7 +22,7 @@ class SynthWindowTest : public ::testing::Test, protected SessionRig<RecordingVi
  protected:
   SynthWindowTest() : SessionRig({"Synth A", "Piano B", "Module C"}) {
     auto& song = session.song;
-    song.songSource = "Qen";
+    song.songSource = song::SongSource::Own;
     song.staffCount = 3;
     song.staffList = {0, 1, 2, 3, 101, 102};
     song.staffComposition = "1 chant - 2 piano - 3 piano";
@@ -55,7 +55,7 @@ TEST_F(SynthWindowTest, ThreeDevicesAreListedNumberedFromOne) {
 }
 
 TEST_F(SynthWindowTest, AnImportedSongOffersNoMelodyDeviceAndKeepsTheOneChosenBefore) {
-  session.song.songSource = "Mid";
+  session.song.songSource = song::SongSource::Imported;
   session.app.staffDevice[0] = 2;
   window.open();
   ASSERT_EQ(dialog.listCount("ComboMidiOutFM(0)"), 1);
@@ -282,7 +282,7 @@ TEST_F(SynthWindowTest, WithTheOverflowNotesOnTheTwoDevicesAreNamedAsThePipeAndT
 }
 
 TEST_F(SynthWindowTest, TheTwoSynthesizerListRunsFromTheTopAndShowsTheLatencyTwelveDown) {
-  session.settings.channelLayout = song::kLayoutAccpt1;
+  session.settings.channelLayout = song::ChannelLayout::Accpt1;
   session.settings.synthLatencyMs = 35;
   session.routing.synthDialogResult = "OK";
   window.afterProgramPanel();
@@ -298,7 +298,7 @@ TEST_F(SynthWindowTest, TheTwoSynthesizerListRunsFromTheTopAndShowsTheLatencyTwe
 }
 
 TEST_F(SynthWindowTest, WithTheOneChannelLayoutTheListIsEmptyAndOkDoesNothing) {
-  session.settings.channelLayout = song::kLayoutAllOn1;
+  session.settings.channelLayout = song::ChannelLayout::AllOn1;
   session.routing.synthDialogResult = "OK";
   window.afterProgramPanel();
   EXPECT_EQ(dialog.listCount("lstLatencePortee"), 0);
@@ -309,7 +309,7 @@ TEST_F(SynthWindowTest, WithTheOneChannelLayoutTheListIsEmptyAndOkDoesNothing) {
 }
 
 TEST_F(SynthWindowTest, TheTestNotesSoundTheChosenLatencyApartAndOkStoresIt) {
-  session.settings.channelLayout = song::kLayoutAccpt1;
+  session.settings.channelLayout = song::ChannelLayout::Accpt1;
   session.routing.synthDialogResult = "OK";
   window.afterProgramPanel();
   devices.clearSent();

@@ -107,7 +107,7 @@ TEST_P(ModeInWindow, TheMelodyIsHeardOnlyWhenTheModePlaysIt) {
   const ModeRow& row = GetParam();
   const auto loaded = song::loadSongFile(session, std::string(LYRAVO_DATA_DIR) + "/songs/Frere Jacques.q@n");
   ASSERT_TRUE(loaded.ok()) << loaded.reason;
-  ASSERT_EQ(session.settings.channelLayout, 23);  // accompaniment channel 1, melody channel 2
+  ASSERT_EQ(session.settings.channelLayout, song::ChannelLayout::Accpt1);  // accompaniment channel 1, melody channel 2
 
   chooseMode(row.mode);
   EXPECT_EQ(window.text("lblMode"), row.mode);

@@ -176,7 +176,7 @@ TEST_F(SongScreen, AMidiFileOpensIntoThePerformanceScreenOfAnySong) {
 
   openMidi();
   ASSERT_EQ(state(), kPerformance);
-  EXPECT_EQ(session.song.songSource, "Mid");
+  EXPECT_EQ(session.song.songSource, song::SongSource::Imported);
   EXPECT_EQ(differences(ofASong, screen()), std::vector<std::string>{})
       << "the MIDI song's screen differs from a song's";
   for (const char* gone : {"lstTitre", "cmdTriTitre", "cmdOK1", "dirDirList"}) EXPECT_FALSE(shown(gone)) << gone;

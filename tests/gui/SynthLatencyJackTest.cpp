@@ -175,7 +175,7 @@ class SynthLatencyJack : public ::testing::Test {
     session.app.staffDevice[0] = kFM;
     session.app.twoSynthRouting = true;
     session.settings.playMode = "Duo";
-    session.settings.channelLayout = 23;
+    session.settings.channelLayout = song::ChannelLayout::Accpt1;
     session.settings.synthLatencyMs = latencyMs;
     control::synth::AppliquerDifferencelatence(session);
     for (auto& loop : loops_) loop->take();

@@ -26,7 +26,7 @@ class EmitTable : public ::testing::TestWithParam<EmitRow> {};
 TEST_P(EmitTable, ChannelAndVelocityFollowLayoutModeAndKind) {
   const EmitRow& row = GetParam();
   MidiFixture f;
-  f.session.settings.channelLayout = row.layout;
+  f.session.settings.channelLayout = static_cast<song::ChannelLayout>(row.layout);
   f.session.settings.playMode = row.playMode;
   f.session.screen.screenState = row.screenState;
   f.out.Ouverture();
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(EmettreMidi, PlaceholderAndSilentLinesGoOutWithVelocityZero) {
   MidiFixture f;
-  f.session.settings.channelLayout = 23;
+  f.session.settings.channelLayout = song::ChannelLayout::Accpt1;
   f.out.Ouverture();
   f.devices.clearSent();
 
@@ -113,7 +113,7 @@ TEST(EmettreMidi, TranspositionAndReferenceTone) {
 
 TEST(EmettreMidi, VelocityLimitsAndTrillAccent) {
   MidiFixture f;
-  f.session.settings.channelLayout = 22;
+  f.session.settings.channelLayout = song::ChannelLayout::AllOn1;
   f.session.settings.velocityOffset = 77;
   f.out.Ouverture();
   f.devices.clearSent();
@@ -145,7 +145,7 @@ TEST(EmettreMidi, VelocityLimitsAndTrillAccent) {
 
 TEST(EmettreMidi, TrillSoftPedalGoesToThePedalTargetAfterTheNote) {
   MidiFixture f;
-  f.session.settings.channelLayout = 1143;  // accompaniment, and its pedal, on channel 2
+  f.session.settings.channelLayout = song::ChannelLayout::Accpt2;  // accompaniment, and its pedal, on channel 2
   f.session.app.accentTrillsOn = true;
   f.out.Ouverture();
   f.devices.clearSent();

@@ -33,7 +33,7 @@ TEST(EnvoyerMidi, OctaveShiftsFollowThePartWhateverItsChannel) {
   };
   for (const Row& row : rows) {
     MidiFixture f;
-    f.session.settings.channelLayout = row.layout;
+    f.session.settings.channelLayout = static_cast<song::ChannelLayout>(row.layout);
     f.session.settings.accompOctave = 1;
     f.session.settings.melodyOctave = -2;
     f.out.Ouverture();

@@ -24,7 +24,7 @@ TEST(Position, StartOfTheSongShowsTheStartTextAndLeavesTheScoreAlone) {
 TEST(Position, ImportedSongsCountPoints) {
   SchedulerRig rig;
   const long first = rig.setSong({{"FA", 60, 64, 100}});
-  rig.session.song.songSource = "Mid";
+  rig.session.song.songSource = song::SongSource::Imported;
   rig.session.song.currentLine = first - 1;
   playback::PointAJour(rig.session);
   EXPECT_EQ(rig.view.texts["lblPoint"], "Phrase 1\r\nPoint 1/1");

@@ -92,7 +92,7 @@ class SchedulerRig {
     song.sectionCount = 2;
     song.currentSection = 2;
     song.currentLine = first - 1;
-    song.songSource = "Qen";
+    song.songSource = song::SongSource::Own;
     song.staffList = {0, 1, 101, 102};
     song.staffCount = 1;
     return first;

@@ -490,7 +490,7 @@ TEST(Scheduler, LineVerdictFollowsPlayModeAndLayout) {
   for (const auto& c : cases) {
     SchedulerRig rig;
     rig.session.settings.playMode = c.mode;
-    rig.session.settings.channelLayout = c.layout;
+    rig.session.settings.channelLayout = static_cast<song::ChannelLayout>(c.layout);
     const long first = rig.setSong({{c.kind, 60, 64, 10}});
     long status = -1;
     const auto v = rig.scheduler().lineVerdict(first, status);
@@ -686,7 +686,7 @@ TEST(SchedulerImported, PedalLinesPressAndReleaseWithTheirValue) {
                                   {"Ped", 1, 0, 100},
                                   {"FA", 64, 90, 300},
                                   {"nFA", 64, 0, 100}});
-  rig.session.song.songSource = "Mid";
+  rig.session.song.songSource = song::SongSource::Imported;
   rig.line(first + 1).editExtras().pedalAction = "a;0";
   rig.line(first + 3).editExtras().pedalAction = "a/0";
   rig.start();

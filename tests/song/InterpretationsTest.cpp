@@ -81,7 +81,7 @@ TEST(InterpretationApply, OlderRecordsSevenAndTen) {
   openWith(r, 'a');
   EXPECT_EQ(r.session.settings.velocityOffset, 22);
   EXPECT_EQ(r.session.app.lengthenNotesValue, 0);
-  EXPECT_EQ(r.session.settings.channelLayout, 22);
+  EXPECT_EQ(r.session.settings.channelLayout, song::ChannelLayout::AllOn1);
   EXPECT_EQ(r.session.app.deviceFA, 0);
   EXPECT_EQ(r.session.app.staffDevice[0], 0);
   EXPECT_EQ(r.session.settings.songTempo, 100);
@@ -110,15 +110,15 @@ TEST(InterpretationApply, ADamagedFileKeepsWhatWasReadAndSaysSo) {
 TEST(InterpretationApply, AFileWrittenInFrenchReadInDutch) {
   InterpretationRig r;
   ASSERT_TRUE(r.load());
-  r.session.settings.channelLayout = 1143;
+  r.session.settings.channelLayout = song::ChannelLayout::Accpt2;
   r.session.settings.synthLatencyMs = 40;
   r.song().at(30).localTempo = 90;
   r.writeCurrent('a');
   ASSERT_EQ(i18n::loadLanguage(r.session.messages, i18n::kDutch, std::string(LYRAVO_DATA_DIR) + "/lang").status,
             i18n::LanguageLoadStatus::Ok);
-  r.session.settings.channelLayout = 23;
+  r.session.settings.channelLayout = song::ChannelLayout::Accpt1;
   openWith(r, 'a');
-  EXPECT_EQ(r.session.settings.channelLayout, 1143);
+  EXPECT_EQ(r.session.settings.channelLayout, song::ChannelLayout::Accpt2);
   const std::string summary = song::LireQun(r.session, 0);
   EXPECT_EQ(summary.substr(0, 23), "SynthBgldg = Synth FA\r\n");
   EXPECT_NE(summary.find("Latentie = 40"), std::string::npos);
@@ -221,7 +221,7 @@ void fillEveryGroup(app::Session& s) {
   st.melodyOctave = 1;
   st.velocityOffset = 10;
   a.lengthenNotesValue = 25;
-  st.channelLayout = 1143;
+  st.channelLayout = song::ChannelLayout::Accpt2;
   a.deviceFA = 1;
   a.staffDevice[0] = 0;
   st.synthLatencyMs = 30;

@@ -28,7 +28,7 @@ TEST(LoadSong, EveryDemoSongLoadsReadyToPlay) {
     EXPECT_TRUE(t.view.boxes.empty()) << path;
     EXPECT_FALSE(s.loadingSong) << path;
     EXPECT_FALSE(s.measuresAbsent) << path;
-    EXPECT_EQ(s.songSource, "Qen");
+    EXPECT_EQ(s.songSource, song::SongSource::Own);
     // Melody and accompaniment, on the staves the title line announces.
     EXPECT_EQ(s.staffCount, 3) << path;
     EXPECT_EQ(s.staffList, (std::vector<long>{0, 1, 2, 3, 101, 102})) << path;
@@ -187,7 +187,7 @@ TEST(LoadSong, ImportedMidiDelaysBecomeMillisecondsAtTempo120) {
   };
   ASSERT_TRUE(song::loadSongFile(t.session, "/nowhere/song.mid").ok());
   const song::Song& s = t.song();
-  EXPECT_EQ(s.songSource, "Mid");
+  EXPECT_EQ(s.songSource, song::SongSource::Imported);
   EXPECT_EQ(s.at(4).delay, 1000);
   EXPECT_EQ(s.at(4).delayMs, 1000);
   EXPECT_EQ(s.at(7).delay, 500);

@@ -369,7 +369,7 @@ TEST(MidiImport, TheLoaderOpensMidiFilesAndSaysWhyOneCannotBePlayed) {
     song::installMidiImport(t.session.loadHooks);
     const auto r = song::loadSongFile(t.session, good.write((dir / "Song.MIDI").string()));
     ASSERT_TRUE(r.ok()) << r.reason;
-    EXPECT_EQ(t.song().songSource, "Mid");
+    EXPECT_EQ(t.song().songSource, song::SongSource::Imported);
     EXPECT_EQ(t.song().songName, (dir / "Song").string());
     EXPECT_EQ(t.session.settings.songTempo, 120);
     EXPECT_EQ(t.session.screen.screenState, 14);
@@ -428,7 +428,7 @@ TEST(MidiImport, TheLoaderOpensMidiFilesAndSaysWhyOneCannotBePlayed) {
     t.session.app.suiteMode = true;
     t.session.app.suiteStarting = true;
     ASSERT_TRUE(song::OuvrirSongChoisi(t.session).ok());
-    EXPECT_EQ(t.song().songSource, "Mid");
+    EXPECT_EQ(t.song().songSource, song::SongSource::Imported);
     EXPECT_EQ(linesOf(t.song(), "FA").size(), 2u);
   }
   std::filesystem::remove_all(dir);

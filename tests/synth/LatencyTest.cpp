@@ -38,7 +38,7 @@ song::Song songOf(const std::vector<Line>& lines) {
   return s;
 }
 
-LatencyInput twoSynth(long latency, int layout = song::kLayoutAccpt1) {
+LatencyInput twoSynth(long latency, song::ChannelLayout layout = song::ChannelLayout::Accpt1) {
   LatencyInput in;
   in.synthLatencyMs = latency;
   in.channelLayout = layout;
@@ -77,11 +77,11 @@ TEST(LatencyCompensation, PositiveLatencyListsEachMelodyNoteOnItsOwnLineOrWithTh
 }
 
 TEST(LatencyCompensation, OneChannelLayoutsAndZeroLatencyLeaveEveryListEmpty) {
-  for (int layout : {song::kLayoutAllOn1, song::kLayoutAllOn2}) {
+  for (const song::ChannelLayout layout : {song::ChannelLayout::AllOn1, song::ChannelLayout::AllOn2}) {
     song::Song s = songOf(kAlternating);
     s.at(3).editExtras().subEventLines = "9;";  // left from an earlier call
     EXPECT_EQ(buildLatencySubEvents(s, twoSynth(-30, layout)), 0);
-    for (long line = 1; line <= s.eventCount; ++line) EXPECT_TRUE(s.at(line).extras().subEventLines.empty()) << layout;
+    for (long line = 1; line <= s.eventCount; ++line) EXPECT_TRUE(s.at(line).extras().subEventLines.empty()) << song::captionOf(layout);
   }
 }
 

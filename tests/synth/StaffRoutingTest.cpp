@@ -96,7 +96,7 @@ TEST(SamplePreload, ANoteUsedAtTwoVelocitiesIsPlayedOnceAtEach) {
   set(4, "nFA", 60, 0, 0);
   set(5, "FA", 60, 50, 500);  // the longer use of velocity 50 counts
   set(6, "nFA", 60, 0, 0);
-  const auto needs = preloadNeeds(s, 23);
+  const auto needs = preloadNeeds(s, song::ChannelLayout::Accpt1);
   ASSERT_EQ(needs.size(), 2u);
   EXPECT_EQ(needs[0].velocity, 50);
   EXPECT_EQ(needs[0].durationMs, 500);

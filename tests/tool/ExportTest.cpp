@@ -88,7 +88,7 @@ class LiveSession {
     session.app.deviceFA = 0;
     session.app.staffDevice[0] = 1;
     session.settings.playMode = "Duo";
-    session.settings.channelLayout = 23;
+    session.settings.channelLayout = song::ChannelLayout::Accpt1;
   }
   midi::MemoryMidiDevices devices{{"FA", "FM"}};
   timer::VirtualTimer clock;

@@ -65,7 +65,7 @@ void applyAdaptOptions(app::Session& s, const AdaptOptions& o) {
   if (o.organ) {
     s.settings.organMode = true;
     a.twoSynthRouting = true;
-    s.settings.channelLayout = song::kLayoutAccpt1;
+    s.settings.channelLayout = song::ChannelLayout::Accpt1;
     s.settings.programAccpt1 = kOrganAccompProgram;
     s.settings.programMelody2 = kOrganMelodyProgram;
     a.uprightPiano = false;

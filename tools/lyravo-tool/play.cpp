@@ -105,7 +105,7 @@ bool parseWhole(const std::string& text, long min, long max, long& value) {
 
 struct Options {
   std::string mode = "Duo";
-  int layout = 23;
+  song::ChannelLayout layout = song::ChannelLayout::Accpt1;
   long tempo = 0;  // 0: the song's own
   long pressAfterMs = 1000;
   std::string journal;  // empty: standard output
@@ -144,7 +144,7 @@ int parseOptions(const std::vector<std::string>& args, Options& o) {
       if (!parseWhole(args[++i], 1, 9999, n) || (n != 22 && n != 23 && n != 1143 && n != 1166)) {
         return usageError("layout must be 22, 23, 1143 or 1166");
       }
-      o.layout = static_cast<int>(n);
+      o.layout = static_cast<song::ChannelLayout>(n);  // the option gives the code files keep
       o.layoutGiven = true;
     } else if (a == "--tempo" && hasValue) {
       if (!parseWhole(args[++i], control::tempo::kSlowestTempo, control::tempo::kFastestTempo, o.tempo)) {
@@ -202,8 +202,8 @@ int parseOptions(const std::vector<std::string>& args, Options& o) {
     }
   }
   if (o.file.empty()) return usageError("no song file given");
-  if (o.adapt.organ && o.layoutGiven && o.layout != 23) return usageError("the organ plays in layout 23");
-  if (o.adapt.organ) o.layout = 23;
+  if (o.adapt.organ && o.layoutGiven && o.layout != song::ChannelLayout::Accpt1) return usageError("the organ plays in layout 23");
+  if (o.adapt.organ) o.layout = song::ChannelLayout::Accpt1;
   return 0;
 }
 

@@ -164,8 +164,8 @@ bool inPass(const Event& e, std::string_view onKind, int pass, const Separation&
 // The pass sends to MIDI channel 2 (a synthesizer, not the piano).
 bool onChannel2(int pass, const Separation& cfg) {
   if (!cfg.twoSynthRouting) return false;
-  if (cfg.channelLayout == song::kLayoutAllOn2) return true;
-  return (pass == 2 && cfg.channelLayout == song::kLayoutAccpt1) || (pass == 1 && cfg.channelLayout == song::kLayoutAccpt2);
+  if (cfg.channelLayout == song::ChannelLayout::AllOn2) return true;
+  return (pass == 2 && cfg.channelLayout == song::ChannelLayout::Accpt1) || (pass == 1 && cfg.channelLayout == song::ChannelLayout::Accpt2);
 }
 
 // A local tempo mark left on a line of no duration by a moved note-off goes

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "song/Song.h"
+#include "song/SongSettings.h"
 
 namespace lyravo::adapt::notes {
 
@@ -24,7 +25,7 @@ struct Separation {
   // synthesizer or a second instrument): the musician's choice, 60 by default.
   long gapMs = 60;
   bool organ = false;
-  int channelLayout = 23;
+  song::ChannelLayout channelLayout = song::ChannelLayout::Accpt1;
   bool twoSynthRouting = true;
   // In per-staff routing, the staves of the first pass (those that share the
   // piano's pedal); empty: every staff is in the first pass.

@@ -599,7 +599,7 @@ void AjusterDureePed(Song& song, long advanceMs) {
 }
 
 void PedSustainMid(Song& song) {
-  if (song.songSource != "Mid") return;
+  if (!song.imported()) return;
   static constexpr char kLetters[] = {kSustain, kSostenuto, kSoft};
   for (long i = bodyStart(song); i <= song.eventCount; ++i) {
     Event& e = song.at(i);
@@ -610,7 +610,7 @@ void PedSustainMid(Song& song) {
 }
 
 void removeSustain(Song& song) {
-  const bool imported = song.songSource == "Mid";
+  const bool imported = song.imported();
   for (long i = bodyStart(song); i <= song.eventCount; ++i) {
     if ((imported ? song.at(i).extras().pedalAction : song.at(i).extras().pedalMarks).empty()) continue;
     std::string& text = imported ? song.at(i).editExtras().pedalAction : song.at(i).editExtras().pedalMarks;

@@ -28,16 +28,16 @@ bool isSixKinds(std::string_view k) {
 class Examined {
  public:
   Examined(const Song& song, const TrillSettings& cfg) : song_(song), cfg_(cfg) {
-    const bool imported = song.songSource == "Mid";
+    const bool imported = song.imported();
     if (!cfg.twoSynthRouting) {
       perStaff_ = true;
       return;
     }
     switch (cfg.channelLayout) {
-      case song::kLayoutAllOn1: kinds_ = {"FA", "FA+", "FA-", "FM", "FM+", "FA-m"}; break;
-      case song::kLayoutAccpt1: kinds_ = {"FA", "FA+", "FA-"}; break;
-      case song::kLayoutAccpt2: kinds_ = {"FM", "FM+", "FA-m"}; break;
-      case song::kLayoutAllOn2:
+      case song::ChannelLayout::AllOn1: kinds_ = {"FA", "FA+", "FA-", "FM", "FM+", "FA-m"}; break;
+      case song::ChannelLayout::Accpt1: kinds_ = {"FA", "FA+", "FA-"}; break;
+      case song::ChannelLayout::Accpt2: kinds_ = {"FM", "FM+", "FA-m"}; break;
+      case song::ChannelLayout::AllOn2:
         if (imported) kinds_ = {"FM", "FM+", "FA-m"};
         break;
       default: break;
@@ -272,7 +272,7 @@ long TrilleEnDebut(Song& song, bool& inserted) {
   return 0;
 }
 
-long trillStart(const Song& song) { return song.songSource == "Mid" ? 1 : bodyStart(song); }
+long trillStart(const Song& song) { return song.imported() ? 1 : bodyStart(song); }
 
 void clearTrillMarks(Song& song) {
   for (long x = trillStart(song); x <= song.eventCount; ++x) {
@@ -287,7 +287,7 @@ TrillResult CalculerAccentTrille(Song& song, const TrillSettings& cfg) {
   const long S = trillStart(song);
   clearTrillMarks(song);
   const Examined examined(song, cfg);
-  if (song.songSource == "Mid") detectInImport(song, S, examined);
+  if (song.imported()) detectInImport(song, S, examined);
   else detectInSongFile(song, S, examined);
   normalise(song, S);
 

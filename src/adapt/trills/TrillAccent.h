@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "song/Song.h"
+#include "song/SongSettings.h"
 
 namespace lyravo::adapt::trills {
 
@@ -22,7 +23,7 @@ constexpr long kSoftPedalLeadMs = 299;
 constexpr long kLeadInMs = 733;
 
 struct TrillSettings {
-  int channelLayout = 23;
+  song::ChannelLayout channelLayout = song::ChannelLayout::Accpt1;
   bool twoSynthRouting = true;
   // In per-staff routing, the staves played by the piano (the side and
   // channel of the pedal staff); empty: none.

@@ -344,7 +344,7 @@ void Adaptations::mnuPianoBuffet() {
   if (automatic == Answer::Yes) {
     a.uprightAuto = true;
     v.setText("mnuPianoBuffet", s.messages(kMsgUpright) + "_auto");
-    if (s.song.songSource == "Mid") return;
+    if (s.song.imported()) return;
     reloadSong();
     return;
   }
@@ -403,7 +403,7 @@ void Adaptations::lengthenDialog() {
   lengthenNotesTyped_ = number;
   a.lengthenNotesValue = std::labs(number);
   s.settings.songSettingsDirty = true;
-  if (s.song.songSource == "Mid" || !songLoaded()) return;
+  if (s.song.imported() || !songLoaded()) return;
   if (a.lengthenNotesValue == 0) {
     // 0 undoes a lengthening: the song file's own lengths come back.
     if (previousTyped != 0 || number != 0) reloadSong();
@@ -462,7 +462,7 @@ void Adaptations::separateDialog() {
       reloaded = true;
     }
   }
-  if (s.song.songSource != "Mid") keepPedalMarksInMeasures();
+  if (!s.song.imported()) keepPedalMarksInMeasures();
   app::restorePerformanceScreen(s);
   if (!reloaded && line >= 1 && line <= s.song.eventCount) s.song.currentLine = line;
   playback::PointAJour(s);
@@ -486,7 +486,7 @@ void Adaptations::mnuDecapPrgChg() {
   const Answer a = v.messageBox(s.messages(kMsgOrganQuestion), title, Buttons::YesNoCancel);
   if (a == Answer::Cancel) return;
   s.app.twoSynthRouting = true;
-  st.channelLayout = song::kLayoutAccpt1;
+  st.channelLayout = song::ChannelLayout::Accpt1;
   st.songSettingsDirty = true;
   if (a == Answer::Yes) {
     st.organMode = true;

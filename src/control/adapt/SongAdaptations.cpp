@@ -11,7 +11,6 @@ namespace lyravo::control::adapt {
 
 namespace {
 
-bool songFile(const app::Session& s) { return s.song.songSource != "Mid"; }
 
 // The staff number of the piano's row in per-staff routing, 0 when none.
 long pianoStaffNumber(const app::Session& s) {
@@ -23,7 +22,7 @@ long pianoStaffNumber(const app::Session& s) {
 }  // namespace
 
 bool SeparerNotesProches(app::Session& s) {
-  if (!songFile(s) || s.song.eventCount == 0) return false;
+  if (s.song.imported() || s.song.eventCount == 0) return false;
   if (s.app.electronicPiano && !s.settings.organMode) return false;
   lyravo::adapt::notes::Separation cfg;
   cfg.gapMs = s.app.separateNotesValue;
@@ -43,7 +42,7 @@ bool SeparerNotesProches(app::Session& s) {
 }
 
 int AllongerNotesCourtes(app::Session& s) {
-  if (!songFile(s) || s.app.lengthenNotesValue <= 0) return 0;
+  if (s.song.imported() || s.app.lengthenNotesValue <= 0) return 0;
   const int lengthened = lyravo::adapt::notes::AllongerNotesCourtes(s.song, s.app.lengthenNotesValue);
   if (lengthened > 0) tempo::DureeReelle(s);
   return lengthened;

@@ -132,7 +132,7 @@ void InterpretationDialogs::cmdDefault_Click() {
   song::Song& song = s.song;
   if (song.reloading) {
     song::AppliquerDefaults(s);
-    if (song.songSource != "Mid" && !song.pedalPrepared) {
+    if (!song.imported() && !song.pedalPrepared) {
       song::call(s.loadHooks.DureePedPourCentDepuisPPP, s);
       song::call(s.loadHooks.RemettreDansDureePedFix, s);
       song::call(s.loadHooks.AjusterDureePed, s);

@@ -37,7 +37,7 @@ void call(const std::function<void()>& hook) {
 // --- Start ------------------------------------------------------------------
 
 void clearLabelsForStart(app::Session& s) {
-  if (s.settings.playMode == "Portée") s.settings.channelLayout = song::kLayoutPerStaff;
+  if (s.settings.playMode == "Portée") s.settings.channelLayout = song::ChannelLayout::PerStaff;
   if (s.shell.keyboards.keyboardsShown) call(s.keyHooks.resetKeyboardStates);
   // The labels are cleared once the first notes have left; a Long passage
   // at the start shows its label after that.
@@ -322,7 +322,7 @@ void startSequence(app::Session& s) {
   midi.soundingChannel1.fill(0);
   midi.soundingChannel2.fill(0);
   midi.soundingAccomp.fill(0);
-  if (song.songSource == "Qen") call(h.rememberLastLayout);
+  if (song.songSource == song::SongSource::Own) call(h.rememberLastLayout);
 
   tempo::DureeSongFR(s);
   song.chrono.chronoShowStopped = false;

@@ -24,7 +24,8 @@ using app::EventArgs;
 using namespace base::colours;
 constexpr int kBackspace = 8;
 
-constexpr std::array<int, 4> kLayoutsInListOrder = {kLayoutAccpt1, kLayoutAccpt2, kLayoutAllOn1, kLayoutAllOn2};
+constexpr std::array<ChannelLayout, 4> kLayoutsInListOrder = {ChannelLayout::Accpt1, ChannelLayout::Accpt2,
+                                                              ChannelLayout::AllOn1, ChannelLayout::AllOn2};
 // The play modes the mode panel lists, with the message of each caption;
 // "Audio" (no message: its name is the same in every language) only when a
 // recording is attached.
@@ -52,7 +53,6 @@ int topIndexFor(int selection) { return selection >= 21 ? selection - 5 : 0; }
 // The audio accompaniment is offered when a recording is attached.
 bool audioAvailable(const app::Session& s) { return s.settings.audioMode == 2 || s.settings.audioMode == 3; }
 
-bool ownSongFile(const app::Session& s) { return s.song.songSource != "Mid"; }
 
 void markChanged(app::Session& s) { s.settings.songSettingsDirty = true; }
 
@@ -113,37 +113,36 @@ void chain(app::ControlEvents& ev, const char* control, ControlEvent event, std:
 // ---------------------------------------------------------------------------
 // Layout tables
 
-int layoutOfIndex(int index) {
-  if (index < 0 || index >= static_cast<int>(kLayoutsInListOrder.size())) return 0;
+ChannelLayout layoutOfIndex(int index) {
+  if (index < 0 || index >= static_cast<int>(kLayoutsInListOrder.size())) return ChannelLayout::None;
   return kLayoutsInListOrder[static_cast<std::size_t>(index)];
 }
 
-int indexOfLayout(int layout) {
+int indexOfLayout(ChannelLayout layout) {
   for (std::size_t i = 0; i < kLayoutsInListOrder.size(); ++i) {
     if (kLayoutsInListOrder[i] == layout) return static_cast<int>(i);
   }
   return -1;
 }
 
-bool isLayout(int layout) { return indexOfLayout(layout) >= 0; }
-bool isOneChannelLayout(int layout) { return layout == kLayoutAllOn1 || layout == kLayoutAllOn2; }
+bool isLayout(ChannelLayout layout) { return indexOfLayout(layout) >= 0; }
 
-std::vector<int> partMessages(int layout) {
+std::vector<int> partMessages(ChannelLayout layout) {
   switch (layout) {
-    case kLayoutAccpt1: return {1126, 1127};
-    case kLayoutAccpt2: return {1144, 1145};
-    case kLayoutAllOn1: return {1236};
-    case kLayoutAllOn2: return {1237};
+    case ChannelLayout::Accpt1: return {1126, 1127};
+    case ChannelLayout::Accpt2: return {1144, 1145};
+    case ChannelLayout::AllOn1: return {1236};
+    case ChannelLayout::AllOn2: return {1237};
     default: return {};
   }
 }
 
-int* programOfPart(song::SongSettings& st, int layout, int part) {
+int* programOfPart(song::SongSettings& st, ChannelLayout layout, int part) {
   switch (layout) {
-    case kLayoutAllOn1: return part == 0 ? &st.programAllOn1 : nullptr;
-    case kLayoutAllOn2: return part == 0 ? &st.programAllOn2 : nullptr;
-    case kLayoutAccpt1: return part == 0 ? &st.programAccpt1 : part == 1 ? &st.programMelody2 : nullptr;
-    case kLayoutAccpt2: return part == 0 ? &st.programAccpt2 : part == 1 ? &st.programMelody1 : nullptr;
+    case ChannelLayout::AllOn1: return part == 0 ? &st.programAllOn1 : nullptr;
+    case ChannelLayout::AllOn2: return part == 0 ? &st.programAllOn2 : nullptr;
+    case ChannelLayout::Accpt1: return part == 0 ? &st.programAccpt1 : part == 1 ? &st.programMelody2 : nullptr;
+    case ChannelLayout::Accpt2: return part == 0 ? &st.programAccpt2 : part == 1 ? &st.programMelody1 : nullptr;
     default: return nullptr;
   }
 }
@@ -192,7 +191,7 @@ void restoreFavourite(app::Session& s) {
   // modes in lstListe: there only the layout follows, so that its confirm
   // keeps the restored layout and the mode chosen.
   auto& v = s.view();
-  const int layout = st.channelLayout;
+  const ChannelLayout layout = st.channelLayout;
   if (s.screen.screenState == app::screen::kModePanel) {
     if (v.listCount("lstCanal") == 4 && isLayout(layout)) v.setListIndex("lstCanal", indexOfLayout(layout));
     return;
@@ -203,11 +202,11 @@ void restoreFavourite(app::Session& s) {
     v.setListIndex("lstListe", *first);
     v.setListTopIndex("lstListe", topIndexFor(*first));
   }
-  if (layout == kLayoutAllOn2) return;
+  if (layout == ChannelLayout::AllOn2) return;
   if (!isLayout(layout)) return;
   v.clearList("lstInstrumentSynthe1");
   for (int m : partMessages(layout)) v.addListItem("lstInstrumentSynthe1", s.messages(m));
-  v.setListIndex("lstInstrumentSynthe1", layout == kLayoutAllOn1 ? 0 : 1);
+  v.setListIndex("lstInstrumentSynthe1", layout == ChannelLayout::AllOn1 ? 0 : 1);
   v.setListIndex("lstCanal", indexOfLayout(layout));
 }
 
@@ -360,13 +359,15 @@ void ModesPanels::openModePanel() {
   // two one-channel layouts.
   v.clearList("lstCanal");
   int layoutIndex = 0;
-  if (isOneChannelLayout(st.channelLayout) && !ownSongFile(s)) {
-    for (int m : {kLayoutAllOn1, kLayoutAllOn2}) v.addListItem("lstCanal", s.messages(m));
-    layoutIndex = st.channelLayout == kLayoutAllOn1 ? 0 : 1;
+  if (song::oneChannel(st.channelLayout) && s.song.imported()) {
+    for (const ChannelLayout m : {ChannelLayout::AllOn1, ChannelLayout::AllOn2}) {
+      v.addListItem("lstCanal", s.messages(song::captionOf(m)));
+    }
+    layoutIndex = st.channelLayout == ChannelLayout::AllOn1 ? 0 : 1;
   } else {
-    for (int m : kLayoutsInListOrder) v.addListItem("lstCanal", s.messages(m));
-    layoutIndex = st.channelLayout == kLayoutAccpt2 ? 1 : 0;
-    if (isOneChannelLayout(st.channelLayout)) layoutIndex = indexOfLayout(st.channelLayout);
+    for (const ChannelLayout m : kLayoutsInListOrder) v.addListItem("lstCanal", s.messages(song::captionOf(m)));
+    layoutIndex = st.channelLayout == ChannelLayout::Accpt2 ? 1 : 0;
+    if (song::oneChannel(st.channelLayout)) layoutIndex = indexOfLayout(st.channelLayout);
   }
   v.setGeometry("lstCanal", 500, 2500 + kModeRowHeight * extraRows, 4500, 1000);
   v.setFontSize("lstCanal", 8);
@@ -408,7 +409,7 @@ void ModesPanels::confirmModePanel() {
   auto& v = s.view();
   auto& st = s.settings;
   const std::string oldMode = st.playMode;
-  const int oldLayout = st.channelLayout;
+  const ChannelLayout oldLayout = st.channelLayout;
 
   // 1. The play mode, and the audio flow that follows it.
   const std::vector<std::string> offered = offeredPlayModes(audioAvailable(s));
@@ -425,21 +426,21 @@ void ModesPanels::confirmModePanel() {
 
   // 2. The layout: an imported song always plays on one channel.
   if (v.listIndex("lstCanal") < 0) v.setListIndex("lstCanal", 0);
-  int layout = 0;
+  ChannelLayout layout = ChannelLayout::None;
   const int canal = v.listIndex("lstCanal");
   if (v.listCount("lstCanal") == 2) {
-    layout = canal == 1 ? kLayoutAllOn2 : kLayoutAllOn1;  // the short list of an imported song
+    layout = canal == 1 ? ChannelLayout::AllOn2 : ChannelLayout::AllOn1;  // the short list of an imported song
   } else {
     layout = layoutOfIndex(canal);
   }
-  if (layout == 0) layout = kLayoutAccpt1;
-  if (!ownSongFile(s)) layout = kLayoutAllOn1;
+  if (layout == ChannelLayout::None) layout = ChannelLayout::Accpt1;
+  if (s.song.imported()) layout = ChannelLayout::AllOn1;
   st.channelLayout = layout;
-  if (ownSongFile(s)) rememberLastLayout(s);
+  if (!s.song.imported()) rememberLastLayout(s);
 
   // 3. The timing of the two channels.
   if (!st.organMode) {
-    if (isOneChannelLayout(layout)) {
+    if (song::oneChannel(layout)) {
       st.synthLatencyMs = 0;
       oneChannelTiming(s);
     } else {
@@ -469,7 +470,7 @@ void ModesPanels::closePanels() {
 
 void ModesPanels::refuseInOrganMode() { s_.view().messageBox(s_.messages(1243), s_.messages(1190), app::Buttons::Ok); }
 
-void ModesPanels::fillParts(int layout, int selected) {
+void ModesPanels::fillParts(ChannelLayout layout, int selected) {
   auto& v = s_.view();
   v.clearList("lstInstrumentSynthe1");
   for (int m : partMessages(layout)) v.addListItem("lstInstrumentSynthe1", s_.messages(m));
@@ -514,11 +515,11 @@ void ModesPanels::openProgramPanel() {
   v.setGeometry("lstListe", 100, 300, 2750, 5100);
   v.setFontSize("lstListe", 8);
   v.setVisible("lstListe", true);
-  if (!isLayout(st.channelLayout)) st.channelLayout = kLayoutAllOn1;
-  const int layout = st.channelLayout;
+  if (!isLayout(st.channelLayout)) st.channelLayout = ChannelLayout::AllOn1;
+  const ChannelLayout layout = st.channelLayout;
 
   // The parts of the layout, the melody chosen when there are two.
-  const int part = isOneChannelLayout(layout) ? 0 : 1;
+  const int part = song::oneChannel(layout) ? 0 : 1;
   const int* program = programOfPart(st, layout, part);
   if (program) selectInstrument(*program);
 
@@ -545,7 +546,7 @@ void ModesPanels::openProgramPanel() {
   v.setCancelButton("cmdTriTitre");
 
   v.clearList("lstCanal");
-  for (int m : kLayoutsInListOrder) v.addListItem("lstCanal", s.messages(m));
+  for (const ChannelLayout m : kLayoutsInListOrder) v.addListItem("lstCanal", s.messages(song::captionOf(m)));
   v.setGeometry("lstCanal", 3100, 2000, 2800, 1000);
   v.setFontSize("lstCanal", 8);
   v.setListIndex("lstCanal", indexOfLayout(layout));
@@ -566,23 +567,23 @@ void ModesPanels::chooseLayout() {
   auto& s = s_;
   auto& v = s.view();
   auto& st = s.settings;
-  int layout = 0;
+  ChannelLayout layout = ChannelLayout::None;
   if (s.screen.screenState == app::screen::kModePanel && v.listCount("lstCanal") == 2) {
-    layout = v.listIndex("lstCanal") == 1 ? kLayoutAllOn2 : kLayoutAllOn1;
+    layout = v.listIndex("lstCanal") == 1 ? ChannelLayout::AllOn2 : ChannelLayout::AllOn1;
   } else {
     layout = layoutOfIndex(v.listIndex("lstCanal"));
   }
-  if (layout == 0) return;
+  if (layout == ChannelLayout::None) return;
   if (!s.app.twoSynthRouting) {
-    st.channelLayout = kLayoutAccpt1;
+    st.channelLayout = ChannelLayout::Accpt1;
     return;
   }
-  const int old = st.channelLayout;
+  const ChannelLayout old = st.channelLayout;
   // The latency follows which synthesizer plays the accompaniment.
-  const bool swapped = (old == kLayoutAccpt1 && layout == kLayoutAccpt2) ||
-                       (old == kLayoutAccpt2 && layout == kLayoutAccpt1);
+  const bool swapped = (old == ChannelLayout::Accpt1 && layout == ChannelLayout::Accpt2) ||
+                       (old == ChannelLayout::Accpt2 && layout == ChannelLayout::Accpt1);
   if (swapped) st.synthLatencyMs = -st.synthLatencyMs;
-  if (isOneChannelLayout(layout)) st.synthLatencyMs = 0;
+  if (song::oneChannel(layout)) st.synthLatencyMs = 0;
   st.channelLayout = layout;
   if (layout != old) markChanged(s);
   if (s.screen.screenState != app::screen::kProgramPanel) return;
@@ -658,21 +659,21 @@ void ModesPanels::confirmProgramPanel() {
   }
   v.setText("lblVolume", s.messages(148));
   v.setForeColor("lblVolume", kRed);
-  const int layout = st.channelLayout;
+  const ChannelLayout layout = st.channelLayout;
   int part = v.listIndex("lstInstrumentSynthe1");
-  if (part < 0) part = isOneChannelLayout(layout) ? 0 : 1;
+  if (part < 0) part = song::oneChannel(layout) ? 0 : 1;
   // Store into the slot of the part as listed (the listed order already
   // says which part is the accompaniment).
-  int* slot = programOfPart(st, layout, isOneChannelLayout(layout) ? 0 : part);
+  int* slot = programOfPart(st, layout, song::oneChannel(layout) ? 0 : part);
   if (!slot) return;
   const bool changed = *slot != instrument;
   *slot = instrument;
-  if (isOneChannelLayout(layout)) {
+  if (song::oneChannel(layout)) {
     oneChannelTiming(s);
   }
   v.setVisible("lblVolume", true);
   if (changed) instrumentsChanged(s);
-  if (!isOneChannelLayout(layout) && !st.organMode) song::call(s.loadHooks.AppliquerDifferencelatence, s);
+  if (!song::oneChannel(layout) && !st.organMode) song::call(s.loadHooks.AppliquerDifferencelatence, s);
   // "OK makes this instrument play on this channel": heard at once when the
   // devices are open, else with the next start of play.
   if (s.midi().DevicesOpen()) s.midi().SendLayoutPrograms();

@@ -28,22 +28,18 @@ class Session;
 
 namespace lyravo::control::modes {
 
-using song::kLayoutAccpt1;
-using song::kLayoutAccpt2;
-using song::kLayoutAllOn1;
-using song::kLayoutAllOn2;
+using song::ChannelLayout;
 
-// The layouts in the order lstCanal lists them: 23, 1143, 22, 1166.
-int layoutOfIndex(int index);      // 0 for an index outside 0..3
-int indexOfLayout(int layout);     // -1 for a value that is no layout
-bool isLayout(int layout);
-bool isOneChannelLayout(int layout);  // 22 and 1166
+// The layouts in the order lstCanal lists them: Accpt1, Accpt2, AllOn1, AllOn2.
+ChannelLayout layoutOfIndex(int index);  // None for an index outside 0..3
+int indexOfLayout(ChannelLayout layout);  // -1 for a value that is no layout
+bool isLayout(ChannelLayout layout);
 
 // The messages that name the parts of a layout in lstInstrumentSynthe1.
-std::vector<int> partMessages(int layout);
+std::vector<int> partMessages(ChannelLayout layout);
 // The program slot a part of a layout shows and stores (part as listed:
 // 0 the first item, 1 the second). nullptr for no such part.
-int* programOfPart(song::SongSettings& settings, int layout, int part);
+int* programOfPart(song::SongSettings& settings, ChannelLayout layout, int part);
 
 // The play modes the mode panel lists, in its order: "Accpt", "Duo",
 // "Mélodie", "Audio" when a recording is attached (`audio`), and "Suivre"
@@ -108,7 +104,7 @@ class ModesPanels : public app::ScreenHandler {
   void confirmProgramPanel();
   void closePanels();
   void showInstrumentFor();
-  void fillParts(int layout, int selected);
+  void fillParts(ChannelLayout layout, int selected);
   void selectInstrument(int program);
   void refuseInOrganMode();
   app::Session& s_;

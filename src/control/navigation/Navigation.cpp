@@ -96,7 +96,7 @@ long rawMarkersIn(const song::Song& song, long first, long last) {
 // (empty for most sections). An imported song has no play order.
 std::vector<std::string> sectionNames(const song::Song& song) {
   std::vector<std::string> names(static_cast<std::size_t>(std::max(song.sectionCount, 0)) + 1);
-  if (song.playOrderCount < 1 || song.songSource == "Mid") return names;
+  if (song.playOrderCount < 1 || song.imported()) return names;
   long k = rawMarkersIn(song, 1, entryStart(song, 1) - 1) + 1;
   for (int i = 1; i <= song.playOrderCount; ++i) {
     const long h = std::max(entryStart(song, i), 1L);
@@ -191,7 +191,7 @@ std::vector<std::string> phraseListItems(const app::Session& s) {
   const auto& song = s.song;
   std::vector<std::string> items;
   const std::vector<std::string> names = sectionNames(song);
-  const std::string measureWord = s.messages(song.songSource == "Mid" ? 1268 : 213);
+  const std::string measureWord = s.messages(song.imported() ? 1268 : 213);
   std::string pendingName;
   int n = 0;
   for (int k = 2; k <= song.sectionCount; ++k) {

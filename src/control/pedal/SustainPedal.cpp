@@ -27,7 +27,6 @@ using app::EventArgs;
 
 namespace {
 
-bool importedSong(const app::Session& s) { return s.song.songSource == "Mid"; }
 
 // Which staves the bar-line pedal listens to, from the routing in force.
 adapt::PedalVoices voicesOf(app::Session& s) {
@@ -121,7 +120,7 @@ void SustainPedal::connectHooks() {
     pedalMarkOrdinal_ = 0;
   };
   h.autoPedalAllSongs = [this](app::Session& s) {
-    if (choice.allSongs && !importedSong(s)) applyBarStrokes();
+    if (choice.allSongs && !s.song.imported()) applyBarStrokes();
     suppressSustainIfAsked();
     s.song.songHasPedalMarks = adapt::anyPedalMark(s.song);
   };
@@ -210,7 +209,7 @@ void SustainPedal::putMarksBack() {
 
 bool SustainPedal::applyBarStrokes() {
   auto& song = s_.song;
-  if (importedSong(s_) || choice.strokesPerMeasure == 0) return false;
+  if (s_.song.imported() || choice.strokesPerMeasure == 0) return false;
   // Marks that are exactly what the last placement left are its own, not
   // the musician's: they are replaced, not kept.
   if (marksAreLastAutomatic()) {
@@ -234,7 +233,7 @@ bool SustainPedal::applyBarStrokes() {
 }
 
 bool SustainPedal::holdThroughout() {
-  if (importedSong(s_)) return false;
+  if (s_.song.imported()) return false;
   const bool placed = adapt::ToutPedale(s_.song);
   lastAutomaticMarks_.clear();
   rebuildActions();
@@ -244,7 +243,7 @@ bool SustainPedal::holdThroughout() {
 
 void SustainPedal::rebuildActions() {
   auto& song = s_.song;
-  if (importedSong(s_)) {
+  if (s_.song.imported()) {
     suppressSustainIfAsked();
     return;
   }
@@ -276,7 +275,7 @@ void SustainPedal::apply(const PedalRequest& request) {
 void SustainPedal::changePedalTime(long ms) {
   const long before = s_.app.pedalLatencyMs;
   s_.app.pedalLatencyMs = ms;
-  if (importedSong(s_) || s_.song.eventCount < 1) return;
+  if (s_.song.imported() || s_.song.eventCount < 1) return;
   if (choice.strokesPerMeasure != 0 && marksAreLastAutomatic()) {
     applyBarStrokes();
     return;
@@ -346,7 +345,7 @@ void SustainPedal::mnuPedAuto_Click() {
   auto& s = s_;
   auto& v = s.view();
   const auto& m = s.messages;
-  if (importedSong(s) || s.song.eventCount < 1 || s.screen.isPlaying) return;
+  if (s.song.imported() || s.song.eventCount < 1 || s.screen.isPlaying) return;
   v.messageBox(m(kMsgTwoMethods), m(kMsgAutoPedalTitle), Buttons::Ok);
   const Answer method = v.messageBox(m(kMsgBarsOrHeld), m(kMsgAutoPedalTitle), Buttons::YesNoCancel);
   if (method == Answer::Cancel) return;
@@ -414,7 +413,7 @@ void SustainPedal::mnuRetablirPed_Click() {
   choice.sustainSuppressed = a == Answer::Yes ? 2 : 0;
   sustainRestoredHere_ = true;
   auto& song = s_.song;
-  if (importedSong(s_)) {
+  if (s_.song.imported()) {
     adapt::PedSustainMid(song);
   } else {
     // The song's own pedal lines come back, and the automatic pedal if it
@@ -439,7 +438,7 @@ void SustainPedal::mnuPedDelete_Click() {
     choice.sustainSuppressed = scope == Answer::Yes ? 2 : 1;
     sustainRestoredHere_ = false;
     adapt::removeSustain(song);
-    if (!importedSong(s_)) rebuildActions();
+    if (!s_.song.imported()) rebuildActions();
     v.setVisible("lblDeletePedale", false);
   } else {
     v.setChecked("mnuPedSoft", false);

@@ -645,7 +645,7 @@ void ScoreDisplay::setBars(bool lowerRed) {
   v.setForeColor(lowerRed ? "lblMontreHaut" : "lblMontreBas", kRed);
 }
 
-bool ScoreDisplay::paintLower() const { return s_.scheduler().paintHalf() == "bas"; }
+bool ScoreDisplay::paintLower() const { return s_.scheduler().paintHalf() == playback::PaintHalf::Lower; }
 
 void ScoreDisplay::setPaintLower(bool lower) {
   if (lower) {

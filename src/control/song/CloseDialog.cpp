@@ -34,7 +34,7 @@ void interpretationChosen(app::Session& s) {
   Song& song = s.song;
   auto& hooks = s.loadHooks;
   if (song.postLoadPending) SuiteCmdOK1OuvrirSongQen(s);
-  if (song.songSource != "Mid" && !song.pedalPrepared) {
+  if (!song.imported() && !song.pedalPrepared) {
     call(hooks.DureePedPourCentDepuisPPP, s);
     call(hooks.RemettreDansDureePedFix, s);
     call(hooks.AjusterDureePed, s);

@@ -38,7 +38,8 @@ constexpr long kCuePlaced = -5;
 constexpr long kSongStart = 111, kSongEnd = 112, kSongSkipStart = 221, kSongSkipEnd = 222;
 constexpr long kUserStart = 311, kUserEnd = 312, kUserSkipStart = 321, kUserSkipEnd = 322;
 
-constexpr std::array<int, 4> kLayouts = {22, 23, 1143, 1166};
+constexpr std::array<song::ChannelLayout, 4> kLayouts = {song::ChannelLayout::AllOn1, song::ChannelLayout::Accpt1,
+                                                         song::ChannelLayout::Accpt2, song::ChannelLayout::AllOn2};
 
 bool inTable(const Song& song, long line) { return line >= 1 && line <= song.eventCount; }
 
@@ -70,7 +71,7 @@ int deviceOrFirst(const app::Session& s, long index) {
 
 void applyRouting(app::Session& s, const InterpretationFile& f) {
   auto& a = s.app;
-  if (const int layout = layoutOfCode(s, f.layoutCode); layout != 0) s.settings.channelLayout = layout;
+  if (const auto layout = layoutOfCode(s, f.layoutCode); layout != song::ChannelLayout::None) s.settings.channelLayout = layout;
   if (!f.hasDevices) {
     a.deviceFA = 0;
     a.staffDevice[0] = 0;
@@ -157,7 +158,7 @@ void followUp(app::Session& s) {
     call(hooks.JouerSteinberg, s);
   } else {
     call(hooks.AppliquerDifferencelatence, s);
-    if (song.pedalFixLoaded && song.songSource != "Mid") {
+    if (song.pedalFixLoaded && !song.imported()) {
       call(hooks.RemettreDansDureePedFix, s);
       call(hooks.AjusterDureePed, s);
       song.pedalPrepared = true;
@@ -192,15 +193,15 @@ std::string deviceName(const app::Session& s, long index) {
 
 }  // namespace
 
-int layoutOfCode(const app::Session& s, const std::string& code) {
-  for (int layout : kLayouts) {
-    if (code == std::to_string(layout)) return layout;
+song::ChannelLayout layoutOfCode(const app::Session& s, const std::string& code) {
+  for (const song::ChannelLayout layout : kLayouts) {
+    if (code == std::to_string(song::captionOf(layout))) return layout;
   }
   // Older files wrote the layout's text in the language of the day.
-  for (int layout : kLayouts) {
-    if (!code.empty() && code == s.messages(layout)) return layout;
+  for (const song::ChannelLayout layout : kLayouts) {
+    if (!code.empty() && code == s.messages(song::captionOf(layout))) return layout;
   }
-  return 0;
+  return song::ChannelLayout::None;
 }
 
 void IndiquerSolo(app::Session& s) { s.settings.soloKeyName = s.messages(keyNameMessage(s.settings.keyTone)); }
@@ -231,7 +232,7 @@ int insertLetter(std::string& letters, char letter) {
 void rebuildVelocityMaps(app::Session& s) {
   Song& song = s.song;
   const auto& st = s.settings;
-  if (song.songSource == "Mid") {
+  if (song.imported()) {
     buildVelocityMap(song.velocityMapFA, song.songMidVelocityMin, song.songMidVelocityMax, st.midVelocityMin,
                      st.midVelocityMax);
     return;
@@ -276,7 +277,7 @@ InterpretationFile captureInterpretation(const app::Session& s) {
   // A lengthening already applied is kept negated; the file holds its value.
   f.lengthenNotesValue = std::labs(a.lengthenNotesValue);
   const bool known = std::find(kLayouts.begin(), kLayouts.end(), st.channelLayout) != kLayouts.end();
-  f.layoutCode = known ? std::to_string(st.channelLayout) : std::string();
+  f.layoutCode = known ? std::to_string(song::captionOf(st.channelLayout)) : std::string();
   f.deviceFA = a.deviceFA;
   f.melodyDevice = a.staffDevice[0];
   f.synthLatencyMs = st.synthLatencyMs;
@@ -329,7 +330,7 @@ InterpretationFile captureInterpretation(const app::Session& s) {
   f.hasAudio = true;
   f.audioStartMs = st.audioStartMs;
   f.audioFileName = st.audioFileName;
-  f.hasMusicianPart = song.songSource == "Mid";
+  f.hasMusicianPart = song.imported();
   f.musicianPart = song.musicianPart;
   return f;
 }
@@ -340,7 +341,7 @@ void applyInterpretationFile(app::Session& s, const InterpretationReadResult& re
   auto& a = s.app;
   const InterpretationFile& f = read.file;
   const int last = read.lastRecord;
-  const bool midi = song.songSource == "Mid";
+  const bool midi = song.imported();
 
   applyFermatas(song, f);
   if (midi && f.hasMusicianPart && !song.midiParts.empty()) {
@@ -545,7 +546,7 @@ void applyDefaultSettings(app::Session& s) {
   }
   // The ranges a song opens with when no interpretation gives others.
   const SongSettings fresh;
-  if (song.songSource == "Mid") {
+  if (song.imported()) {
     st.midVelocityMin = fresh.midVelocityMin;
     st.midVelocityMax = std::max(fresh.midVelocityMax, st.midVelocityMin + 1);
   } else {
@@ -562,7 +563,7 @@ void applyDefaultSettings(app::Session& s) {
   IndiquerSolo(s);
   a.twoSynthRouting = true;
   a.staffDevice[0] = a.deviceFA;
-  st.channelLayout = 22;
+  st.channelLayout = song::ChannelLayout::AllOn1;
   st.synthLatencyMs = 0;
   call(s.loadHooks.AppliquerDifferencelatence, s);
   st.programAccpt1 = 0;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "song/InterpretationFile.h"
+#include "song/SongSettings.h"
 
 namespace lyravo::app {
 class Session;
@@ -56,8 +57,8 @@ void rebuildVelocityMaps(app::Session& session);
 void IndiquerSolo(app::Session& session);
 
 // The channel layout a file's record names: a message number, or (older
-// files) the layout text in the current language; 0 when it names none.
-int layoutOfCode(const app::Session& session, const std::string& code);
+// files) the layout text in the current language; None when it names none.
+song::ChannelLayout layoutOfCode(const app::Session& session, const std::string& code);
 
 // Makes the interpretation of `letter` the one chosen; false when the song
 // has none of that letter.

@@ -239,7 +239,7 @@ void finishOpening(app::Session& s) {
     song.postLoadPending = true;
     hooks.cmdDefault(s);
   }
-  if (s.settings.channelLayout == 22 || s.settings.channelLayout == 1166) s.settings.synthLatencyMs = 0;
+  if (song::oneChannel(s.settings.channelLayout)) s.settings.synthLatencyMs = 0;
   song.loadingSong = false;
   // The interpretation dialogue may have taken the screen; it returns to the
   // performance screen itself.
@@ -295,7 +295,7 @@ LoadResult openSongFile(app::Session& s, LoadStage stage) {
   Song& song = s.song;
   auto& v = s.view();
   for (const char* m : {"mnuPedMainAide", "mnuPedAuto", "mnuLatencePed"}) v.setEnabled(m, true);
-  song.songSource = "Qen";
+  song.songSource = song::SongSource::Own;
   song.skipExpansion = false;
 
   std::vector<long> keptTempos;
@@ -362,7 +362,7 @@ LoadResult openMidiFile(app::Session& s, LoadStage stage) {
   auto& v = s.view();
   const int chosenIn = s.screen.screenState;
   for (const char* m : {"mnuPedMainAide", "mnuPedAuto", "mnuLatencePed"}) v.setEnabled(m, false);
-  song.songSource = "Mid";
+  song.songSource = song::SongSource::Imported;
   s.screen.screenState = screen::kMidiFileList;
   song.skipExpansion = true;
   song.delayMsFromImport = false;
@@ -446,7 +446,7 @@ LoadResult openMidiFile(app::Session& s, LoadStage stage) {
   call(hooks.CalculerAccentTrille, s);
   song.interpretationLetters = listInterpretationLetters(song.songName);
   playback::PointAJour(s);
-  if (st.playMode != "Portée") st.channelLayout = 22;
+  if (st.playMode != "Portée") st.channelLayout = song::ChannelLayout::AllOn1;
   v.setEnabled("mnuPedAuto", false);
   call(hooks.PedSustainMid, s);
   finishOpening(s);
@@ -568,7 +568,7 @@ void SuiteCmdOK1OuvrirSongQen(app::Session& s) {
   Song& song = s.song;
   auto& hooks = s.loadHooks;
   auto& v = s.view();
-  const bool songFile = song.songSource != "Mid";
+  const bool songFile = !song.imported();
   song.postLoadPending = false;
   if (songFile) call(hooks.SeparerNotesProches, s);
   if (s.app.lengthenNotesValue != 0) call(hooks.AllongerNotesCourtes, s);

@@ -72,12 +72,9 @@ std::string lines(const app::Session& s, int first, int last) {
   return text;
 }
 
-bool midiSong(const app::Session& s) { return s.song.songSource == "Mid"; }
 void markChanged(app::Session& s) { s.settings.songSettingsDirty = true; }
 
 // The layouts whose one channel carries melody and accompaniment.
-bool oneChannel(int layout) { return layout == 22 || layout == 1166; }
-bool twoChannels(int layout) { return layout == 23 || layout == 1143; }
 
 int volumeIndex(const std::string& text) {
   const long v = base::leadingNumber(text);
@@ -225,7 +222,7 @@ void SoundPanels::openVelocity() {
   v.setForeColor("Frame1", kRed);
   v.setText("Frame1", s.messages(kMsgVelocityTitle));
   showHelpFrame(s, kMsgVelocityHelp, lines(s, 117, 122));
-  const bool midi = midiSong(s);
+  const bool midi = s.song.imported();
   v.setGeometry("optDuo", 600, 3800, 1500, 300);
   v.setGeometry("optAccpt", 2200, 3800, 1500, 300);
   v.setGeometry("optEcart", 3800, 3800, 2600, 300);
@@ -262,7 +259,7 @@ void SoundPanels::openVelocity() {
 
 SoundPanels::VelocityOption SoundPanels::velocityOption() const {
   const auto& v = s_.view();
-  if (midiSong(s_)) return VelocityOption::Accpt;
+  if (s_.song.imported()) return VelocityOption::Accpt;
   if (v.isChecked("optDuo")) return VelocityOption::Melody;
   if (v.isChecked("optEcart")) return VelocityOption::Gap;
   return VelocityOption::Accpt;
@@ -274,7 +271,7 @@ void SoundPanels::showVelocityRange() {
   auto& s = s_;
   auto& v = s.view();
   auto& st = s.settings;
-  const bool midi = midiSong(s);
+  const bool midi = s.song.imported();
   positioning_ = true;
   const std::string indent(kLabelIndent, ' ');
   switch (velocityOption()) {
@@ -320,7 +317,7 @@ void SoundPanels::slider1Moved(bool released) {
   auto& s = s_;
   auto& v = s.view();
   auto& st = s.settings;
-  const bool midi = midiSong(s);
+  const bool midi = s.song.imported();
   const int value = std::clamp(v.value("Slider1"), kLowestVelocity, kHighestVelocity);
   switch (velocityOption()) {
     case VelocityOption::Accpt: {
@@ -357,7 +354,7 @@ void SoundPanels::slider2Moved(bool released) {
   auto& s = s_;
   auto& v = s.view();
   auto& st = s.settings;
-  const bool midi = midiSong(s);
+  const bool midi = s.song.imported();
   const int value = std::clamp(v.value("Slider2"), kLowestVelocity, kHighestVelocity);
   switch (velocityOption()) {
     case VelocityOption::Accpt: {
@@ -394,12 +391,12 @@ void SoundPanels::confirmVelocity() {
 void SoundPanels::openVolume() {
   auto& s = s_;
   auto& v = s.view();
-  const int layout = s.settings.channelLayout;
+  const song::ChannelLayout layout = s.settings.channelLayout;
   openPanel(s);
   v.clearList("lstListe");
-  if (oneChannel(layout)) {
+  if (song::oneChannel(layout)) {
     v.addListItem("lstListe", "1");
-  } else if (twoChannels(layout)) {
+  } else if (song::twoChannels(layout)) {
     v.addListItem("lstListe", "1 ");
     v.addListItem("lstListe", "2 ");
   } else {
@@ -436,7 +433,7 @@ void SoundPanels::chooseChannel() {
   auto& v = s.view();
   const auto& st = s.settings;
   const int channel = v.listIndex("lstListe");
-  const std::string& text = oneChannel(st.channelLayout) ? st.volumeSingleText
+  const std::string& text = song::oneChannel(st.channelLayout) ? st.volumeSingleText
                             : channel <= 0              ? st.volumeChannel1Text
                                                         : st.volumeChannel2Text;
   const int index = volumeIndex(text);
@@ -456,7 +453,7 @@ bool SoundPanels::volumeKey(const char* list, int character) {
     return true;
   }
   if (character != '+') return false;
-  const int last = twoChannels(s_.settings.channelLayout) ? 1 : v.listCount("lstListe") - 1;
+  const int last = song::twoChannels(s_.settings.channelLayout) ? 1 : v.listCount("lstListe") - 1;
   const int index = v.listIndex("lstListe");
   if (index < last) {
     v.setListIndex("lstListe", index + 1);
@@ -472,7 +469,7 @@ void SoundPanels::confirmVolume() {
   const int index = v.listIndex("lstChoix");
   if (index < 0) return;
   const std::string volume = std::to_string(index + 1);
-  if (oneChannel(st.channelLayout)) st.volumeSingleText = volume;
+  if (song::oneChannel(st.channelLayout)) st.volumeSingleText = volume;
   else if (v.listIndex("lstListe") <= 0) st.volumeChannel1Text = volume;
   else st.volumeChannel2Text = volume;
   st.volumesSet = true;

@@ -39,7 +39,7 @@ void AppliquerDifferencelatence(app::Session& s) {
 bool latencyStartShift(app::Session& s) {
   auto& st = s.settings;
   if (!s.app.twoSynthRouting || st.synthLatencyMs >= 0) return false;
-  if (st.channelLayout != song::kLayoutAccpt1 && st.channelLayout != song::kLayoutAccpt2) return false;
+  if (!song::twoChannels(st.channelLayout)) return false;
   if (s.routing.deviceFAName == s.routing.staffDeviceName(0)) return false;
   if (song::accompanimentOnly(st.playMode.code())) return false;
   auto& song = s.song;

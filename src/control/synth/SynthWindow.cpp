@@ -98,10 +98,10 @@ constexpr int kMutedPad = 20, kAudiblePad = 6;
 
 std::string rowControl(const char* base, int row) { return std::string(base) + "(" + std::to_string(row) + ")"; }
 
-std::vector<long> latencyListValues(bool twoSynthRouting, int channelLayout) {
+std::vector<long> latencyListValues(bool twoSynthRouting, song::ChannelLayout channelLayout) {
   std::vector<long> v;
-  if (twoSynthRouting && channelLayout != song::kLayoutAccpt1 && channelLayout != song::kLayoutAccpt2) return v;
-  const bool descending = twoSynthRouting && channelLayout == song::kLayoutAccpt1;
+  if (twoSynthRouting && !song::twoChannels(channelLayout)) return v;
+  const bool descending = twoSynthRouting && channelLayout == song::ChannelLayout::Accpt1;
   for (int k = 0; k < kLatencyListCount; ++k) {
     const long value = kLatencyListMin + static_cast<long>(k) * kLatencyListStep;
     v.push_back(descending ? -value : value);
@@ -266,7 +266,7 @@ void SynthWindow::layOutTwoSynth() {
   d_.setVisible("lstLatencePortee", false);
   d_.setVisible("lblNpiano", false);
   d_.setVisible("lblSynth1", false);
-  const bool accpt2 = s.settings.channelLayout == song::kLayoutAccpt2;
+  const bool accpt2 = s.settings.channelLayout == song::ChannelLayout::Accpt2;
   // With the overflow notes on, the second device is the electronic organ
   // that plays what the pipes cannot.
   const bool overflow = overflowRowsShown();
@@ -279,7 +279,7 @@ void SynthWindow::layOutTwoSynth() {
   d_.setGeometry("ComboMidiOutFM(0)", atW(0.5), atH(0.1), atW(0.4), atH(0.05));
   for (const char* c : {"lblMidiOutFA", "ComboMidiOutFA", "lblMidiOutFM", "ComboMidiOutFM(0)"}) d_.setVisible(c, true);
   // An imported song has no melody: nothing to route.
-  if (s.song.songSource == "Mid") {
+  if (s.song.imported()) {
     if (!meltedMelodyCombo_) s.app.deviceFM = s.app.staffDevice[0];
     meltedMelodyCombo_ = true;
     s.app.staffDevice[0] = 0;
@@ -589,7 +589,7 @@ void SynthWindow::okTwoSynth() {
   if (s.settings.playMode == "Portée") s.settings.playMode = "Duo";
   // The staff-by-staff layout a play left behind has no place here: the two
   // synthesizers play the accompaniment on channel 1 and the melody on 2.
-  if (s.settings.channelLayout == song::kLayoutPerStaff) s.settings.channelLayout = song::kLayoutAccpt1;
+  if (s.settings.channelLayout == song::ChannelLayout::PerStaff) s.settings.channelLayout = song::ChannelLayout::Accpt1;
   keepConfirmedRouting();
   s.midi().Ouverture();
   closeDialog("OK");
@@ -815,8 +815,8 @@ void SynthWindow::afterProgramPanel() {
   if (s.routing.synthDialogResult != "OK") return;
   s.routing.synthDialogResult.clear();  // only right after the window's OK
   if (!s.app.twoSynthRouting) return;
-  if (s.song.songSource == "Mid") {
-    s.settings.channelLayout = song::kLayoutAllOn1;
+  if (s.song.imported()) {
+    s.settings.channelLayout = song::ChannelLayout::AllOn1;
     s.screen.screenState = scr::kPerformance;
     app::restoreMainWindow(s_);
     s.view().setFocus("cmdPlay");

@@ -17,6 +17,7 @@
 #include "app/ControlEvents.h"
 #include "app/Screens.h"
 #include "app/View.h"
+#include "song/SongSettings.h"
 #include "synth/StaffRouting.h"
 
 namespace lyravo::app {
@@ -35,7 +36,7 @@ constexpr int kLatencyListCount = 401;
 // The values of the list in the order a channel layout shows them: from
 // 1000 down for layout 23, from -1000 up for 1143 and for a staff; empty for
 // the one-channel layouts in two-synthesizer routing.
-std::vector<long> latencyListValues(bool twoSynthRouting, int channelLayout);
+std::vector<long> latencyListValues(bool twoSynthRouting, song::ChannelLayout channelLayout);
 // The entry that shows `latencyMs` (rounded to the step, halves to even),
 // and the top entry that shows it twelve entries down.
 int latencyListIndex(const std::vector<long>& values, long latencyMs);

@@ -211,7 +211,7 @@ void AfficherChronometre(app::Session& session, double nowSeconds) {
 void AppliquerTempoGeneral(app::Session& session, long tempo) {
   auto& hooks = session.loadHooks;
   session.settings.songTempo = tempo;
-  if (session.song.songSource == "Mid") {
+  if (session.song.imported()) {
     DureeReelle(session);
   } else {
     song::call(hooks.StockerDureePedFix, session);
