@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/AppSettings.h"
+
 namespace lyravo::app {
 
 class Session;
-struct AppSettings;
-struct MidiPedalChoice;
 
 inline constexpr const char* kAppSettingsFileName = "Lyravo.lrv";
 

@@ -3,9 +3,9 @@
 #include "app/Session.h"
 #include "base/Colours.h"
 #include "platform/midi/MidiStatus.h"
-#include "playback/Position.h"
+#include "app/PositionDisplay.h"
 #include "playback/Scheduler.h"
-#include "playback/Stop.h"
+#include "app/Stop.h"
 
 namespace lyravo::app {
 
@@ -136,7 +136,7 @@ void PlaybackView::endPress() {
   if (!s_.events.raise("frmMain", ControlEvent::KeyUp, key)) {
     // No key handler: stop here, as the pedal press would.
     if (s_.screen.isPlaying) {
-      playback::Interrompre(s_);
+      app::Interrompre(s_);
       s_.screen.isPlaying = false;
     }
   }
@@ -152,7 +152,7 @@ void PlaybackView::songEndShown() {
 void PlaybackView::measureShown(long phrase, const std::string& measureLabel) {
   auto& view = s_.view();
   view.setFontSize("lblPoint", 25);
-  view.setText("lblPoint", playback::positionText(s_, phrase, measureLabel));
+  view.setText("lblPoint", app::positionText(s_, phrase, measureLabel));
 }
 
 void PlaybackView::positionBlink(bool on) {
@@ -160,9 +160,9 @@ void PlaybackView::positionBlink(bool on) {
   s_.view().setBackColor("lblPoint", on ? kBlue : kColorWindowBackground);
 }
 
-void PlaybackView::positionRefreshed() { playback::PointAJour(s_); }
+void PlaybackView::positionRefreshed() { app::PointAJour(s_); }
 
-void PlaybackView::positionRefreshedAt(long line) { playback::PointAJourLine(s_, line); }
+void PlaybackView::positionRefreshedAt(long line) { app::PointAJourLine(s_, line); }
 
 void PlaybackView::sustainIndicatorOff() { s_.view().setBackColor("lblArriere", kColorWindowBackground); }
 

@@ -2,9 +2,9 @@
 
 #include "app/PlaybackView.h"
 #include "playback/MidiOutput.h"
-#include "playback/Position.h"
+#include "app/PositionDisplay.h"
 #include "playback/Scheduler.h"
-#include "playback/Stop.h"
+#include "app/Stop.h"
 
 namespace lyravo::app {
 
@@ -18,9 +18,9 @@ Session::Session(Platform p)
           song, settings, app, routing, screen, *midi_, platform.timer, *playbackView_})) {
   // The position display belongs to playback; the MIDI output (phrase
   // markers) and the loader reach it through their slots.
-  midi_->PointAJour = [this] { playback::PointAJour(*this); };
-  loadHooks.PointAJour = [](Session& s) { playback::PointAJour(s); };
-  events.on("cmdPlay", ControlEvent::Click, [this](EventArgs&) { playback::cmdPlay_Click(*this); });
+  midi_->PointAJour = [this] { app::PointAJour(*this); };
+  loadHooks.PointAJour = [](Session& s) { app::PointAJour(s); };
+  events.on("cmdPlay", ControlEvent::Click, [this](EventArgs&) { app::cmdPlay_Click(*this); });
 }
 
 Session::~Session() = default;

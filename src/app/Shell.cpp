@@ -12,7 +12,7 @@
 #include "app/Session.h"
 #include "i18n/Language.h"
 #include "playback/MidiOutput.h"
-#include "playback/Stop.h"
+#include "app/Stop.h"
 
 namespace lyravo::app {
 
@@ -137,7 +137,7 @@ void Form_Load(Session& s, ShellHost& host, const ShellOptions& options) {
 
 bool Form_QueryUnload(Session& s, bool cancel) {
   if (s.screen.isPlaying) {
-    playback::Interrompre(s);
+    app::Interrompre(s);
     s.screen.isPlaying = false;
   }
   s.settings.songSettingsDirty = false;

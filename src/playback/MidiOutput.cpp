@@ -8,8 +8,8 @@
 #include <ctime>
 #include <thread>
 
-#include "app/AppSettings.h"
-#include "app/ScreenState.h"
+#include "state/AppSettings.h"
+#include "state/ScreenState.h"
 #include "base/Colours.h"
 #include "base/Text.h"
 #include "base/TimeOfDay.h"
@@ -718,7 +718,7 @@ void MidiOutput::EmettreMidi() {
       currentStaff = song::slotOfStaff(song, e.staff);
     } else if (song::oneChannel(layout)) {
       const long cOne = layout == ChannelLayout::AllOn2 ? 1 : 0;
-      if (!accompOnly && screen_.screenState != app::screen::kListening) {
+      if (!accompOnly && screen_.screenState != state::screen::kListening) {
         if (isOneChannelMelodyKind(kind)) {
           c = cOne;
           v = melodyOneChannel();

@@ -19,10 +19,10 @@
 #include "playback/PlaybackDisplay.h"
 #include "synth/Routing.h"
 
-namespace lyravo::app {
+namespace lyravo::state {
 struct AppSettings;
 struct ScreenState;
-}  // namespace lyravo::app
+}  // namespace lyravo::state
 namespace lyravo::song {
 struct Event;
 struct MidiPart;
@@ -41,9 +41,9 @@ namespace lyravo::playback {
 struct MidiOutputParts {
   song::Song& song;                // the line being sent, the staves, the velocity maps
   song::SongSettings& settings;    // layout, octaves, organ, latency (cleared for one synthesizer)
-  app::AppSettings& app;           // routing form and the devices chosen
+  state::AppSettings& app;           // routing form and the devices chosen
   synth::Routing& routing;         // per-staff routing; the device names found at opening
-  const app::ScreenState& screen;  // note-by-note listening plays at a plain velocity
+  const state::ScreenState& screen;  // note-by-note listening plays at a plain velocity
   midi::MidiOutDevices& devices;
   MidiDisplay& display;
   base::TimeOfDay& clock;  // journal stamps and key strikes
@@ -223,9 +223,9 @@ class MidiOutput {
 
   song::Song& song_;
   song::SongSettings& settings_;
-  app::AppSettings& app_;
+  state::AppSettings& app_;
   synth::Routing& routing_;
-  const app::ScreenState& screen_;
+  const state::ScreenState& screen_;
   midi::MidiOutDevices& devices_;
   MidiDisplay& display_;
   base::TimeOfDay* clock_;

@@ -1,24 +1,22 @@
 #pragma once
-// The position display: phrase and measure reached, in lblPoint, and the two
-// score bands shown while the song stands still.
+// Where play stands in the song: the measure a line shows, the score
+// measure of a measure label, the phrase play starts from. The window's
+// position display (app/PositionDisplay.h) is drawn from these.
 #include <string>
 #include <string_view>
 
-namespace lyravo::app {
-class Session;
-}
-
 namespace lyravo::song {
+struct Event;
 struct Song;
-}
+}  // namespace lyravo::song
 
 namespace lyravo::playback {
 
-// "Phrase p" CR LF "Mesure = m" for our own songs, "Point m" for imported
-// ones, in the current language.
-std::string positionText(const app::Session& session, long phrase, std::string_view measureLabel);
-// The text shown at the start of the song: phrase 1, measure "1/1".
-std::string startPositionText(const app::Session& session);
+// A line outside the table reads as an empty line: no sound, delay 0.
+const song::Event& lineOf(const song::Song& song, long line);
+// A measure start with a number of its own ("0" and empty labels have none).
+bool hasMeasureLabel(const song::Event& e);
+
 // The line whose phrase and measure the display shows when the scheduler
 // reaches the measure start `line`. A numbered measure start shows itself.
 // An unnumbered one (empty label or "0") shows the measure still in
@@ -32,11 +30,5 @@ std::string scoreMeasureKey(std::string_view measureLabel);
 // The first section of the play order that is a phrase, where play starts
 // from the top; the current section when there is none.
 int firstPhraseSection(const song::Song& song);
-
-// PointAJour ("bring up to date"): refreshes the position display for
-// currentLine.
-void PointAJour(app::Session& session);
-// The same for another line (the line a latency-shifted note belongs to).
-void PointAJourLine(app::Session& session, long line);
 
 }  // namespace lyravo::playback

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/AppSettings.h"
-#include "app/ScreenState.h"
+#include "state/AppSettings.h"
+#include "state/ScreenState.h"
 #include "base/Text.h"
 #include "platform/midi/MidiStatus.h"
 #include "platform/timer/HiTimer.h"
@@ -19,13 +19,6 @@
 namespace lyravo::playback {
 
 namespace {
-
-// A line outside the table reads as an empty line: no sound, delay 0.
-const song::Event& lineOf(const song::Song& song, long line) {
-  static const song::Event empty;
-  if (line < 1 || line >= static_cast<long>(song.events.size())) return empty;
-  return song.at(line);
-}
 
 using base::leadingNumber;
 
@@ -118,7 +111,7 @@ Scheduler::~Scheduler() {
 // --- Small helpers ---------------------------------------------------------
 
 bool Scheduler::ownSong() const { return !song_.imported(); }
-bool Scheduler::inTempoEditor() const { return screen_.screenState == app::screen::kTempoEditor; }
+bool Scheduler::inTempoEditor() const { return screen_.screenState == state::screen::kTempoEditor; }
 bool Scheduler::accompanimentOnly() const { return song::accompanimentOnly(settings_.playMode.code()); }
 
 void Scheduler::setStep(Step step) {
@@ -378,7 +371,7 @@ void Scheduler::wakeForNextDeadline() {
 void Scheduler::tickBody() {
   const int screen = screen_.screenState;
   // Latency measure of the synthesizer set-up.
-  if ((screen == app::screen::kLatencyPhase1 || screen == app::screen::kLatencyPhase2) &&
+  if ((screen == state::screen::kLatencyPhase1 || screen == state::screen::kLatencyPhase2) &&
       (latencyMeasurePhase_ == 1 || latencyMeasurePhase_ == 3) &&
       elapsedMs(subTicks_, subCarryMs_) >= nextDelayMs_) {
     subTicks_ = 0;
@@ -419,7 +412,7 @@ void Scheduler::tickBody() {
 
 void Scheduler::pedalActionsOfLineJustPlayed() {
   // The descent test works the pedal on its own: the song's actions wait.
-  if (screen_.screenState == app::screen::kPedalDescent) return;
+  if (screen_.screenState == state::screen::kPedalDescent) return;
   if (pressState_ == Timed::Waiting || releaseState_ == Timed::Waiting) return;
   auto& song = song_;
   const song::Event& just = lineOf(song, song.currentLine - 1);
@@ -604,16 +597,16 @@ void Scheduler::runScreenPattern() {
   }
   switch (screen_.screenState) {
     // The latency measure is timed by its own phases, not by steps.
-    case app::screen::kLatencyPhase1:
-    case app::screen::kLatencyPhase2:
+    case state::screen::kLatencyPhase1:
+    case state::screen::kLatencyPhase2:
       if (latencyMeasurePhase_ != 0) break;
       JouerEtape();
       break;
-    case app::screen::kPreloadScale: preloadScaleStep(); break;
-    case app::screen::kLatencyNote: latencyTestNote(); break;
-    case app::screen::kLatencyNoteOff: latencyTestEnd(); break;
-    case app::screen::kRepeatTest: repeatedNoteStep(); break;
-    case app::screen::kPedalDescent: pedalTestStep(); break;
+    case state::screen::kPreloadScale: preloadScaleStep(); break;
+    case state::screen::kLatencyNote: latencyTestNote(); break;
+    case state::screen::kLatencyNoteOff: latencyTestEnd(); break;
+    case state::screen::kRepeatTest: repeatedNoteStep(); break;
+    case state::screen::kPedalDescent: pedalTestStep(); break;
     default: JouerEtape(); break;
   }
 }
@@ -627,7 +620,7 @@ void Scheduler::preloadScaleStep() {
   if (preloadScaleIndex_ >= kPreloadScaleLength) {
     // The scale is over: back to the performance screen.
     preloadScaleIndex_ = 0;
-    screen_.screenState = app::screen::kPerformance;
+    screen_.screenState = state::screen::kPerformance;
     timer_.setEnabled(false);
     song_.currentSection = firstPhraseSection(song_);
     display_.positionRefreshed();
@@ -649,7 +642,7 @@ void Scheduler::latencyTestNote() {
   long status = midi::noteOn(melodyFirst ? 0 : 1);
   long n = note, v = 60;
   midi_.EnvoyerMidi(status, n, v);
-  screen_.screenState = app::screen::kLatencyNoteOff;
+  screen_.screenState = state::screen::kLatencyNoteOff;
   timer_.setPeriodMs(kLatencyTestHoldMs);
 }
 
@@ -819,7 +812,7 @@ Scheduler::Flow Scheduler::runAction() {
         out.noteStatus = midi::kNoteOn;
         if (next > song.eventCount) {
           PourLeModule();
-          screen_.screenState = app::screen::kNoteList;
+          screen_.screenState = state::screen::kNoteList;
           display_.languageMenuDisabled();
           return Flow::Return;
         }
@@ -973,7 +966,7 @@ Scheduler::Flow Scheduler::commonPart() {
   const long cur = song.currentLine;
   if (cur > song.eventCount) {  // the end of the song
     songEnded_ = true;
-    if (screen == app::screen::kTempoEditor && hooks.redrawTempoCursor) hooks.redrawTempoCursor();
+    if (screen == state::screen::kTempoEditor && hooks.redrawTempoCursor) hooks.redrawTempoCursor();
     PourLeModule();
     paintFromTop();
     display_.menusEnabled();
@@ -995,9 +988,9 @@ Scheduler::Flow Scheduler::commonPart() {
   }
   Verdict verdict = Verdict::None;
   if (song::isMeasureStart(kind)) {
-    if (screen == app::screen::kTempoEditor) {
+    if (screen == state::screen::kTempoEditor) {
       if (hooks.curseurTempo) hooks.curseurTempo(leadingNumber(e.extras().measureLabel));
-    } else if (screen == app::screen::kPerformance && step_ != Step::MeasureShown) {
+    } else if (screen == state::screen::kPerformance && step_ != Step::MeasureShown) {
       if (latencyCompensation()) {
         verdict = Verdict::Mauvaise;
         setStep(Step::Silent);
@@ -1100,7 +1093,7 @@ void Scheduler::PourLeModule() {
 
 void Scheduler::TimerVB6() {
   if (app_.suiteMode && hooks.suiteNextSong) {
-    screen_.screenState = app::screen::kSongLists;
+    screen_.screenState = state::screen::kSongLists;
     hooks.suiteNextSong();
     return;
   }

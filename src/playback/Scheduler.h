@@ -32,10 +32,10 @@
 
 #include "playback/PlaybackDisplay.h"
 
-namespace lyravo::app {
+namespace lyravo::state {
 struct AppSettings;
 struct ScreenState;
-}  // namespace lyravo::app
+}  // namespace lyravo::state
 namespace lyravo::song {
 struct Song;
 struct SongSettings;
@@ -162,9 +162,9 @@ enum class PaintHalf { Upper, Lower };
 struct SchedulerParts {
   song::Song& song;
   song::SongSettings& settings;  // play mode, layout, latency, transposition...
-  const app::AppSettings& app;   // the routing form and the suite mode
+  const state::AppSettings& app;   // the routing form and the suite mode
   const synth::Routing& routing;
-  app::ScreenState& screen;
+  state::ScreenState& screen;
   MidiOutput& midi;
   timer::HiTimer& timer;
   SchedulerDisplay& display;
@@ -382,9 +382,9 @@ class Scheduler {
 
   song::Song& song_;
   song::SongSettings& settings_;
-  const app::AppSettings& app_;
+  const state::AppSettings& app_;
   const synth::Routing& routing_;
-  app::ScreenState& screen_;
+  state::ScreenState& screen_;
   MidiOutput& midi_;
   timer::HiTimer& timer_;
   SchedulerDisplay& display_;

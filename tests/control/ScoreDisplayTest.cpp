@@ -17,7 +17,7 @@
 #include "base/Colours.h"
 #include "control/keyboard/Keyboards.h"
 #include "control/score/ScoreDisplay.h"
-#include "playback/Position.h"
+#include "app/PositionDisplay.h"
 #include "song/SongTable.h"
 #include "support/TempFolder.h"
 
@@ -456,7 +456,7 @@ TEST_F(ScoreDisplayTest, AfterANavigationKeyPlayKeepsTheBandsItShowed) {
     score.OuvrirSco();
     ASSERT_TRUE(score.scoreShown());
     control::navigation::goToPhrase(rig.session.song, c.fromPhrase);
-    playback::PointAJour(rig.session);
+    app::PointAJour(rig.session);
 
     rig.keyUp(c.key, 0, "");
     if (c.listItem >= 0) {
@@ -499,7 +499,7 @@ TEST_F(ScoreDisplayTest, PlayStartedAgainAtTheFirstMeasureOfABandKeepsItAbove) {
   score.OuvrirSco();
   ASSERT_TRUE(score.scoreShown());
   control::navigation::goToPhrase(rig.session.song, 3);
-  playback::PointAJour(rig.session);
+  app::PointAJour(rig.session);
   rig.space();
   rig.advance(1250);  // measure 11
   rig.space();

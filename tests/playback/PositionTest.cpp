@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "SchedulerRig.h"
-#include "playback/Position.h"
+#include "app/PositionDisplay.h"
 
 namespace lyravo::test {
 namespace {
@@ -15,7 +15,7 @@ TEST(Position, StartOfTheSongShowsTheStartTextAndLeavesTheScoreAlone) {
   const long first = rig.setSong({{"F1E", 0, 0, 0}, {"FA", 60, 64, 100}});
   rig.line(first - 1).editExtras().measureLabel = "7/9";  // whatever the start line says
   rig.session.song.currentLine = first - 1;
-  playback::PointAJour(rig.session);
+  app::PointAJour(rig.session);
   EXPECT_EQ(rig.view.texts["lblPoint"], "Phrase 1\r\nMesure = 1/1");
   EXPECT_EQ(bandPaints, 0);
   EXPECT_EQ(rig.session.midi().sentLog(rig.session.midi().sentLogIndex()), "1/1");
@@ -26,7 +26,7 @@ TEST(Position, ImportedSongsCountPoints) {
   const long first = rig.setSong({{"FA", 60, 64, 100}});
   rig.session.song.songSource = song::SongSource::Imported;
   rig.session.song.currentLine = first - 1;
-  playback::PointAJour(rig.session);
+  app::PointAJour(rig.session);
   EXPECT_EQ(rig.view.texts["lblPoint"], "Phrase 1\r\nPoint 1/1");
 }
 
@@ -43,10 +43,10 @@ TEST(Position, ShowsTheMeasureOfTheChordThatSounds) {
   rig.line(first + 2).editExtras().measureLabel = "2/2";
   rig.line(first + 2).editExtras().phraseOfLine = 3;
   rig.session.song.currentLine = first + 3;  // inside the chord of measure 2
-  playback::PointAJour(rig.session);
+  app::PointAJour(rig.session);
   EXPECT_EQ(rig.view.texts["lblPoint"], "Phrase 3\r\nMesure = 2/2");
   rig.session.song.currentLine = first + 5;  // a later chord of the same measure
-  playback::PointAJour(rig.session);
+  app::PointAJour(rig.session);
   EXPECT_EQ(rig.view.texts["lblPoint"], "Phrase 3\r\nMesure = 2/2");
 }
 
@@ -66,7 +66,7 @@ TEST(Position, PaintsTheScoreBandsWhileStopped) {
   rig.line(first).editExtras().measureLabel = "1/10";
   rig.line(first + 2).editExtras().measureLabel = "2/11";
   rig.session.song.currentLine = first + 3;
-  playback::PointAJour(rig.session);
+  app::PointAJour(rig.session);
   EXPECT_EQ(askedFor, 11);
   EXPECT_EQ(painted, "9,13,ToutesBarres");
   EXPECT_EQ(rig.view.texts["lblMontreHaut"], "\r\n\r\n9");
@@ -87,7 +87,7 @@ TEST(Position, TheBarOfAHalfWithoutABandStaysEmpty) {
   rig.line(first).editExtras().measureLabel = "1/13";
   rig.line(first + 2).editExtras().measureLabel = "2/14";
   rig.session.song.currentLine = first + 3;
-  playback::PointAJour(rig.session);
+  app::PointAJour(rig.session);
   EXPECT_EQ(rig.view.texts["lblMontreHaut"], "\r\n\r\n1\r\n3");
   EXPECT_EQ(rig.view.texts["lblMontreBas"], "");
 }
@@ -96,7 +96,7 @@ TEST(Position, NoteByNoteListAtItsTopShowsTheStartMessage) {
   SchedulerRig rig;
   rig.setSong({{"FA", 60, 64, 100}});
   rig.session.screen.screenState = 5;
-  playback::PointAJour(rig.session);
+  app::PointAJour(rig.session);
   EXPECT_EQ(rig.view.texts["lblPoint"], "Début");
   EXPECT_EQ(rig.session.song.shownSection, 2);
 }
@@ -105,7 +105,7 @@ TEST(Position, OtherScreensShowNothing) {
   SchedulerRig rig;
   rig.setSong({{"FA", 60, 64, 100}});
   rig.session.screen.screenState = 4;
-  playback::PointAJour(rig.session);
+  app::PointAJour(rig.session);
   EXPECT_EQ(rig.view.texts.count("lblPoint"), 0u);
 }
 

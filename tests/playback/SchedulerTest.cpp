@@ -6,7 +6,7 @@
 
 #include "SchedulerRig.h"
 #include "app/ControlEvents.h"
-#include "playback/Stop.h"
+#include "app/Stop.h"
 #include "synth/Latency.h"
 
 namespace lyravo::test {
@@ -406,7 +406,7 @@ TEST_P(SchedulerSubLists, EveryEntryDueLeavesAtItsTimeInListOrder) {
   if (c.stopAtMs >= 0) {
     rig.advance(c.stopAtMs);
     rig.devices.setNowMs(rig.clock.nowMs());
-    playback::Interrompre(rig.session);
+    app::Interrompre(rig.session);
     rig.scheduler().stopPlay();
   }
   rig.advance(300);

@@ -3,7 +3,7 @@
 
 #include "SchedulerRig.h"
 #include "platform/timer/virtual/VirtualOneShotTimer.h"
-#include "playback/Stop.h"
+#include "app/Stop.h"
 #include "playback/WindowTimers.h"
 
 namespace lyravo::test {
@@ -21,7 +21,7 @@ TEST(Stop, SilencesClosesAndStopsTheClock) {
   rig.start();
   rig.advance(300);
   ASSERT_EQ(rig.devices.openCount(0), 1);
-  playback::Interrompre(rig.session);
+  app::Interrompre(rig.session);
   EXPECT_FALSE(rig.clock.enabled());
   EXPECT_EQ(rig.devices.openCount(0), 0);
   EXPECT_EQ(rig.devices.openCount(1), 0);
@@ -46,9 +46,9 @@ TEST(Stop, StoppingTwiceLeavesTwoListingsOnTheClipboard) {
   rig.setSong(body);
   rig.start();
   rig.advance(250);
-  playback::Interrompre(rig.session);
+  app::Interrompre(rig.session);
   EXPECT_EQ(countLines(rig.view.clipboard), 50);
-  playback::Interrompre(rig.session);
+  app::Interrompre(rig.session);
   EXPECT_EQ(countLines(rig.view.clipboard), 100);
   EXPECT_EQ(rig.view.clipboard, rig.session.song.stopDump);
 }
@@ -59,7 +59,7 @@ TEST(Stop, ListingOfAShortSongShowsEmptyLinesAfterItsEnd) {
   rig.line(first).editExtras().measureLabel = "1/1";
   rig.line(first).editExtras().pedalMarks = "a";
   rig.line(first).editExtras().pedalAction = "a;1";
-  playback::Interrompre(rig.session);
+  app::Interrompre(rig.session);
   const std::string& dump = rig.view.clipboard;
   EXPECT_EQ(countLines(dump), 50);
   EXPECT_NE(dump.find("\r\n 3     FA   60   80   250  1/1  a==a;1\r\n"), std::string::npos) << dump;
@@ -74,7 +74,7 @@ TEST(Stop, SustainDownAfterAScheduledPressIsReleased) {
   rig.start();
   rig.advance(50);
   ASSERT_TRUE(rig.session.midi().sustainDown);
-  playback::Interrompre(rig.session);
+  app::Interrompre(rig.session);
   const auto cc = rig.controllers(64);
   ASSERT_GE(cc.size(), 2u);
   EXPECT_EQ(cc.back().data2, 0);
@@ -89,7 +89,7 @@ TEST(Stop, NoSustainReleaseAfterTheScheduledRelease) {
   rig.start();
   rig.advance(150);
   ASSERT_FALSE(rig.session.song.songHasPedalMarks);
-  playback::Interrompre(rig.session);
+  app::Interrompre(rig.session);
   const auto cc = rig.controllers(64);
   ASSERT_EQ(cc.size(), 2u);  // the press and the scheduled release, nothing more
   EXPECT_EQ(cc[1].timeMs, 100);  // with the second line's notes
@@ -102,7 +102,7 @@ TEST(Stop, SoftPedalIsReleasedInAnyCase) {
   rig.session.midi().EnvoyerPedale(67, 127);
   ASSERT_TRUE(rig.session.midi().softDown);
   rig.session.song.songHasPedalMarks = false;
-  playback::Interrompre(rig.session);
+  app::Interrompre(rig.session);
   const auto cc = rig.controllers(67);
   ASSERT_GE(cc.size(), 2u);
   EXPECT_EQ(cc.back().data2, 0);
@@ -131,14 +131,14 @@ struct StopPlay {
 TEST(Stop, SlowNoteOffsOnATimerLeaveAsAfterASleepWithoutHoldingTheStop) {
   StopPlay slept(false);
   const std::size_t before = slept.rig.devices.sent().size();
-  playback::Interrompre(slept.rig.session);
+  app::Interrompre(slept.rig.session);
   const std::vector<midi::SentMessage> expected(slept.rig.devices.sent().begin() + static_cast<long>(before),
                                                 slept.rig.devices.sent().end());
 
   StopPlay timed(true);
   auto& rig = timed.rig;
   const std::size_t start = rig.devices.sent().size();
-  playback::Interrompre(rig.session);
+  app::Interrompre(rig.session);
   // Back from the stop: the sounding notes are silenced, the slow note-offs
   // and the pedal releases wait, the devices stay open for them.
   const std::size_t atReturn = rig.devices.sent().size() - start;
@@ -169,7 +169,7 @@ TEST(Stop, SlowNoteOffsOnATimerLeaveAsAfterASleepWithoutHoldingTheStop) {
 TEST(Stop, StartingAgainDuringThePauseSendsTheSlowNoteOffsFirst) {
   StopPlay timed(true);
   auto& rig = timed.rig;
-  playback::Interrompre(rig.session);
+  app::Interrompre(rig.session);
   rig.session.screen.isPlaying = false;
   rig.clock.advance(20);
   const std::size_t restart = rig.devices.sent().size();

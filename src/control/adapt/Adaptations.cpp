@@ -15,7 +15,7 @@
 #include "i18n/SharedMessages.h"
 #include "platform/midi/MidiStatus.h"
 #include "playback/MidiOutput.h"
-#include "playback/Position.h"
+#include "app/PositionDisplay.h"
 #include "playback/Scheduler.h"
 
 namespace lyravo::control::adapt {
@@ -419,7 +419,7 @@ void Adaptations::lengthenDialog() {
   AllongerNotesCourtes(s);
   song::call(s.loadHooks.RemettreDansDureePedFix, s);
   song::call(s.loadHooks.AjusterDureePed, s);
-  playback::PointAJour(s);
+  app::PointAJour(s);
 }
 
 void Adaptations::separateDialog() {
@@ -465,7 +465,7 @@ void Adaptations::separateDialog() {
   if (!s.song.imported()) keepPedalMarksInMeasures();
   app::restorePerformanceScreen(s);
   if (!reloaded && line >= 1 && line <= s.song.eventCount) s.song.currentLine = line;
-  playback::PointAJour(s);
+  app::PointAJour(s);
   v.setFocus("cmdPlay");
 }
 

@@ -5,7 +5,7 @@
 #include "app/Session.h"
 #include "platform/midi/MidiStatus.h"
 #include "playback/MidiOutput.h"
-#include "playback/Position.h"
+#include "app/PositionDisplay.h"
 #include "playback/Scheduler.h"
 
 namespace lyravo::control::keyboard {
@@ -153,7 +153,7 @@ void KeyboardDisplay::remove() {
   k.keyboardsBuilt = false;
   k.keyboardsShown = false;
   song::call(s.loadHooks.OuvrirSco, s);
-  playback::PointAJour(s);
+  app::PointAJour(s);
 }
 
 void KeyboardDisplay::clickKey(int keyboard, long key) {

@@ -11,7 +11,7 @@
 #include "control/tempo/Tempo.h"
 #include "playback/MidiOutput.h"
 #include "playback/Scheduler.h"
-#include "playback/Stop.h"
+#include "app/Stop.h"
 
 namespace lyravo::control::keys {
 
@@ -220,7 +220,7 @@ void placeListeningLabel(app::Session& s) {
 
 void stopListening(app::Session& s) {
   auto& view = s.view();
-  playback::Interrompre(s);
+  app::Interrompre(s);
   s.screen.isPlaying = false;
   view.setVisible("lblMode", false);
   call(s.keyHooks.noteListHelp);
@@ -353,7 +353,7 @@ void stopSequence(app::Session& s, int& key) {
     backToDelayStep(s);
     call(h.ritardandoOnStop);
   }
-  playback::Interrompre(s);
+  app::Interrompre(s);
   scheduler.stopPlay();
   key = 0;
   view.setEnabled("mnuLangue", true);

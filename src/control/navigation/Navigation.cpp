@@ -11,7 +11,7 @@
 #include "base/Colours.h"
 #include "base/Text.h"
 #include "control/tempo/Tempo.h"
-#include "playback/Position.h"
+#include "app/PositionDisplay.h"
 #include "playback/Scheduler.h"
 #include "song/SongTable.h"
 
@@ -122,7 +122,7 @@ std::string measureOfPhrase(const song::Song& song, long marker) {
 
 // --- Small shared steps ----------------------------------------------------------
 
-void refreshPosition(app::Session& s) { playback::PointAJour(s); }
+void refreshPosition(app::Session& s) { app::PointAJour(s); }
 
 void focusPlay(app::Session& s) { s.view().setFocus("cmdPlay"); }
 

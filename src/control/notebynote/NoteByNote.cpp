@@ -13,7 +13,7 @@
 #include "control/navigation/Navigation.h"
 #include "control/tempo/Tempo.h"
 #include "playback/MidiOutput.h"
-#include "playback/Position.h"
+#include "app/PositionDisplay.h"
 #include "playback/Scheduler.h"
 
 namespace lyravo::control::notebynote {
@@ -237,7 +237,7 @@ void NoteByNote::open() {
   AfficherNpN();
 
   keys::PositionnerLigneSurPtFR(s);
-  playback::PointAJour(s);
+  app::PointAJour(s);
   app::Cacher(s);
   app::DisableMenu(s);
   view.setEnabled("cmdVers", false);
@@ -301,7 +301,7 @@ void NoteByNote::close() {
   // Flashes placed or switched off here are timed (or cleared) now.
   tempo::DureeReelle(s);
   s.screen.screenState = app::screen::kPerformance;
-  playback::PointAJour(s);
+  app::PointAJour(s);
   view.setText("cmdLong", s.messages(246));
   view.setEnabled("mnuLangue", true);
   view.setFocus("cmdPlay");
@@ -385,7 +385,7 @@ void NoteByNote::followPhrase(int line, bool moveEvent) {
     song.shownSection = k;
     if (moveEvent) song.currentLine = std::max(song.sectionStartOr0(k), 1L);
   }
-  playback::PointAJour(s_);
+  app::PointAJour(s_);
 }
 
 void NoteByNote::selectLine(int line) {
@@ -533,7 +533,7 @@ void NoteByNote::press(navigation::Button button) {
         song.currentSection = song.shownSection = first;
         song.currentLine = std::max(song.sectionStartOr0(first), 1L);
       }
-      playback::PointAJour(s_);
+      app::PointAJour(s_);
       view.setFocus(kList);
       break;
     }
@@ -630,7 +630,7 @@ void NoteByNote::startListening() {
     song.currentSection = song.shownSection = k;
     song.currentLine = std::max(song.sectionStartOr0(k), 1L);
   }
-  playback::PointAJour(s);
+  app::PointAJour(s);
 
   long note = song.currentLine;
   while (note <= song.eventCount && !isMelody(song.at(note).kind)) ++note;

@@ -19,7 +19,7 @@
 #include "control/pedal/PedalMessages.h"
 #include "control/pedal/SustainPedal.h"
 #include "playback/MidiOutput.h"
-#include "playback/Position.h"
+#include "app/PositionDisplay.h"
 #include "playback/Scheduler.h"
 
 namespace lyravo::control::pedal {
@@ -274,7 +274,7 @@ void SustainPedal::showMark(long line) {
   auto& v = s.view();
   auto& song = s.song;
   song.currentLine = line;
-  playback::PointAJour(s);
+  app::PointAJour(s);
   const std::vector<PedalItem> items = sustainItems(song.at(line).extras().pedalMarks);
   const std::size_t k = static_cast<std::size_t>(std::max(pedalMarkOrdinal_, 1) - 1);
   const bool press = k < items.size() && items[k].direction != adapt::kRelease && items[k].direction != adapt::kHeldLift;

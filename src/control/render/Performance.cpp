@@ -4,7 +4,7 @@
 #include "platform/timer/virtual/VirtualTimer.h"
 #include "playback/MidiOutput.h"
 #include "playback/Scheduler.h"
-#include "playback/Stop.h"
+#include "app/Stop.h"
 
 namespace lyravo::control::render {
 
@@ -81,7 +81,7 @@ void Performance::start() {
 }
 
 void Performance::stop() {
-  playback::Interrompre(s_);
+  app::Interrompre(s_);
   s_.screen.isPlaying = false;
   s_.scheduler().stopPlay();
 }

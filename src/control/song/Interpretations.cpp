@@ -11,7 +11,7 @@
 #include "i18n/SharedMessages.h"
 #include "song/Pitch.h"
 #include "control/tempo/Tempo.h"
-#include "playback/Position.h"
+#include "app/PositionDisplay.h"
 #include "playback/Scheduler.h"
 #include "song/Expand.h"
 #include "song/MidiParts.h"
@@ -172,7 +172,7 @@ void followUp(app::Session& s) {
         break;
       }
     }
-    playback::PointAJour(s);
+    app::PointAJour(s);
     app::Cacher(s);
     app::EnableFrame2(s);
     app::EnableFrame4(s);

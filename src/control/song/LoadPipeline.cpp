@@ -13,7 +13,7 @@
 #include "app/Captions.h"
 #include "i18n/SharedMessages.h"
 #include "playback/MidiOutput.h"
-#include "playback/Position.h"
+#include "app/PositionDisplay.h"
 #include "app/Session.h"
 #include "control/tempo/Tempo.h"
 #include "song/Expand.h"
@@ -285,7 +285,7 @@ void afterExpansion(app::Session& s) {
   song.loadedBefore = true;
   app::Traduire(s);
   setStartPosition(song);
-  playback::PointAJour(s);
+  app::PointAJour(s);
   if (hasAudioCompanion(song.songName)) s.platform.wave.setFileName(song.songName + ".wav");
   call(hooks.pedalAfterLoad, s);
   finishOpening(s);
@@ -445,7 +445,7 @@ LoadResult openMidiFile(app::Session& s, LoadStage stage) {
   if (!song.reloading) call(hooks.fillRouting, s);
   call(hooks.CalculerAccentTrille, s);
   song.interpretationLetters = listInterpretationLetters(song.songName);
-  playback::PointAJour(s);
+  app::PointAJour(s);
   if (st.playMode != "Portée") st.channelLayout = song::ChannelLayout::AllOn1;
   v.setEnabled("mnuPedAuto", false);
   call(hooks.PedSustainMid, s);

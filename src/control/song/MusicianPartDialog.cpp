@@ -8,7 +8,7 @@
 #include "base/Colours.h"
 #include "control/song/LoadPipeline.h"
 #include "i18n/SharedMessages.h"
-#include "playback/Position.h"
+#include "app/PositionDisplay.h"
 #include "song/MidiParts.h"
 #include "song/Pitch.h"
 
@@ -121,7 +121,7 @@ void MusicianPartDialog::close() {
   auto& s = s_;
   s.view().setEnabled("mnuLangue", true);
   app::restorePerformanceScreen(s);
-  playback::PointAJour(s);
+  app::PointAJour(s);
 }
 
 }  // namespace lyravo::song

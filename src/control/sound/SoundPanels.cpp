@@ -13,7 +13,7 @@
 #include "i18n/SharedMessages.h"
 #include "playback/MidiOutput.h"
 #include "playback/Scheduler.h"
-#include "playback/Stop.h"
+#include "app/Stop.h"
 #include "control/song/Interpretations.h"
 
 namespace lyravo::control::sound {
@@ -586,7 +586,7 @@ void SoundPanels::stopReferenceTone() {
   auto& s = s_;
   if (s.scheduler().step() != playback::Step::ReferenceTone) return;
   s.scheduler().endReferenceTone();
-  playback::Interrompre(s);
+  app::Interrompre(s);
   if (savedLine_ >= 1) s.song.currentLine = savedLine_;
 }
 

@@ -6,7 +6,7 @@
 #include "base/Text.h"
 #include "platform/midi/MidiStatus.h"
 #include "playback/MidiOutput.h"
-#include "playback/Position.h"
+#include "app/PositionDisplay.h"
 #include "playback/Scheduler.h"
 
 namespace lyravo::control::synth {
@@ -126,7 +126,7 @@ void Preloading::finish(bool stopped) {
     s.settings.songSettingsDirty = false;
     song.currentLine = std::max(song.sectionStartOr0(2), 1L);
     if (song.sectionCount >= 2) song.currentSection = 2;
-    playback::PointAJour(s);
+    app::PointAJour(s);
     app::Cacher(s);
     app::Photo(s);
     app::EnableMenu(s);
@@ -137,7 +137,7 @@ void Preloading::finish(bool stopped) {
     return;
   }
   song.currentLine = 1;
-  playback::PointAJour(s);
+  app::PointAJour(s);
   app::EnableMenu(s);
   app::EnableFrame2(s);
   app::EnableFrame4(s);

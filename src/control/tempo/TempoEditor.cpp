@@ -14,7 +14,7 @@
 #include "control/navigation/Navigation.h"
 #include "control/tempo/Tempo.h"
 #include "control/tempo/TempoSteps.h"
-#include "playback/Position.h"
+#include "app/PositionDisplay.h"
 #include "playback/Scheduler.h"
 
 namespace lyravo::control::tempo {
@@ -302,7 +302,7 @@ void TempoEditor::close() {
   backToPhrase(song);
   song.shownSection = song.currentSection;
   song.currentLine = std::max(song.sectionStartOr0(song.currentSection), songStart(song));
-  playback::PointAJour(s);
+  app::PointAJour(s);
 
   v.setText("cmdLong", s.messages(246));
   s.screen.screenState = app::screen::kPerformance;

@@ -15,7 +15,7 @@
 #include "control/tempo/TempoEditor.h"
 #include "control/tempo/TempoSteps.h"
 #include "i18n/SharedMessages.h"
-#include "playback/Position.h"
+#include "app/PositionDisplay.h"
 
 namespace lyravo::control::tempo {
 
@@ -595,7 +595,7 @@ void TempoEditor::toPhrase() {
   const long wanted = std::min(base::leadingNumber(answer), static_cast<long>(highest));
   if (wanted <= 1) {
     toSongStart();
-    playback::PointAJour(s_);
+    app::PointAJour(s_);
     return endMove();
   }
   for (int k = 2; k <= song.sectionCount; ++k) {
@@ -604,7 +604,7 @@ void TempoEditor::toPhrase() {
     if (target == 0) break;
     showLine(target, kForwardColumn);
     FixerFrF1e();
-    playback::PointAJour(s_);
+    app::PointAJour(s_);
     return endMove();
   }
   v.beep();

@@ -1,10 +1,8 @@
 #pragma once
 // Stopping a song that plays, and the Play button.
 namespace lyravo::app {
-class Session;
-}
 
-namespace lyravo::playback {
+class Session;
 
 // Interrompre ("interrupt"): silences everything, releases the pedals,
 // stops the clock and the attached recording, closes the MIDI devices,
@@ -12,13 +10,13 @@ namespace lyravo::playback {
 // the clipboard. It returns at once: the extra slow note-offs, the pedal
 // releases after them, the closing and the emptying follow when the MIDI
 // output's pause is over (see MidiOutput::AllNoteOff).
-void Interrompre(app::Session& session);
+void Interrompre(Session& session);
 
 // Click of cmdPlay: the same command as the foot pedal (key 750), unless
 // the Space release that produced the click was already handled.
-void cmdPlay_Click(app::Session& session);
+void cmdPlay_Click(Session& session);
 
 // The 50-line listing that every stop appends to stopDump.
 constexpr int kStopListingLines = 50;
 
-}  // namespace lyravo::playback
+}  // namespace lyravo::app

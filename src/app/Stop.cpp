@@ -1,4 +1,4 @@
-#include "playback/Stop.h"
+#include "app/Stop.h"
 
 #include <string>
 
@@ -7,7 +7,7 @@
 #include "playback/MidiOutput.h"
 #include "playback/Scheduler.h"
 
-namespace lyravo::playback {
+namespace lyravo::app {
 
 namespace {
 
@@ -40,14 +40,14 @@ void appendListingLine(std::string& out, long i, const song::Event& e) {
 
 }  // namespace
 
-void Interrompre(app::Session& session) {
+void Interrompre(Session& session) {
   auto& midi = session.midi();
   auto& view = session.view();
   auto& scheduler = session.scheduler();
   auto& song = session.song;
 
   midi.AllNoteOff();
-  view.setBackColor("cmdPlay", app::kColorWindowBackground);
+  view.setBackColor("cmdPlay", kColorWindowBackground);
 
   if (session.shell.keyboards.keyboardsShown && scheduler.hooks.resetKeyboards) scheduler.hooks.resetKeyboards();
 
@@ -58,14 +58,14 @@ void Interrompre(app::Session& session) {
     midi.AfterSlowNoteOffs([&midi] {
       if (midi.sustainDown) midi.EnvoyerPedale(midi::kSustainPedal, midi::kPedalUp);
     });
-    view.setBackColor("lblArriere", app::kColorWindowBackground);
+    view.setBackColor("lblArriere", kColorWindowBackground);
     if (scheduler.hooks.clearLiveCapture) scheduler.hooks.clearLiveCapture();
   }
   if (midi.softDown) {
     midi.AfterSlowNoteOffs([&midi] {
       if (midi.softDown) midi.EnvoyerPedale(midi::kSoftPedal, midi::kPedalUp);
     });
-    view.setBackColor("lblAvant", app::kColorWindowBackground);
+    view.setBackColor("lblAvant", kColorWindowBackground);
   }
 
   const bool audio = session.settings.playMode.code() == song::PlayMode::Audio;
@@ -74,7 +74,7 @@ void Interrompre(app::Session& session) {
   if (audio) {
     session.platform.wave.command("stop");
     session.platform.wave.command("close");
-    session.events.raise("cmdDebut", app::ControlEvent::Click);
+    session.events.raise("cmdDebut", ControlEvent::Click);
   }
 
   // The devices close, and the journal empties, once the slow note-offs
@@ -92,16 +92,16 @@ void Interrompre(app::Session& session) {
   view.setClipboardText(dump);
 }
 
-void cmdPlay_Click(app::Session& session) {
+void cmdPlay_Click(Session& session) {
   auto& screen = session.screen;
-  if (screen.screenState == app::screen::kViolin && screen.swallowPlayClick) {
+  if (screen.screenState == screen::kViolin && screen.swallowPlayClick) {
     screen.swallowPlayClick = false;
     return;
   }
   if (screen.altState == 2) return;
   if (screen.altState == 1) screen.altState = 2;
   auto& view = session.view();
-  view.setAlignment("lblLong", app::Align::Center);
+  view.setAlignment("lblLong", Align::Center);
   auto& hooks = session.scheduler().hooks;
   if (hooks.clearPendingMoves) hooks.clearPendingMoves();
   if (screen.spaceHandled) {
@@ -109,9 +109,9 @@ void cmdPlay_Click(app::Session& session) {
     return;
   }
   view.setBackColor("cmdPlay", kMagenta);
-  app::EventArgs key;
-  key.keyCode = app::kPedalKey;
-  session.events.raise("frmMain", app::ControlEvent::KeyUp, key);
+  EventArgs key;
+  key.keyCode = kPedalKey;
+  session.events.raise("frmMain", ControlEvent::KeyUp, key);
 }
 
-}  // namespace lyravo::playback
+}  // namespace lyravo::app
