@@ -183,6 +183,7 @@ TEST(Follower, WaitsAtALongPassageUntilTheSoloistsNextNote) {
   for (double holdMs : {1000.0, 3000.0}) {
     PerformanceShape shape(3);
     shape.withoutMistakes().fermataMs = holdMs;
+    shape.fermataSpreadMs = 0.0;
     const GeneratedPerformance p(score, shape);
     // The performer's note after the fermata.
     const double resumeMs = p.idealMsOf(awaited->scoreMs);

@@ -2,20 +2,20 @@
 
 #include <algorithm>
 #include <limits>
+#include <cstdio>
 
 namespace lyravo::playback::follow {
 namespace {
 
-// How far past the next unplayed melody note the accompaniment may go: this
-// share of the distance to the note after it, and never more than this
-// share of a beat.
-constexpr double kShareOfGapPast = 0.5;
-constexpr double kShareOfBeatPast = 0.5;
+// How far past a missed melody note the accompaniment may go when the next
+// onset is further: this many beats.
+constexpr double kMostPastMissedBeats = 2.0;
 // A note waited for holds the accompaniment just before its own time.
 constexpr double kBeforeAwaitedMs = 0.001;
 // How long, in beats past where the model expects it, the accompaniment
-// waits for a note before it takes it for missed.
-constexpr double kPatienceBeats = 0.2;
+// waits for a note before it takes it for missed: what sounds with the note
+// comes where the model predicts it, as an accompanist who listens does.
+constexpr double kPatienceBeats = 0.0;
 // Held back by more than this many beats, the accompaniment is waiting for
 // the musician: the note that ends the wait sets the place, not the tempo.
 constexpr double kWaitingBeats = 1.0;
@@ -48,14 +48,17 @@ double Follower::limitScoreMs(double nowMs) const {
   // What sounds with the note waits for it a little past where the model
   // expects it; after that the note is taken for missed.
   if (model_.positionAt(nowMs) < n.scoreMs + kPatienceBeats * score_.beatMs) return beforeNote;
-  double gap = score_.beatMs;
+  // Past it: the note was missed (or played wrong), and the accompaniment
+  // goes on with the model up to the next melody onset, where it waits, so
+  // that when the musician stops, it stops too.
+  double following = n.scoreMs + kMostPastMissedBeats * score_.beatMs;
   for (std::size_t i = next + 1; i < melody.size(); ++i) {
     if (melody[i].scoreMs > n.scoreMs) {
-      gap = melody[i].scoreMs - n.scoreMs;
+      following = std::min(following, melody[i].scoreMs - kBeforeAwaitedMs);
       break;
     }
   }
-  return n.scoreMs + std::min(kShareOfGapPast * gap, kShareOfBeatPast * score_.beatMs);
+  return following;
 }
 
 double Follower::expectedPlace(double nowMs) const {
@@ -70,7 +73,7 @@ double Follower::expectedPlace(double nowMs) const {
                                                  : melody[next].scoreMs + kFarthestGuessBeats * score_.beatMs;
     place = std::min(place, farthest);
   }
-  return std::max(place, shownMs_);
+  return place;
 }
 
 bool Follower::waiting(double nowMs) const {
@@ -81,7 +84,10 @@ void Follower::notePlayed(int pitch, double nowMs) {
   if (!begun_) begin(nowMs);
   advance(nowMs);  // what was due before the note leaves first
   const bool wasWaiting = waiting(nowMs);
-  const Match m = matcher_.offer(PlayedNote{pitch, nowMs}, expectedPlace(nowMs));
+  const double ep = expectedPlace(nowMs);
+  const std::size_t before = matcher_.expected();
+  const Match m = matcher_.offer(PlayedNote{pitch, nowMs}, ep);
+  fprintf(stderr, "TR now %.0f pitch %d exp %zu(%.0f) predicted %.0f shown %.0f rate %.3f -> kind %d idx %zu(%.0f)\n", nowMs, pitch, before, before < score_.melody.size() ? score_.melody[before].scoreMs : -1.0, ep, shownMs_, model_.rate(), (int)m.kind, m.index, score_.melody[m.index].scoreMs);
   switch (m.kind) {
     case MatchKind::Extra:
       ++counts_.extra;

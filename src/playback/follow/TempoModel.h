@@ -1,8 +1,10 @@
 #pragma once
-// Where the musician is on the score clock, and how fast they go. Each
-// matched note says where the musician was at its time; the tempo is the
-// pace of the last few matched notes, smoothed and allowed to change by a
-// bounded share per beat so that the accompaniment never lurches. The
+// Where the musician is on the score clock, and how fast they go. The last
+// few matched notes are fitted with a line (time against score time, the
+// latest weighing most): its slope gives the tempo, smoothed and allowed to
+// change by a bounded share per beat so that the accompaniment never
+// lurches, and the line, not the note's own time, gives the phase, so that
+// the timing noise of a single note does not shake the accompaniment. The
 // place is never taken back: when the musician is behind the accompaniment,
 // the accompaniment slows down until the musician has caught up; when the
 // musician is ahead, it goes straight to where they are.
@@ -13,14 +15,22 @@ namespace lyravo::playback::follow {
 
 class TempoModel {
  public:
-  // The share of the tempo the estimate moves towards the observed pace at each note.
-  static constexpr double kSmoothing = 0.5;
-  // The largest change of tempo per beat, as a share of the tempo.
-  static constexpr double kMostChangePerBeat = 0.08;
+  // The share of the tempo the estimate moves towards the observed pace at
+  // each note (the fit has smoothed it already; the bound per beat holds).
+  static constexpr double kSmoothing = 1.0;
+  // The largest change of tempo per beat, as a share of the tempo: a
+  // ritardando into a fermata takes a few tenths over two beats.
+  static constexpr double kMostChangePerBeat = 0.12;
+  // In the fit each older note weighs this share of the next one.
+  static constexpr double kOlderWeight = 0.6;
+  // The phase the line may move a note's place by, in beats either way.
+  static constexpr double kMostPhaseShiftBeats = 0.15;
+  // Notes closer than this many beats bound the tempo change as this many.
+  static constexpr double kShortestStepBeats = 0.25;
   // While the accompaniment waits for the musician to catch up, it goes at this share of the tempo.
   static constexpr double kCatchUpPace = 0.5;
   // Matched notes the observed pace is measured over.
-  static constexpr std::size_t kPaceNotes = 3;
+  static constexpr std::size_t kPaceNotes = 4;
   // The slowest and fastest tempos followed, as a share of the written tempo.
   static constexpr double kSlowestRate = 0.25;
   static constexpr double kFastestRate = 4.0;
@@ -45,6 +55,8 @@ class TempoModel {
   struct Point {
     double ms, scoreMs;
   };
+  // The fitted time of the last note, and the line's slope.
+  double fittedMsOfLast(double& msPerScoreMs) const;
   double beatMs_;
   double anchorMs_ = 0.0, anchorScoreMs_ = 0.0;
   double debtMs_ = 0.0;  // score time to absorb by going slower
