@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <cstdio>
 
 namespace lyravo::playback::follow {
 namespace {
@@ -13,9 +12,11 @@ constexpr double kMostPastMissedBeats = 2.0;
 // A note waited for holds the accompaniment just before its own time.
 constexpr double kBeforeAwaitedMs = 0.001;
 // How long, in beats past where the model expects it, the accompaniment
-// waits for a note before it takes it for missed: what sounds with the note
-// comes where the model predicts it, as an accompanist who listens does.
-constexpr double kPatienceBeats = 0.0;
+// waits for a note before it takes it for missed and goes on past it.
+constexpr double kPatienceBeats = 0.25;
+// How long past where the model predicts it the accompaniment waits to hear
+// a melody note before what sounds with it comes without it.
+constexpr double kGraceMs = 60.0;
 // Held back by more than this many beats, the accompaniment is waiting for
 // the musician: the note that ends the wait sets the place, not the tempo.
 constexpr double kWaitingBeats = 1.0;
@@ -45,9 +46,13 @@ double Follower::limitScoreMs(double nowMs) const {
   const MelodyNote& n = melody[next];
   const double beforeNote = n.scoreMs - kBeforeAwaitedMs;
   if (n.awaited || !matcher_.started()) return beforeNote;
-  // What sounds with the note waits for it a little past where the model
-  // expects it; after that the note is taken for missed.
-  if (model_.positionAt(nowMs) < n.scoreMs + kPatienceBeats * score_.beatMs) return beforeNote;
+  // What sounds with the note comes with it when it comes where the model
+  // predicts it, or a little later; later still, it comes without it, at
+  // the model's time. What comes after waits for the note a little longer;
+  // after that the note is taken for missed.
+  const double place = model_.positionAt(nowMs);
+  if (place < n.scoreMs + kGraceMs * model_.rate()) return beforeNote;
+  if (place < n.scoreMs + kPatienceBeats * score_.beatMs) return n.scoreMs;
   // Past it: the note was missed (or played wrong), and the accompaniment
   // goes on with the model up to the next melody onset, where it waits, so
   // that when the musician stops, it stops too.
@@ -65,7 +70,7 @@ double Follower::expectedPlace(double nowMs) const {
   // The model runs on at the tempo it followed; it does not guess past an
   // awaited note (the musician may hold a fermata as long as they like),
   // nor far past the next note not yet played.
-  double place = model_.positionAt(nowMs);
+  double place = model_.steadyPositionAt(nowMs);
   const auto& melody = score_.melody;
   const std::size_t next = matcher_.expected();
   if (next < melody.size()) {
@@ -84,10 +89,7 @@ void Follower::notePlayed(int pitch, double nowMs) {
   if (!begun_) begin(nowMs);
   advance(nowMs);  // what was due before the note leaves first
   const bool wasWaiting = waiting(nowMs);
-  const double ep = expectedPlace(nowMs);
-  const std::size_t before = matcher_.expected();
-  const Match m = matcher_.offer(PlayedNote{pitch, nowMs}, ep);
-  fprintf(stderr, "TR now %.0f pitch %d exp %zu(%.0f) predicted %.0f shown %.0f rate %.3f -> kind %d idx %zu(%.0f)\n", nowMs, pitch, before, before < score_.melody.size() ? score_.melody[before].scoreMs : -1.0, ep, shownMs_, model_.rate(), (int)m.kind, m.index, score_.melody[m.index].scoreMs);
+  const Match m = matcher_.offer(PlayedNote{pitch, nowMs}, expectedPlace(nowMs));
   switch (m.kind) {
     case MatchKind::Extra:
       ++counts_.extra;

@@ -3,11 +3,12 @@
 // go to the matcher, the matched ones to the tempo model, and the
 // accompaniment's messages leave when the model's estimate of the
 // musician's place reaches their score time. What sounds with a melody
-// note waits for the musician's note a little past where the model expects
-// it; after that the note is taken for missed and the accompaniment goes on
-// at most half the way (and at most half a beat) towards the next one, so
-// that when the musician stops, it waits. It never goes past an awaited
-// note (the first note, the note after a Long passage) before it is played.
+// note comes with the musician's note when it comes where the model
+// predicts it or a little later, else at the model's time; a quarter of a
+// beat later the note is taken for missed and the accompaniment goes on up
+// to the next melody onset (two beats at most), so that when the musician
+// stops, it waits. It never goes past an awaited note (the first note, the
+// note after a Long passage) before it is played.
 //
 // Everything is driven from outside with times in milliseconds: notePlayed
 // when a note arrives, advance on every tick of the clock, finish at the end.

@@ -10,6 +10,7 @@
 // musician is ahead, it goes straight to where they are.
 #include <cstddef>
 #include <deque>
+#include <optional>
 
 namespace lyravo::playback::follow {
 
@@ -25,6 +26,12 @@ class TempoModel {
   static constexpr double kOlderWeight = 0.6;
   // The phase the line may move a note's place by, in beats either way.
   static constexpr double kMostPhaseShiftBeats = 0.15;
+  // The tempo's trend (a rubato, a ritardando) is followed up to this share
+  // of the tempo per beat, each note moving it by this share towards what it
+  // shows, and carried on for at most this many beats past the last note.
+  static constexpr double kMostTrendPerBeat = 0.03;
+  static constexpr double kTrendSmoothing = 0.6;
+  static constexpr double kTrendBeats = 2.0;
   // Notes closer than this many beats bound the tempo change as this many.
   static constexpr double kShortestStepBeats = 0.25;
   // While the accompaniment waits for the musician to catch up, it goes at this share of the tempo.
@@ -46,8 +53,13 @@ class TempoModel {
   // The musician went elsewhere: the place is theirs, the tempo is kept.
   void relocate(double nowMs, double scoreMs);
 
-  // The estimated place at `nowMs` (not before the last observation).
+  // The estimated place at `nowMs` (not before the last observation), the
+  // tempo carried on by its trend: where the accompaniment goes.
   double positionAt(double nowMs) const;
+  // The same at the tempo of the last note, with no trend: where the
+  // musician is looked for (a trend guessed wrong must not make the
+  // matcher skip a note).
+  double steadyPositionAt(double nowMs) const;
   // Score milliseconds per real millisecond (1: as written).
   double rate() const { return rate_; }
 
@@ -56,11 +68,14 @@ class TempoModel {
     double ms, scoreMs;
   };
   // The fitted time of the last note, and the line's slope.
-  double fittedMsOfLast(double& msPerScoreMs) const;
+  double fittedMsOfLast(double& msPerScoreMs, double& centreScoreMs) const;
+  void forgetTrend();
   double beatMs_;
   double anchorMs_ = 0.0, anchorScoreMs_ = 0.0;
   double debtMs_ = 0.0;  // score time to absorb by going slower
   double rate_ = 1.0;
+  double trend_ = 0.0;            // change of rate per score millisecond
+  std::optional<Point> lastFit_;  // the last fit's rate (as ms) at its centre (as scoreMs)
   std::deque<Point> recent_;  // the last matched notes, oldest first
 };
 
