@@ -98,6 +98,7 @@ void Follower::notePlayed(int pitch, double nowMs) {
       ++counts_.matched;
       const MelodyNote& n = score_.melody[m.index];
       model_.observe(nowMs, n.scoreMs, shownMs_, wasWaiting || n.awaited);
+      heard_.push_back(HeardNote{nowMs, n.scoreMs, wasWaiting || n.awaited});
       break;
     }
     case MatchKind::Relocated: {
@@ -107,9 +108,11 @@ void Follower::notePlayed(int pitch, double nowMs) {
       // The notes the place was found from give the tempo at once.
       const auto& first = m.evidence.front();
       model_.relocate(first.first.ms, score_.melody[first.second].scoreMs);
+      heard_.push_back(HeardNote{first.first.ms, score_.melody[first.second].scoreMs, true});
       for (std::size_t k = 1; k < m.evidence.size(); ++k) {
         const double s = score_.melody[m.evidence[k].second].scoreMs;
         model_.observe(m.evidence[k].first.ms, s, s, false);
+        heard_.push_back(HeardNote{m.evidence[k].first.ms, s, false});
       }
       // What lies between the old place and the new one is not played: the
       // accompaniment comes in where the musician is.

@@ -34,6 +34,15 @@ struct SentMessage {
   double scoreMs = 0.0;
 };
 
+// A melody note heard where it was written: when it came, and whether the
+// musician came back to the beat with it (after a wait, a fermata or a jump),
+// so that the time before it says nothing of their tempo.
+struct HeardNote {
+  double ms = 0.0;
+  double scoreMs = 0.0;
+  bool afterWait = false;
+};
+
 struct FollowCounts {
   std::size_t matched = 0;
   std::size_t extra = 0;
@@ -64,6 +73,8 @@ class Follower {
   double tempoRate() const { return model_.rate(); }
   const FollowCounts& counts() const { return counts_; }
   const std::vector<SentMessage>& sent() const { return sent_; }
+  // The melody notes heard, in the order they came.
+  const std::vector<HeardNote>& heard() const { return heard_; }
   const NoteMatcher& matcher() const { return matcher_; }
 
  private:
@@ -82,6 +93,7 @@ class Follower {
   TempoModel model_;
   Send send_;
   std::vector<SentMessage> sent_;
+  std::vector<HeardNote> heard_;
   FollowCounts counts_;
   std::size_t cursor_ = 0;  // the next accompaniment message
   double shownMs_ = 0.0;
