@@ -1,6 +1,7 @@
 #include "playback/follow/Follower.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace lyravo::playback::follow {
@@ -17,6 +18,9 @@ constexpr double kPatienceBeats = 0.25;
 // How long past where the model predicts it the accompaniment waits to hear
 // a melody note before what sounds with it comes without it.
 constexpr double kGraceMs = 60.0;
+// A note matched this many beats or more before the model expected it may
+// have been an added note: the same pitch nearer its time takes its place.
+constexpr double kEarlyMatchBeats = 0.25;
 // Held back by more than this many beats, the accompaniment is waiting for
 // the musician: the note that ends the wait sets the place, not the tempo.
 constexpr double kWaitingBeats = 1.0;
@@ -89,20 +93,25 @@ void Follower::notePlayed(int pitch, double nowMs) {
   if (!begun_) begin(nowMs);
   advance(nowMs);  // what was due before the note leaves first
   const bool wasWaiting = waiting(nowMs);
-  const Match m = matcher_.offer(PlayedNote{pitch, nowMs}, expectedPlace(nowMs));
+  const double expected = expectedPlace(nowMs);
+  const Match m = matcher_.offer(PlayedNote{pitch, nowMs}, expected);
   switch (m.kind) {
     case MatchKind::Extra:
+      if (takeForTheEarlyMatch(pitch, nowMs, expected)) break;
       ++counts_.extra;
       return;
     case MatchKind::Matched: {
       ++counts_.matched;
       const MelodyNote& n = score_.melody[m.index];
-      model_.observe(nowMs, n.scoreMs, shownMs_, wasWaiting || n.awaited);
-      heard_.push_back(HeardNote{nowMs, n.scoreMs, wasWaiting || n.awaited});
+      const bool afterWait = wasWaiting || n.awaited;
+      lastMatch_ = LastMatch{m.index, n.scoreMs - expected, afterWait, model_};
+      model_.observe(nowMs, n.scoreMs, shownMs_, afterWait);
+      heard_.push_back(HeardNote{nowMs, n.scoreMs, afterWait});
       break;
     }
     case MatchKind::Relocated: {
       ++counts_.relocations;
+      lastMatch_.reset();
       const MelodyNote& n = score_.melody[m.index];
       releaseAll(nowMs);
       // The notes the place was found from give the tempo at once.
@@ -122,6 +131,20 @@ void Follower::notePlayed(int pitch, double nowMs) {
     }
   }
   advance(nowMs);
+}
+
+bool Follower::takeForTheEarlyMatch(int pitch, double nowMs, double expected) {
+  // A note matched well before the model expected it, then the same pitch
+  // again nearer its time: the first was an added note (a slip towards the
+  // next note), this one is the note. The model forgets the first.
+  if (!lastMatch_ || lastMatch_->earlyByMs < kEarlyMatchBeats * score_.beatMs) return false;
+  const MelodyNote& n = score_.melody[lastMatch_->index];
+  if (n.pitch != pitch || std::abs(n.scoreMs - expected) >= lastMatch_->earlyByMs) return false;
+  model_ = lastMatch_->modelBefore;
+  model_.observe(nowMs, n.scoreMs, shownMs_, lastMatch_->afterWait);
+  if (!heard_.empty() && heard_.back().scoreMs == n.scoreMs) heard_.back().ms = nowMs;
+  lastMatch_.reset();
+  return true;
 }
 
 void Follower::advance(double nowMs) {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "playback/follow/FollowScore.h"
@@ -87,6 +88,9 @@ class Follower {
   void sendOut(const SentMessage& m);
   void releaseAll(double nowMs);
   void moveCursorTo(double scoreMs);
+  // A repeat of the note last matched, when that one came early: taken for
+  // the note itself (true).
+  bool takeForTheEarlyMatch(int pitch, double nowMs, double expected);
 
   const FollowScore& score_;
   NoteMatcher matcher_;
@@ -94,6 +98,15 @@ class Follower {
   Send send_;
   std::vector<SentMessage> sent_;
   std::vector<HeardNote> heard_;
+  // The last note matched, how far (score ms) before the model's place it
+  // came, and the model as it was before it.
+  struct LastMatch {
+    std::size_t index = 0;
+    double earlyByMs = 0.0;
+    bool afterWait = false;
+    TempoModel modelBefore;
+  };
+  std::optional<LastMatch> lastMatch_;
   FollowCounts counts_;
   std::size_t cursor_ = 0;  // the next accompaniment message
   double shownMs_ = 0.0;
