@@ -10,6 +10,10 @@
 // from: with a melody note played right, with a melody note missed or
 // wrong, between melody notes, and within a beat after an awaited note (the
 // first note, the note after a fermata).
+//
+// FOLLOW_CLEAN=1 in the environment plays the performances without wrong,
+// missed or added notes; FOLLOW_DETAIL=1 prints each song's beat and
+// measure and every onset more than 100 ms off, with its kind.
 // Figures only: no pass or fail.
 #include <algorithm>
 #include <chrono>
@@ -78,6 +82,7 @@ int main() {
       continue;
     }
     const auto score = playback::follow::followScoreOf(session.song);
+    if (std::getenv("FOLLOW_DETAIL")) std::printf("%s beat %.0f measure %.0f end %.0f\n", name, score.beatMs, score.measureMsAt(score.endMs / 2), score.endMs);
     std::vector<double> offs, noteUs;
     std::size_t refinds = 0, lost = 0;
     for (std::uint32_t seed : kSeeds) {
