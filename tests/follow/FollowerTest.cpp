@@ -279,6 +279,32 @@ TEST(TakenTempo, ARitardandoGivesLocalTemposThatSlowThereSavedAndReadBack) {
   }
 }
 
+// A slip towards the next note, half a beat early, then that note in its
+// time: the slip is matched first, and taken back when the note comes, so
+// the accompaniment keeps the musician's beat instead of rushing on.
+TEST(Follower, ANoteSlippedInEarlyDoesNotRushTheAccompaniment) {
+  FollowScore score;
+  score.beatMs = 500;
+  const int part[] = {60, 62, 64, 65, 67, 69};
+  for (std::size_t i = 0; i < 6; ++i) {
+    const double at = 500.0 * static_cast<double>(i);
+    score.melody.push_back({static_cast<long>(2 * i + 1), part[i], at, i == 0});
+    score.accompaniment.push_back({static_cast<long>(2 * i + 2), at, 0x90, static_cast<std::uint8_t>(part[i] - 12), 64});
+    score.accompaniment.push_back({static_cast<long>(2 * i + 2), at + 400, 0x80, static_cast<std::uint8_t>(part[i] - 12), 0});
+  }
+  score.endMs = 3000;
+  const std::vector<PlayedNote> played = {{60, 1000}, {62, 1500}, {64, 2000}, {65, 2250},
+                                          {65, 2500}, {67, 3000}, {69, 3500}};
+  Follower f(score, MatchOptions{});
+  playback::follow::followRecording(f, played, playback::Scheduler::kPeriodMs, kPlayOutMs);
+  for (const auto& m : f.sent()) {
+    if ((m.status & 0xF0) != 0x90 || m.scoreMs < 2000) continue;
+    EXPECT_NEAR(m.ms, 1000 + m.scoreMs, 20) << "the chord of score " << m.scoreMs << " ms";
+  }
+  EXPECT_EQ(f.counts().relocations, 0U);
+  expectEachNoteOnceAndReleased(f.sent(), "slip");
+}
+
 // The matcher on its own: a part of five notes a beat apart.
 struct MatchCase {
   const char* what;
