@@ -4,7 +4,9 @@
 // latest weighing most): its slope gives the tempo, smoothed and allowed to
 // change by a bounded share per beat so that the accompaniment never
 // lurches, and the line, not the note's own time, gives the phase, so that
-// the timing noise of a single note does not shake the accompaniment. The
+// the timing noise of a single note does not shake the accompaniment. How
+// the tempo moved from one fit to the next (a rubato, a ritardando) carries
+// the accompaniment's tempo on for a beat or two past the last note. The
 // place is never taken back: when the musician is behind the accompaniment,
 // the accompaniment slows down until the musician has caught up; when the
 // musician is ahead, it goes straight to where they are.
