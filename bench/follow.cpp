@@ -5,12 +5,21 @@
 // (the ideal onset is where the performer's own timing puts the line), the
 // places lost (the follower went looking for its place although the
 // performer never left it, and onsets more than 150 ms off), and the time
-// from a note's arrival to the re-timing of the accompaniment.
+// from a note's arrival to the re-timing of the accompaniment. Then, for
+// all songs together, p95 by kind of onset, to show where the error comes
+// from: with a melody note played right, with a melody note missed or
+// wrong, between melody notes, and within a beat after an awaited note (the
+// first note, the note after a fermata).
+//
+// FOLLOW_CLEAN=1 in the environment plays the performances without wrong,
+// missed or added notes; FOLLOW_DETAIL=1 prints each song's beat and
+// measure and every onset more than 100 ms off, with its kind.
 // Figures only: no pass or fail.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -40,9 +49,26 @@ double quantile(std::vector<double> v, double q) {
   return v[std::min(i, v.size() - 1)];
 }
 
+enum Kind { kWithPlayed, kWithMissed, kBetween, kAfterAwaited, kKinds };
+const char* const kKindNames[kKinds] = {"with a melody note played", "with a melody note missed/wrong",
+                                        "between melody notes", "within a beat after an awaited note"};
+
+Kind kindOf(const playback::follow::FollowScore& score, const test::GeneratedPerformance& p, double scoreMs) {
+  const auto& melody = score.melody;
+  for (auto it = melody.rbegin(); it != melody.rend(); ++it) {
+    if (it->scoreMs > scoreMs) continue;
+    if (it->awaited && scoreMs - it->scoreMs < score.beatMs && scoreMs > it->scoreMs) return kAfterAwaited;
+    break;
+  }
+  const bool withNote = std::any_of(melody.begin(), melody.end(), [&](const auto& n) { return n.scoreMs == scoreMs; });
+  if (!withNote) return kBetween;
+  return p.playedRight(scoreMs) ? kWithPlayed : kWithMissed;
+}
+
 }  // namespace
 
 int main() {
+  std::vector<double> byKind[kKinds];
   std::printf("%-26s %6s %9s %9s %9s %9s %12s\n", "song", "onsets", "p50 ms", "p95 ms", "refinds", "off>150", "note us p95");
   for (const char* name : kSongs) {
     midi::MemoryMidiDevices devices;
@@ -56,10 +82,13 @@ int main() {
       continue;
     }
     const auto score = playback::follow::followScoreOf(session.song);
+    if (std::getenv("FOLLOW_DETAIL")) std::printf("%s beat %.0f measure %.0f end %.0f\n", name, score.beatMs, score.measureMsAt(score.endMs / 2), score.endMs);
     std::vector<double> offs, noteUs;
     std::size_t refinds = 0, lost = 0;
     for (std::uint32_t seed : kSeeds) {
-      const test::GeneratedPerformance p(score, test::PerformanceShape(seed));
+      test::PerformanceShape shape(seed);
+      if (std::getenv("FOLLOW_CLEAN")) shape.withoutMistakes();
+      const test::GeneratedPerformance p(score, shape);
       std::vector<playback::follow::PlayedNote> played;
       for (const auto& n : p.notes()) played.push_back({n.pitch, n.ms});
       playback::follow::Follower f(score, playback::follow::MatchOptions{});
@@ -69,6 +98,11 @@ int main() {
         if ((m.status & 0xF0) != 0x90) continue;
         const double off = std::abs(m.ms - p.idealMsOf(m.scoreMs));
         offs.push_back(off);
+        byKind[kindOf(score, p, m.scoreMs)].push_back(off);
+        if (std::getenv("FOLLOW_DETAIL") && off > 100)
+          std::printf("  seed %u score %.0f sent %.0f ideal %.0f kind %d (melody %.0f..%.0f)\n", seed, m.scoreMs, m.ms,
+                      p.idealMsOf(m.scoreMs), kindOf(score, p, m.scoreMs), score.melody.front().scoreMs,
+                      score.melody.back().scoreMs);
         if (off > kLostMs) ++lost;
       }
       // The re-timing on each note's arrival, on the wall clock.
@@ -82,6 +116,11 @@ int main() {
     }
     std::printf("%-26s %6zu %9.1f %9.1f %9zu %9zu %12.2f\n", name, offs.size(), quantile(offs, 0.5),
                 quantile(offs, 0.95), refinds, lost, quantile(noteUs, 0.95));
+  }
+  std::printf("\nall songs, by kind of onset:\n");
+  for (int k = 0; k < kKinds; ++k) {
+    std::printf("  %-36s %6zu onsets  p50 %6.1f ms  p95 %6.1f ms\n", kKindNames[k], byKind[k].size(),
+                quantile(byKind[k], 0.5), quantile(byKind[k], 0.95));
   }
   return 0;
 }

@@ -78,6 +78,7 @@ std::vector<std::string> appSettingsRecords(const Session& s) {
   // Records added since: after every record the reader has always known.
   if (std::string pedal = midiPedalRecord(a.midiPedal); !pedal.empty()) r.push_back(std::move(pedal));
   if (std::string soloist = soloistPortRecord(a.soloistPort); !soloist.empty()) r.push_back(std::move(soloist));
+  if (std::string octaves = octaveSlipsRecord(a.soloistOctaveSlips); !octaves.empty()) r.push_back(std::move(octaves));
   return r;
 }
 
@@ -129,6 +130,7 @@ bool findRecord(const std::string& path, const std::function<bool(const std::str
 }
 
 constexpr std::string_view kSoloistTag = "EntreeSoliste|";
+constexpr std::string_view kOctaveSlipsRecord = "OctavesSoliste";
 
 }  // namespace
 
@@ -149,6 +151,20 @@ bool parseSoloistPortRecord(const std::string& record, std::string& port) {
 
 bool readSoloistPort(const std::string& path, std::string& port) {
   return findRecord(path, [&port](const std::string& record) { return parseSoloistPortRecord(record, port); });
+}
+
+std::string octaveSlipsRecord(bool allowed) { return allowed ? std::string(kOctaveSlipsRecord) : std::string(); }
+
+bool parseOctaveSlipsRecord(const std::string& record, bool& allowed) {
+  if (record != kOctaveSlipsRecord) return false;
+  allowed = true;
+  return true;
+}
+
+bool readOctaveSlips(const std::string& path) {
+  bool allowed = false;
+  findRecord(path, [&allowed](const std::string& record) { return parseOctaveSlipsRecord(record, allowed); });
+  return allowed;
 }
 
 bool writeRecordFile(const std::string& path, const std::vector<std::string>& records) {

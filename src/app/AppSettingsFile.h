@@ -43,6 +43,14 @@ bool parseSoloistPortRecord(const std::string& record, std::string& port);
 // the file or the record is missing.
 bool readSoloistPort(const std::string& path, std::string& port);
 
+// The record that lets the soloist's octave slips be followed, written
+// after the soloist's port; empty when they are not.
+std::string octaveSlipsRecord(bool allowed);
+bool parseOctaveSlipsRecord(const std::string& record, bool& allowed);
+// Whether the settings file at `path` lets octave slips be followed (false
+// when the file or the record is missing).
+bool readOctaveSlips(const std::string& path);
+
 // The settings file a run starts from: the musician's own in publicFolder,
 // else the machine-wide one in machineFolder; empty when neither exists.
 std::string settingsFileToRead(const AppSettings& app);

@@ -27,7 +27,7 @@ constexpr std::pair<const char*, int> kFixedCaptions[] = {
     {"mnuMecanic", 975},       {"mnuViolon", 1113},          {"cmdJpeg", 448},
     {"cmdJpegCachee", 449},    {"mnuPedMainAide", 1285},     {"mnuRetablirPed", 1286},
     {"mnuAppliquerPseudoPedale", 1287}, {"mnuExporter", 950},  {"mnuPedaleMidi", 959},
-    {"mnuSoliste", 1137},
+    {"mnuSoliste", 1137},      {"mnuOctavesSoliste", 1037},  {"mnuTempoSoliste", 1036},
 };
 
 constexpr std::pair<const char*, int> kPerformanceCaptions[] = {

@@ -216,6 +216,14 @@ constexpr NumberedText kAdded[] = {
     {1140, "L'entrée MIDI du soliste a disparu :"},
     {1141, "Aucune entrée MIDI n'est branchée."},
     {1142, "Suivre = l'accompagnement suit le soliste (son entrée MIDI : menu Fichier)"},
+    // The tempo the soloist took, kept as local tempos, and the octave slips
+    // the follower may allow.
+    {1036, "Garder le tempo du soliste"},
+    {1037, "Suivre le soliste à l'octave près"},
+    {1038,
+     "Le tempo du soliste est gardé comme tempos locaux de l'interprétation. Enregistrez l'interprétation pour le "
+     "conserver."},
+    {1039, "Aucun tempo à garder : jouez d'abord le morceau en mode « Suivre »."},
 };
 
 }  // namespace

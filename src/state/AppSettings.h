@@ -115,6 +115,8 @@ struct AppSettings {
   // The MIDI input the "Suivre" play mode listens to (the musician's
   // keyboard, wind controller...); empty: none chosen.
   std::string soloistPort;
+  // The soloist may play a note an octave (or two) off and still be followed.
+  bool soloistOctaveSlips = false;
 
   // The musician has been told in this run that the machine has no sound
   // output for a recording.

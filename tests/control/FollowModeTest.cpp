@@ -15,6 +15,7 @@
 #include "platform/midi/memory/MemoryMidiIn.h"
 #include "playback/Scheduler.h"
 #include "song/Song.h"
+#include "support/TempFolder.h"
 
 namespace lyravo::test {
 namespace {
@@ -247,6 +248,73 @@ TEST(FollowMode, AMissingPortSaysSoAndTheChoiceIsKeptInTheSettingsFile) {
   EXPECT_EQ(port, "Violin 30:0");
   EXPECT_TRUE(app::soloistPortRecord("").empty());
   EXPECT_FALSE(app::parseSoloistPortRecord("PedaleMidi64|Violin 30:0", port));
+}
+
+// The soloist plays the first note an octave up: followed only when the
+// preference allows octave slips; the preference is kept in the settings
+// file, read back at the next run and shown as the File menu's tick.
+TEST(FollowMode, OctaveSlipsAreFollowedWhenThePreferenceAllowsThemAndThePreferenceIsKept) {
+  for (bool allowed : {false, true}) {
+    FollowRig rig;
+    ASSERT_TRUE(rig.follow.input.choose("Keyboard 24:0"));
+    rig.follow.input.setOctaveSlips(allowed);
+    EXPECT_EQ(rig.view.isChecked("mnuOctavesSoliste"), allowed);
+    rig.space();
+    rig.play(72);
+    rig.advance(100);
+    EXPECT_EQ(rig.strikes().count(48), allowed ? 1u : 0u) << "octave slips allowed: " << allowed;
+  }
+
+  TempFolder folder;
+  {
+    FollowRig rig;
+    rig.session.app.publicFolder = folder.str();
+    rig.follow.input.setOctaveSlips(true);
+    ASSERT_TRUE(app::writeAppSettingsFile(rig.session));
+  }
+  FollowRig next;
+  next.session.app.publicFolder = folder.str();
+  next.follow.input.restore();
+  EXPECT_TRUE(next.follow.input.octaveSlips());
+  EXPECT_TRUE(next.view.isChecked("mnuOctavesSoliste"));
+  EXPECT_TRUE(app::octaveSlipsRecord(false).empty()) << "nothing is written for the default";
+}
+
+// Keeping the soloist's tempo: nothing to keep before a followed
+// performance; after one played at two thirds of the written tempo, every
+// measure played carries that tempo (80 for 120) and the song's durations
+// follow it, so that the other modes play at the soloist's pace.
+TEST(FollowMode, TheTempoTheSoloistTookIsKeptAsLocalTempos) {
+  FollowRig rig;
+  EXPECT_FALSE(rig.follow.keepTempoTaken());
+  ASSERT_EQ(rig.notices.size(), 1u);
+  EXPECT_EQ(rig.notices[0], rig.session.messages(1039));
+
+  rig.setSong({{{"F1E", 0, 0}, {"FM", 60, 0}, {"FA", 48, kBeat}, {"nFM", 60, 0}, {"nFA", 48, 0},
+                {"FM", 62, 0}, {"FA", 50, kBeat}, {"nFM", 62, 0}, {"nFA", 50, 0},
+                {"F1E", 0, 0}, {"FM", 64, 0}, {"FA", 52, kBeat}, {"nFM", 64, 0}, {"nFA", 52, 0},
+                {"FM", 65, 0}, {"FA", 53, kBeat}, {"nFM", 65, 0}, {"nFA", 53, 0},
+                {"F1E", 0, 0}, {"FM", 67, 0}, {"FA", 55, kBeat}, {"nFM", 67, 0}, {"nFA", 55, 0}}});
+  ASSERT_TRUE(rig.follow.input.choose("Keyboard 24:0"));
+  rig.space();
+  constexpr long kSlowBeat = kBeat * 3 / 2;  // two thirds of the tempo
+  for (int pitch : {60, 62, 64, 65, 67}) {
+    rig.play(pitch);
+    rig.advance(kSlowBeat);
+  }
+  ASSERT_TRUE(rig.follow.keepTempoTaken());
+  EXPECT_EQ(rig.notices.back(), rig.session.messages(1038));
+  EXPECT_TRUE(rig.session.settings.songSettingsDirty);
+  const auto& song = rig.session.song;
+  std::vector<long> marks;
+  for (long i = 1; i <= song.eventCount; ++i) {
+    if (song.at(i).kind == "F1E") marks.push_back(song.at(i).localTempo);
+  }
+  EXPECT_EQ(marks, (std::vector<long>{80, 80, 80}));
+  for (long i = 1; i <= song.eventCount; ++i) {
+    if (song.at(i).kind != "FA") continue;
+    EXPECT_EQ(song.at(i).delayMs, kSlowBeat) << "line " << i << " lasts as the soloist played it";
+  }
 }
 
 TEST(FollowMode, ANullInputHasNoPortsAndNeverOpens) {

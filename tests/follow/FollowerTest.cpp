@@ -11,12 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "control/follow/TempoTaken.h"
+#include "control/song/Interpretations.h"
 #include "control/song/LoadPipeline.h"
 #include "playback/Scheduler.h"
 #include "playback/follow/Follower.h"
+#include "playback/follow/TakenTempo.h"
 #include "support/GeneratedPerformance.h"
 #include "support/RecordingView.h"
 #include "support/SessionRig.h"
+#include "support/TempFolder.h"
 
 namespace lyravo::test {
 namespace {
@@ -162,20 +166,23 @@ TEST(Follower, FindsItsPlaceAfterTheSoloistJumpsTwoMeasuresAhead) {
   }
 }
 
+// A Long passage over a melody note in the middle of the song; the line of
+// the note after it.
+long putLongPassageInTheMiddle(song::Song& s) {
+  std::vector<long> melodyLines;
+  for (long i = 1; i <= s.eventCount; ++i) {
+    if (song::isMelodyOn(s.at(i).kind.code()) && s.at(i).velocity > 0) melodyLines.push_back(i);
+  }
+  const std::size_t k = melodyLines.size() / 2;
+  s.at(melodyLines[k]).longStartMark = song::longmark::kSongBipedalStart;
+  s.at(melodyLines[k + 1]).longEndMark = song::longmark::kSongBipedalEnd;
+  return melodyLines[k + 1];
+}
+
 TEST(Follower, WaitsAtALongPassageUntilTheSoloistsNextNote) {
   FollowRig rig;
   long endLine = 0;
-  const FollowScore score = rig.load("Amazing Grace.q@n", [&](song::Song& s) {
-    // A Long passage over a melody note in the middle of the song.
-    std::vector<long> melodyLines;
-    for (long i = 1; i <= s.eventCount; ++i) {
-      if (song::isMelodyOn(s.at(i).kind.code()) && s.at(i).velocity > 0) melodyLines.push_back(i);
-    }
-    const std::size_t k = melodyLines.size() / 2;
-    s.at(melodyLines[k]).longStartMark = song::longmark::kSongBipedalStart;
-    endLine = melodyLines[k + 1];
-    s.at(endLine).longEndMark = song::longmark::kSongBipedalEnd;
-  });
+  const FollowScore score = rig.load("Amazing Grace.q@n", [&](song::Song& s) { endLine = putLongPassageInTheMiddle(s); });
   const auto awaited = std::find_if(score.melody.begin() + 1, score.melody.end(),
                                     [](const auto& n) { return n.awaited; });
   ASSERT_NE(awaited, score.melody.end());
@@ -183,6 +190,7 @@ TEST(Follower, WaitsAtALongPassageUntilTheSoloistsNextNote) {
   for (double holdMs : {1000.0, 3000.0}) {
     PerformanceShape shape(3);
     shape.withoutMistakes().fermataMs = holdMs;
+    shape.fermataSpreadMs = 0.0;
     const GeneratedPerformance p(score, shape);
     // The performer's note after the fermata.
     const double resumeMs = p.idealMsOf(awaited->scoreMs);
@@ -205,6 +213,96 @@ TEST(Follower, WaitsAtALongPassageUntilTheSoloistsNextNote) {
     expectEachNoteOnceAndReleased(f.sent(), "hold " + std::to_string(holdMs));
     EXPECT_GT(atResume, 0U) << "a chord sounds with the note after the fermata";
   }
+}
+
+// The tempo a performer took, with a ritardando into the fermata of a Long
+// passage, kept as local tempos: the measures of the ritardando slow down,
+// the others keep the written tempo, the song then lasts as the performer
+// played it (fermata aside), and the tempos are saved with the
+// interpretation and read back.
+TEST(TakenTempo, ARitardandoGivesLocalTemposThatSlowThereSavedAndReadBack) {
+  const std::string name = "Amazing Grace.q@n";
+  FollowRig rig;
+  const FollowScore score = rig.load(name, putLongPassageInTheMiddle);
+  const auto awaited = std::find_if(score.melody.begin() + 1, score.melody.end(), [](const auto& n) { return n.awaited; });
+  ASSERT_NE(awaited, score.melody.end());
+  PerformanceShape shape(7);
+  shape.withoutMistakes();
+  shape.rubato = 0.0;
+  shape.ritardandoBeats = 8.0;
+  shape.ritardando = 0.5;
+  shape.fermataSpreadMs = 0.0;
+  const GeneratedPerformance p(score, shape);
+  Follower f(score, MatchOptions{});
+  playback::follow::followRecording(f, playedOf(p), playback::Scheduler::kPeriodMs, kPlayOutMs);
+  ASSERT_TRUE(control::follow::keepTakenTempos(rig.session, playback::follow::takenTempos(score, f.heard())));
+
+  const auto& song = rig.session.song;
+  const double ritFrom = awaited->scoreMs - shape.ritardandoBeats * score.beatMs;
+  std::size_t slowed = 0, steady = 0;
+  long slowest = 115;  // below the steady measures' least
+  for (std::size_t k = 0; k < score.measureLines.size(); ++k) {
+    const double from = score.measureStarts[k];
+    const double to = k + 1 < score.measureStarts.size() ? score.measureStarts[k + 1] : score.endMs;
+    const long tempo = song.at(score.measureLines[k]).localTempo;
+    const std::string what = "measure at " + std::to_string(from) + " ms";
+    if (to <= ritFrom && from > score.melody.front().scoreMs) {
+      ++steady;
+      EXPECT_NEAR(tempo, 120, 12) << what;
+    } else if (from >= ritFrom && to <= awaited->scoreMs) {
+      ++slowed;
+      EXPECT_LT(tempo, slowest) << what << " is inside the ritardando: slower than the measure before";
+      slowest = tempo;
+    }
+  }
+  EXPECT_GT(slowed, 0U);
+  EXPECT_LT(slowest, 96) << "the ritardando's last measure";
+  EXPECT_GT(steady, 0U);
+  // The song now lasts, from its first note to the one before the fermata,
+  // as long as the performer took.
+  const FollowScore kept = playback::follow::followScoreOf(song);
+  const std::size_t beforeFermata = static_cast<std::size_t>(awaited - score.melody.begin()) - 1;
+  const double played = p.idealMsOf(score.melody[beforeFermata].scoreMs) - p.idealMsOf(score.melody.front().scoreMs);
+  const double nowWritten = kept.melody[beforeFermata].scoreMs - kept.melody.front().scoreMs;
+  EXPECT_NEAR(nowWritten, played, 0.03 * played);
+
+  TempFolder folder;
+  ASSERT_TRUE(song::writeInterpretationFile(folder.file("a.qun"), song::captureInterpretation(rig.session)));
+  FollowRig other;
+  other.load(name, putLongPassageInTheMiddle);
+  const auto read = song::readInterpretationFile(folder.file("a.qun"));
+  ASSERT_TRUE(read.ok()) << read.reason;
+  song::applyInterpretationFile(other.session, read);
+  ASSERT_EQ(other.session.song.eventCount, song.eventCount);
+  for (long i = 1; i <= song.eventCount; ++i) {
+    EXPECT_EQ(other.session.song.at(i).localTempo, song.at(i).localTempo) << "line " << i;
+  }
+}
+
+// A slip towards the next note, half a beat early, then that note in its
+// time: the slip is matched first, and taken back when the note comes, so
+// the accompaniment keeps the musician's beat instead of rushing on.
+TEST(Follower, ANoteSlippedInEarlyDoesNotRushTheAccompaniment) {
+  FollowScore score;
+  score.beatMs = 500;
+  const int part[] = {60, 62, 64, 65, 67, 69};
+  for (std::size_t i = 0; i < 6; ++i) {
+    const double at = 500.0 * static_cast<double>(i);
+    score.melody.push_back({static_cast<long>(2 * i + 1), part[i], at, i == 0});
+    score.accompaniment.push_back({static_cast<long>(2 * i + 2), at, 0x90, static_cast<std::uint8_t>(part[i] - 12), 64});
+    score.accompaniment.push_back({static_cast<long>(2 * i + 2), at + 400, 0x80, static_cast<std::uint8_t>(part[i] - 12), 0});
+  }
+  score.endMs = 3000;
+  const std::vector<PlayedNote> played = {{60, 1000}, {62, 1500}, {64, 2000}, {65, 2250},
+                                          {65, 2500}, {67, 3000}, {69, 3500}};
+  Follower f(score, MatchOptions{});
+  playback::follow::followRecording(f, played, playback::Scheduler::kPeriodMs, kPlayOutMs);
+  for (const auto& m : f.sent()) {
+    if ((m.status & 0xF0) != 0x90 || m.scoreMs < 2000) continue;
+    EXPECT_NEAR(m.ms, 1000 + m.scoreMs, 20) << "the chord of score " << m.scoreMs << " ms";
+  }
+  EXPECT_EQ(f.counts().relocations, 0U);
+  expectEachNoteOnceAndReleased(f.sent(), "slip");
 }
 
 // The matcher on its own: a part of five notes a beat apart.

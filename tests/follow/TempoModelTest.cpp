@@ -44,5 +44,28 @@ TEST(TempoModel, TheTempoChangesByABoundedSharePerBeat) {
   EXPECT_NEAR(m.rate(), 0.5, 0.05);
 }
 
+// A ritardando carries the tempo down past the last note for a beat or two
+// only: long after it, the place still moves on, never back.
+TEST(TempoModel, ASlowingTrendNeverTakesThePlaceBack) {
+  TempoModel m(kBeatMs);
+  m.start(0, 0);
+  m.observe(0, 0, 0, true);
+  double t = 0;
+  double beat = kBeatMs;
+  for (int k = 1; k <= 8; ++k) {
+    beat *= 1.12;  // each beat an eighth or so longer
+    t += beat;
+    m.observe(t, kBeatMs * k, m.positionAt(t), false);
+  }
+  const double after = t;
+  double previous = m.positionAt(after);
+  for (double now = after; now <= after + 20000; now += 10) {
+    const double p = m.positionAt(now);
+    EXPECT_GE(p, previous) << "at " << now - after << " ms after the last note";
+    previous = p;
+  }
+  EXPECT_GT(m.positionAt(after + 20000), m.positionAt(after + 10000)) << "still moving on";
+}
+
 }  // namespace
 }  // namespace lyravo::test

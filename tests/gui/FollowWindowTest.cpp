@@ -121,6 +121,7 @@ TEST(FollowWindow, TheSoloistLeadsTheSongToItsEndAndTheAccompanimentWaitsAtTheLo
   shape.withoutMistakes();
   shape.rubato = 0.1;
   shape.fermataMs = kFermataMs;
+  shape.fermataSpreadMs = 0.0;
   const GeneratedPerformance performance(score, shape);
   const auto& notes = performance.notes();
   ASSERT_FALSE(notes.empty());

@@ -9,6 +9,7 @@
 //   GeneratedPerformance p(score, PerformanceShape(7));
 //   p.writeMidi(folder.file("solo.mid"));
 //   p.idealMsOf(line.scoreMs)
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -36,7 +37,13 @@ struct PerformanceShape {
   double extraShare = 0.03;
   double noiseMs = 30.0;       // each onset this much early or late at most
   double leadInMs = 1000.0;    // before the first note
-  double fermataMs = 2000.0;   // held before each awaited note after the first
+  // Each awaited note after the first comes after a fermata held this long
+  // and up to fermataSpreadMs longer, reached through a ritardando over
+  // ritardandoBeats down to (1 - ritardando) of the tempo.
+  double fermataMs = 1000.0;
+  double fermataSpreadMs = 2000.0;
+  double ritardandoBeats = 2.0;
+  double ritardando = 0.3;
   // Two measures skipped after this melody note, when given.
   std::optional<std::size_t> jumpAfter;
   double jumpMeasures = 2.0;
@@ -65,6 +72,7 @@ class GeneratedPerformance {
         notes_.push_back(PerformedNote{wrongPitch(n.pitch), t, false});
       } else {
         notes_.push_back(PerformedNote{n.pitch, t, true});
+        playedRight_.push_back(n.scoreMs);
       }
       if (uniform() < shape.extraShare && i + 1 < melody.size()) {
         const double later = 0.5 * (t + idealMsOf(melody[i + 1].scoreMs));
@@ -84,6 +92,10 @@ class GeneratedPerformance {
   }
 
   const std::vector<PerformedNote>& notes() const { return notes_; }
+  // Whether a melody note at `scoreMs` was played, at its right pitch.
+  bool playedRight(double scoreMs) const {
+    return std::binary_search(playedRight_.begin(), playedRight_.end(), scoreMs);
+  }
   // The melody index the performer jumped to (the part's size without a jump).
   std::size_t firstAfterJump() const { return firstAfterJump_; }
   bool skipped(double scoreMs) const { return scoreMs > jumpFromMs_ && scoreMs < jumpToMs_; }
@@ -121,6 +133,7 @@ class GeneratedPerformance {
   static constexpr int kTicksPerBeat = 500;
   static constexpr int kVelocity = 80;
   static constexpr double kLastNoteMs = 500.0;
+  static constexpr std::uint32_t kHoldSeed = 0x5eed;
 
   double uniform() { return static_cast<double>(rng_() >> 8) / static_cast<double>(1U << 24); }
   int wrongPitch(int pitch) {
@@ -159,16 +172,27 @@ class GeneratedPerformance {
     for (std::size_t i = 1; i < score_.melody.size(); ++i) {
       if (score_.melody[i].awaited && !skipped(score_.melody[i].scoreMs)) holds.push_back(folded(score_.melody[i].scoreMs));
     }
+    // The holds' lengths come from a generator of their own, so that a
+    // jump, which builds the map again, keeps them.
+    std::mt19937 holdRng(shape_.seed ^ kHoldSeed);
+    std::vector<double> holdMs;
+    for (std::size_t h = 0; h < holds.size(); ++h) {
+      holdMs.push_back(shape_.fermataMs + shape_.fermataSpreadMs * static_cast<double>(holdRng() >> 8) / (1U << 24));
+    }
+    const double ritMs = shape_.ritardandoBeats * score_.beatMs;
     double t = shape_.leadInMs;
     std::size_t hold = 0;
     for (std::size_t k = 0; k < perfMs_.size(); ++k) {
       const double s = static_cast<double>(k) * kStepMs;
       while (hold < holds.size() && holds[hold] <= s) {
-        t += shape_.fermataMs;
+        t += holdMs[hold];
         ++hold;
       }
       perfMs_[k] = t;
-      const double rate = 1.0 + shape_.rubato * std::sin(2.0 * kPi * s / period);
+      double rate = 1.0 + shape_.rubato * std::sin(2.0 * kPi * s / period);
+      if (hold < holds.size() && ritMs > 0 && holds[hold] - s < ritMs) {
+        rate *= 1.0 - shape_.ritardando * (1.0 - (holds[hold] - s) / ritMs);
+      }
       t += kStepMs / rate;
     }
   }
@@ -180,6 +204,7 @@ class GeneratedPerformance {
   PerformanceShape shape_;
   std::mt19937 rng_;
   std::vector<PerformedNote> notes_;
+  std::vector<double> playedRight_;  // score times of the melody notes played right, in order
   std::vector<double> perfMs_;
   double jumpFromMs_ = 0.0, jumpToMs_ = 0.0, gapAtJump_ = 0.0;
   std::size_t firstAfterJump_ = static_cast<std::size_t>(-1);

@@ -106,6 +106,10 @@ Program::Program(ProgramPlatform platform)
   follow.input.wake = [this] { soloistWaker.wake(); };
   follow.input.notify = [this](const std::string& text, const std::string& title) { window.notice(text, title); };
   session.events.on("mnuSoliste", ControlEvent::Click, [this](EventArgs&) { chooseSoloistInput(); });
+  // Octave slips of the soloist: a preference, its item ticked as it is.
+  session.events.on("mnuOctavesSoliste", ControlEvent::Click,
+                    [this](EventArgs&) { follow.input.setOctaveSlips(!follow.input.octaveSlips()); });
+  session.events.on("mnuTempoSoliste", ControlEvent::Click, [this](EventArgs&) { follow.keepTempoTaken(); });
   constexpr int kPortWatchMs = 1000;  // an unplugged instrument is noticed within a second
   QObject::connect(&soloistPortWatch_, &QTimer::timeout, [this] { follow.input.checkPort(); });
   soloistPortWatch_.start(kPortWatchMs);
@@ -147,6 +151,8 @@ Program::~Program() {
   follow.input.wake = nullptr;
   follow.input.notify = nullptr;
   session.events.off("mnuSoliste", ControlEvent::Click);
+  session.events.off("mnuOctavesSoliste", ControlEvent::Click);
+  session.events.off("mnuTempoSoliste", ControlEvent::Click);
   soundPanels.openTessitura = nullptr;
   control::synth::uninstallLatencyCompensation(session);
   synthDialog.onEvent = nullptr;

@@ -5,6 +5,7 @@
 
 #include "app/AppSettingsFile.h"
 #include "app/Session.h"
+#include "control/follow/TempoTaken.h"
 #include "control/keys/MidiPedal.h"
 #include "platform/midi/MidiOutDevices.h"
 #include "platform/midi/MidiStatus.h"
@@ -21,6 +22,11 @@ constexpr int kMsgCannotOpen = 966;      // "Impossible d'ouvrir l'entrée MIDI 
 constexpr int kMsgSoloistTitle = 1138;   // "Entrée MIDI du soliste"
 constexpr int kMsgNotListening = 1139;   // no MIDI input listens to the soloist: choose one in the File menu
 constexpr int kMsgSoloistGone = 1140;    // "L'entrée MIDI du soliste a disparu :"
+constexpr int kMsgTempoKept = 1038;      // the soloist's tempo kept as local tempos: save the interpretation
+constexpr int kMsgNoTempoToKeep = 1039;  // no tempo to keep: play the song in the follow mode first
+
+// The File menu's check item of the octave slips.
+constexpr const char* kOctaveSlipsItem = "mnuOctavesSoliste";
 
 constexpr int kStatusKind = 0xF0;
 constexpr int kNoteOnKind = 0x90;
@@ -87,12 +93,20 @@ bool SoloistInput::choose(const std::string& port) {
 void SoloistInput::restore() {
   const std::string path = app::settingsFileToRead(s_.app);
   if (path.empty()) return;
+  setOctaveSlips(app::readOctaveSlips(path));
   std::string saved;
   if (!app::readSoloistPort(path, saved)) return;
   s_.app.soloistPort = saved;
   // An instrument left unplugged since the last run is no news: it is
   // opened as soon as it appears.
   openPort(false);
+}
+
+bool SoloistInput::octaveSlips() const { return s_.app.soloistOctaveSlips; }
+
+void SoloistInput::setOctaveSlips(bool allowed) {
+  s_.app.soloistOctaveSlips = allowed;
+  s_.view().setChecked(kOctaveSlipsItem, allowed);
 }
 
 void SoloistInput::drain() {
@@ -138,7 +152,7 @@ bool FollowPlay::start() {
   placeLine_ = score_.firstLine - 1;
   atLong_ = false;
   follower_ = std::make_unique<playback::follow::Follower>(
-      score_, playback::follow::MatchOptions{}, [this](const playback::follow::SentMessage& m) { send(m); });
+      score_, matchOptions ? matchOptions() : playback::follow::MatchOptions{}, [this](const playback::follow::SentMessage& m) { send(m); });
   follower_->begin(clock_());
   auto& timer = s_.platform.timer;
   timer.setPeriodMs(playback::Scheduler::kPeriodMs);
@@ -258,6 +272,7 @@ void FollowPlay::end(double nowMs) {
 FollowMode::FollowMode(app::Session& session, midi::MidiInBackend* in, FollowPlay::Clock clock)
     : input(session, in), play(session, std::move(clock)), s_(session) {
   input.notePlayed = [this](int pitch) { play.notePlayed(pitch); };
+  play.matchOptions = [this] { return playback::follow::MatchOptions{input.octaveSlips()}; };
   play.beforeTick = [this] { input.drain(); };
   auto& h = s_.keyHooks;
   h.startFollowing = [this] {
@@ -268,6 +283,15 @@ FollowMode::FollowMode(app::Session& session, midi::MidiInBackend* in, FollowPla
   h.stopFollowing = [this] { play.stop(); };
   h.followResume = [this] { return play.resumeAtLong(); };
   s_.scheduler().hooks.followTick = [this] { return play.tick(); };
+}
+
+bool FollowMode::keepTempoTaken() {
+  const auto* follower = play.follower();
+  const auto tempos = follower ? playback::follow::takenTempos(play.score(), follower->heard())
+                               : std::vector<playback::follow::MeasureTempo>{};
+  const bool kept = keepTakenTempos(s_, tempos);
+  input.say(s_.messages(kept ? kMsgTempoKept : kMsgNoTempoToKeep));
+  return kept;
 }
 
 FollowMode::~FollowMode() {

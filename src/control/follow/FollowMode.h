@@ -62,6 +62,10 @@ class SoloistInput {
   void restore();
   const std::string& port() const;
   bool connected() const { return connected_; }
+  // Whether a note an octave (or two) off the written one is followed; kept
+  // in the application settings, and ticked in the File menu.
+  bool octaveSlips() const;
+  void setOctaveSlips(bool allowed);
 
   // Main thread: hands over every note that arrived.
   void drain();
@@ -71,11 +75,13 @@ class SoloistInput {
   // The musician is told that nothing listens to the soloist (at a start of
   // play in the follow mode with no input open).
   void sayNotListening();
+  // Tells the musician something under the soloist's title, without
+  // stopping the music when `notify` is set.
+  void say(const std::string& text);
 
  private:
   int findPort(const std::string& name) const;
   bool openPort(bool sayWhy);
-  void say(const std::string& text);
 
   app::Session& s_;
   midi::MidiInBackend* in_;
@@ -88,6 +94,9 @@ class FollowPlay {
   using Clock = std::function<double()>;  // milliseconds
 
   explicit FollowPlay(app::Session& session, Clock clock = steadyNowMs);
+
+  // How the soloist's notes are matched, taken at every start of play.
+  std::function<playback::follow::MatchOptions()> matchOptions;
 
   // Start of play: in the follow mode, the follower takes the accompaniment
   // from the start line and the play timer runs (true); else nothing (false).
@@ -147,6 +156,11 @@ class FollowMode {
 
   SoloistInput input;
   FollowPlay play;
+
+  // Keeps the tempo the musician took in the last followed performance as
+  // the song's local tempos, and says so (or that there is none to keep:
+  // no performance followed yet); true when kept.
+  bool keepTempoTaken();
 
  private:
   app::Session& s_;

@@ -16,6 +16,9 @@ namespace lyravo::control::tempo {
 // tempo panel tells; 120 plays the song as written.
 constexpr long kSlowestTempo = 30;
 constexpr long kFastestTempo = 240;
+// The local tempos a line can carry (as the tempo editor lets them be typed).
+constexpr long kSlowestLocalTempo = 10;
+constexpr long kFastestLocalTempo = 240;
 
 // The table-only part of DureeReelle: flash bookkeeping, eventDelayMs from
 // eventDelay, songTempo and localTempo, cue timing. No display.

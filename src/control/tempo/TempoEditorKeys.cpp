@@ -26,8 +26,6 @@ namespace longmark = song::longmark;
 
 namespace {
 
-constexpr long kLowestTypedTempo = 10;
-constexpr long kHighestTypedTempo = 240;
 // A mark of this value or less cannot end a ramp.
 constexpr long kLowestRampEnd = 9;
 constexpr int kRitMarkTop = 2100, kRitMarkBottom = 2300;
@@ -333,7 +331,7 @@ void TempoEditor::applyTypedTempo() {
   auto& v = s_.view();
   auto& song = s_.song;
   const double typed = typedNumber(v.text("txtTempoZone"));
-  if (typed < kLowestTypedTempo || typed > kHighestTypedTempo) {
+  if (typed < kSlowestLocalTempo || typed > kFastestLocalTempo) {
     refuse();
     v.setText("txtTempoZone", "");
     return;

@@ -61,7 +61,10 @@ FollowScore followScoreOf(const song::Song& song, long firstLine) {
       m.velocity = static_cast<std::uint8_t>(on ? std::clamp(e.velocity, 1, 127) : 0);
       score.accompaniment.push_back(m);
     } else if (song::isMeasureStart(k)) {
-      if (score.measureStarts.empty() || score.measureStarts.back() < at) score.measureStarts.push_back(at);
+      if (score.measureStarts.empty() || score.measureStarts.back() < at) {
+        score.measureStarts.push_back(at);
+        score.measureLines.push_back(i);
+      }
     }
     at += static_cast<double>(std::max(0L, e.delayMs));
   }

@@ -38,6 +38,7 @@ struct FollowScore {
   std::vector<MelodyNote> melody;
   std::vector<AccompMessage> accompaniment;
   std::vector<double> measureStarts;  // score times of the measure lines
+  std::vector<long> measureLines;     // and their lines
   double beatMs = 500.0;              // the usual distance between melody onsets, at least an eighth note
   double endMs = 0.0;                 // score time of the end of the table
   long firstLine = 1;                 // the line the score clock starts at

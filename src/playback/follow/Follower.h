@@ -3,11 +3,12 @@
 // go to the matcher, the matched ones to the tempo model, and the
 // accompaniment's messages leave when the model's estimate of the
 // musician's place reaches their score time. What sounds with a melody
-// note waits for the musician's note a little past where the model expects
-// it; after that the note is taken for missed and the accompaniment goes on
-// at most half the way (and at most half a beat) towards the next one, so
-// that when the musician stops, it waits. It never goes past an awaited
-// note (the first note, the note after a Long passage) before it is played.
+// note comes with the musician's note when it comes where the model
+// predicts it or a little later, else at the model's time; a quarter of a
+// beat later the note is taken for missed and the accompaniment goes on up
+// to the next melody onset (two beats at most), so that when the musician
+// stops, it waits. It never goes past an awaited note (the first note, the
+// note after a Long passage) before it is played.
 //
 // Everything is driven from outside with times in milliseconds: notePlayed
 // when a note arrives, advance on every tick of the clock, finish at the end.
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "playback/follow/FollowScore.h"
@@ -31,6 +33,15 @@ struct SentMessage {
   std::uint8_t velocity = 0;
   long line = 0;  // 0 for a release sent at a jump or at the end
   double scoreMs = 0.0;
+};
+
+// A melody note heard where it was written: when it came, and whether the
+// musician came back to the beat with it (after a wait, a fermata or a jump),
+// so that the time before it says nothing of their tempo.
+struct HeardNote {
+  double ms = 0.0;
+  double scoreMs = 0.0;
+  bool afterWait = false;
 };
 
 struct FollowCounts {
@@ -63,6 +74,8 @@ class Follower {
   double tempoRate() const { return model_.rate(); }
   const FollowCounts& counts() const { return counts_; }
   const std::vector<SentMessage>& sent() const { return sent_; }
+  // The melody notes heard, in the order they came.
+  const std::vector<HeardNote>& heard() const { return heard_; }
   const NoteMatcher& matcher() const { return matcher_; }
 
  private:
@@ -75,12 +88,25 @@ class Follower {
   void sendOut(const SentMessage& m);
   void releaseAll(double nowMs);
   void moveCursorTo(double scoreMs);
+  // A repeat of the note last matched, when that one came early: taken for
+  // the note itself (true).
+  bool takeForTheEarlyMatch(int pitch, double nowMs, double expected);
 
   const FollowScore& score_;
   NoteMatcher matcher_;
   TempoModel model_;
   Send send_;
   std::vector<SentMessage> sent_;
+  std::vector<HeardNote> heard_;
+  // The last note matched, how far (score ms) before the model's place it
+  // came, and the model as it was before it.
+  struct LastMatch {
+    std::size_t index = 0;
+    double earlyByMs = 0.0;
+    bool afterWait = false;
+    TempoModel modelBefore;
+  };
+  std::optional<LastMatch> lastMatch_;
   FollowCounts counts_;
   std::size_t cursor_ = 0;  // the next accompaniment message
   double shownMs_ = 0.0;

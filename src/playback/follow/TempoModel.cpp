@@ -1,6 +1,7 @@
 #include "playback/follow/TempoModel.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace lyravo::playback::follow {
 
@@ -9,39 +10,98 @@ void TempoModel::start(double nowMs, double scoreMs) {
   anchorScoreMs_ = scoreMs;
   debtMs_ = 0.0;
   rate_ = 1.0;
+  forgetTrend();
   recent_.clear();
 }
 
+void TempoModel::forgetTrend() {
+  trend_ = 0.0;
+  lastFit_.reset();
+}
+
 double TempoModel::positionAt(double nowMs) const {
+  // The tempo goes on changing as it did over the last notes (a rubato, a
+  // ritardando), for a beat or two at most.
+  const double dt = std::max(0.0, nowMs - anchorMs_);
+  const double changing = std::min(dt, kTrendBeats * beatMs_ / rate_);
+  const double advance = rate_ * dt + 0.5 * trend_ * rate_ * rate_ * changing * (2.0 * dt - changing);
+  return anchorScoreMs_ + advance - std::min(debtMs_, advance * kCatchUpPace);
+}
+
+double TempoModel::steadyPositionAt(double nowMs) const {
   const double advance = rate_ * std::max(0.0, nowMs - anchorMs_);
   return anchorScoreMs_ + advance - std::min(debtMs_, advance * kCatchUpPace);
 }
 
+double TempoModel::fittedMsOfLast(double& msPerScoreMs, double& centreScoreMs) const {
+  // Weighted least squares of the notes' times against their score times,
+  // the latest weighing most: the timing noise of single notes averages
+  // out, and an old note counts little once the tempo has moved on.
+  double sw = 0, ss = 0, st = 0, sss = 0, sst = 0, w = 1.0;
+  for (auto it = recent_.rbegin(); it != recent_.rend(); ++it, w *= kOlderWeight) {
+    const double s = it->scoreMs - recent_.back().scoreMs;
+    const double t = it->ms - recent_.back().ms;
+    sw += w;
+    ss += w * s;
+    st += w * t;
+    sss += w * s * s;
+    sst += w * s * t;
+  }
+  const double det = sw * sss - ss * ss;
+  if (det <= 0) {
+    msPerScoreMs = 0;
+    centreScoreMs = recent_.back().scoreMs;
+    return recent_.back().ms;
+  }
+  msPerScoreMs = (sw * sst - ss * st) / det;
+  centreScoreMs = recent_.back().scoreMs + ss / sw;
+  return recent_.back().ms + (st - msPerScoreMs * ss) / sw;
+}
+
 void TempoModel::observe(double nowMs, double scoreMs, double shownMs, bool keepTempo) {
-  if (keepTempo) recent_.clear();
+  if (keepTempo) {
+    recent_.clear();
+    forgetTrend();
+  }
   if (!recent_.empty() && scoreMs <= recent_.back().scoreMs) recent_.clear();  // a repeat of the same onset
+  const double beatsSincePrevious =
+      recent_.empty() ? 0.0 : std::max(kShortestStepBeats, (scoreMs - recent_.back().scoreMs) / beatMs_);
   recent_.push_back(Point{nowMs, scoreMs});
   if (recent_.size() > kPaceNotes) recent_.pop_front();
+  double place = scoreMs;
   if (recent_.size() >= 2) {
-    const Point& first = recent_.front();
-    const double span = nowMs - first.ms;
-    const double scoreSpan = scoreMs - first.scoreMs;
-    if (span > 0 && scoreSpan > 0) {
-      const double observed = std::clamp(scoreSpan / span, kSlowestRate, kFastestRate);
-      const double target = rate_ + kSmoothing * (observed - rate_);
+    double msPerScoreMs = 0, centre = 0;
+    const double fittedMs = fittedMsOfLast(msPerScoreMs, centre);
+    if (msPerScoreMs > 0) {
+      const double observed = std::clamp(1.0 / msPerScoreMs, kSlowestRate, kFastestRate);
+      // The fit gives the tempo at the middle of its notes; how that moved
+      // since the last fit is the trend, which carries it on to this note.
+      if (lastFit_ && centre > lastFit_->scoreMs) {
+        const double seen = (observed - lastFit_->ms) / (centre - lastFit_->scoreMs);
+        const double most = kMostTrendPerBeat / beatMs_;
+        trend_ += kTrendSmoothing * (std::clamp(seen, -most, most) - trend_);
+      }
+      lastFit_ = Point{observed, centre};
+      const double atNote = observed + trend_ * (scoreMs - centre);
+      const double target = rate_ + kSmoothing * (atNote - rate_);
       // The beats since the previous note bound the change.
-      const double beats = std::max(0.25, (scoreMs - recent_[recent_.size() - 2].scoreMs) / beatMs_);
-      const double most = rate_ * kMostChangePerBeat * beats;
+      const double most = rate_ * kMostChangePerBeat * beatsSincePrevious;
       rate_ = std::clamp(target, rate_ - most, rate_ + most);
+      // The line through the notes says when the musician was at this
+      // note; the note's own time is off by its timing noise.
+      if (recent_.size() > 2) {
+        const double early = std::clamp(nowMs - fittedMs, -kMostPhaseShiftBeats * beatMs_, kMostPhaseShiftBeats * beatMs_);
+        place = scoreMs + rate_ * early;
+      }
     }
   }
   anchorMs_ = nowMs;
-  if (scoreMs >= shownMs) {
-    anchorScoreMs_ = scoreMs;
+  if (place >= shownMs) {
+    anchorScoreMs_ = place;
     debtMs_ = 0.0;
   } else {
     anchorScoreMs_ = shownMs;
-    debtMs_ = shownMs - scoreMs;
+    debtMs_ = shownMs - place;
   }
 }
 
@@ -49,6 +109,7 @@ void TempoModel::relocate(double nowMs, double scoreMs) {
   anchorMs_ = nowMs;
   anchorScoreMs_ = scoreMs;
   debtMs_ = 0.0;
+  forgetTrend();
   recent_.clear();
   recent_.push_back(Point{nowMs, scoreMs});
 }

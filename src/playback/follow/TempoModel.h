@@ -1,26 +1,45 @@
 #pragma once
-// Where the musician is on the score clock, and how fast they go. Each
-// matched note says where the musician was at its time; the tempo is the
-// pace of the last few matched notes, smoothed and allowed to change by a
-// bounded share per beat so that the accompaniment never lurches. The
+// Where the musician is on the score clock, and how fast they go. The last
+// few matched notes are fitted with a line (time against score time, the
+// latest weighing most): its slope gives the tempo, smoothed and allowed to
+// change by a bounded share per beat so that the accompaniment never
+// lurches, and the line, not the note's own time, gives the phase, so that
+// the timing noise of a single note does not shake the accompaniment. How
+// the tempo moved from one fit to the next (a rubato, a ritardando) carries
+// the accompaniment's tempo on for a beat or two past the last note. The
 // place is never taken back: when the musician is behind the accompaniment,
 // the accompaniment slows down until the musician has caught up; when the
 // musician is ahead, it goes straight to where they are.
 #include <cstddef>
 #include <deque>
+#include <optional>
 
 namespace lyravo::playback::follow {
 
 class TempoModel {
  public:
-  // The share of the tempo the estimate moves towards the observed pace at each note.
-  static constexpr double kSmoothing = 0.5;
-  // The largest change of tempo per beat, as a share of the tempo.
-  static constexpr double kMostChangePerBeat = 0.08;
+  // The share of the tempo the estimate moves towards the observed pace at
+  // each note (the fit has smoothed it already; the bound per beat holds).
+  static constexpr double kSmoothing = 1.0;
+  // The largest change of tempo per beat, as a share of the tempo: a
+  // ritardando into a fermata takes a few tenths over two beats.
+  static constexpr double kMostChangePerBeat = 0.12;
+  // In the fit each older note weighs this share of the next one.
+  static constexpr double kOlderWeight = 0.6;
+  // The phase the line may move a note's place by, in beats either way.
+  static constexpr double kMostPhaseShiftBeats = 0.15;
+  // The tempo's trend (a rubato, a ritardando) is followed up to this share
+  // of the tempo per beat, each note moving it by this share towards what it
+  // shows, and carried on for at most this many beats past the last note.
+  static constexpr double kMostTrendPerBeat = 0.03;
+  static constexpr double kTrendSmoothing = 0.6;
+  static constexpr double kTrendBeats = 2.0;
+  // Notes closer than this many beats bound the tempo change as this many.
+  static constexpr double kShortestStepBeats = 0.25;
   // While the accompaniment waits for the musician to catch up, it goes at this share of the tempo.
   static constexpr double kCatchUpPace = 0.5;
   // Matched notes the observed pace is measured over.
-  static constexpr std::size_t kPaceNotes = 3;
+  static constexpr std::size_t kPaceNotes = 4;
   // The slowest and fastest tempos followed, as a share of the written tempo.
   static constexpr double kSlowestRate = 0.25;
   static constexpr double kFastestRate = 4.0;
@@ -36,8 +55,13 @@ class TempoModel {
   // The musician went elsewhere: the place is theirs, the tempo is kept.
   void relocate(double nowMs, double scoreMs);
 
-  // The estimated place at `nowMs` (not before the last observation).
+  // The estimated place at `nowMs` (not before the last observation), the
+  // tempo carried on by its trend: where the accompaniment goes.
   double positionAt(double nowMs) const;
+  // The same at the tempo of the last note, with no trend: where the
+  // musician is looked for (a trend guessed wrong must not make the
+  // matcher skip a note).
+  double steadyPositionAt(double nowMs) const;
   // Score milliseconds per real millisecond (1: as written).
   double rate() const { return rate_; }
 
@@ -45,10 +69,15 @@ class TempoModel {
   struct Point {
     double ms, scoreMs;
   };
+  // The fitted time of the last note, and the line's slope.
+  double fittedMsOfLast(double& msPerScoreMs, double& centreScoreMs) const;
+  void forgetTrend();
   double beatMs_;
   double anchorMs_ = 0.0, anchorScoreMs_ = 0.0;
   double debtMs_ = 0.0;  // score time to absorb by going slower
   double rate_ = 1.0;
+  double trend_ = 0.0;            // change of rate per score millisecond
+  std::optional<Point> lastFit_;  // the last fit's rate (as ms) at its centre (as scoreMs)
   std::deque<Point> recent_;  // the last matched notes, oldest first
 };
 
