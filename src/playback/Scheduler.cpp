@@ -81,11 +81,6 @@ constexpr int kRepeatTestCycleMs = 220;
 constexpr int kRepeatTestFirstMs = 180;  // the first strike is shorter than the others
 constexpr long kRepeatTestNote = 69;     // A4
 constexpr long kRepeatTestVelocity = 64;
-// The one-shot window timers, and the role of TimerVB6 while a conductor
-// cue is timed ("CompterDuree": count the duration).
-constexpr const char* kTimerVB6 = "TimerVB6";
-constexpr const char* kTimerVB7 = "TimerVB7";
-constexpr std::string_view kCueRole = "CompterDuree";
 }  // namespace
 
 Scheduler::Scheduler(SchedulerParts parts)
@@ -125,7 +120,7 @@ bool Scheduler::latencyCompensation() const {
          routing_.deviceFAName != routing_.staffDeviceName(0);
 }
 
-void Scheduler::startOneShot(const std::string& timer, int ms) {
+void Scheduler::startOneShot(WindowTimer timer, int ms) {
   if (hooks.startOneShot) hooks.startOneShot(timer, ms);
 }
 
@@ -955,8 +950,8 @@ Scheduler::Flow Scheduler::commonPart() {
       audioStartRequested_ = true;
     }
     if (e.flashMark >= 1) {
-      timerVB6Role_ = kCueRole;
-      startOneShot(kTimerVB6, static_cast<int>(e.flashMark));
+      cueTimed_ = true;
+      startOneShot(WindowTimer::VB6, static_cast<int>(e.flashMark));
     }
     if (preRollActive_ && song.currentLine >= preRollEndLine_) {
       preRollActive_ = false;
@@ -1088,7 +1083,7 @@ void Scheduler::PourLeModule() {
   display_.endPress();
   suiteSongEnded_ = true;
   display_.songEndShown();
-  if (app_.suiteMode) startOneShot(kTimerVB6, kSuitePauseMs);
+  if (app_.suiteMode) startOneShot(WindowTimer::VB6, kSuitePauseMs);
 }
 
 void Scheduler::TimerVB6() {
@@ -1105,14 +1100,14 @@ void Scheduler::TimerVB6() {
     display_.focusOnPlay();
     return;
   }
-  if (timerVB6Role_ == kCueRole) {
+  if (cueTimed_) {
     display_.cueLit();
-    startOneShot(kTimerVB7, static_cast<int>(settings_.reactionTimeMs));
+    startOneShot(WindowTimer::VB7, static_cast<int>(settings_.reactionTimeMs));
   }
 }
 
 void Scheduler::TimerVB7() {
-  timerVB6Role_.clear();
+  cueTimed_ = false;
   display_.cueOut();
 }
 

@@ -31,6 +31,7 @@
 #include <string>
 
 #include "playback/PlaybackDisplay.h"
+#include "playback/WindowTimers.h"
 
 namespace lyravo::state {
 struct AppSettings;
@@ -74,9 +75,9 @@ struct SchedulerHooks {
   std::function<void()> redrawTempoCursor;
   // Recorded audio of the "Audio" play mode: play from the stored position.
   std::function<void()> playAudio;
-  // Starts the one-shot window timer "TimerVB6" or "TimerVB7"; its expiry
-  // must call Scheduler::TimerVB6() / TimerVB7().
-  std::function<void(const std::string& timer, int intervalMs)> startOneShot;
+  // Starts a one-shot window timer; its expiry must call
+  // Scheduler::TimerVB6() / TimerVB7().
+  std::function<void(WindowTimer timer, int intervalMs)> startOneShot;
   // TimerVB6 roles other than the conductor cue: the next song of a suite
   // (screen state 4 is set first), then the pending score openings, which
   // return true when they had something to do.
@@ -315,8 +316,8 @@ class Scheduler {
   // Delay of entry i (1..) of the sub-event list in hand, -1 past its end.
   long subListDelay(int i) const { return subListDelays_[static_cast<std::size_t>(i)]; }
   bool latencyTestAlternate() const { return latencyTestAlternate_; }
-  // "CompterDuree" ("count the duration") while a conductor cue is timed.
-  const std::string& timerVB6Role() const { return timerVB6Role_; }
+  // TimerVB6 is timing a conductor cue ("CompterDuree": count the duration).
+  bool cueTimed() const { return cueTimed_; }
 
   SchedulerHooks hooks;
 
@@ -368,7 +369,7 @@ class Scheduler {
   bool ownSong() const;
   bool inTempoEditor() const;
   bool accompanimentOnly() const;
-  void startOneShot(const std::string& timer, int ms);
+  void startOneShot(WindowTimer timer, int ms);
   // The recorded audio asked for by the line just reached starts now.
   void startRequestedAudio();
   // Time measured by a counter now: its whole periods, its carry, and how far
@@ -476,7 +477,7 @@ class Scheduler {
   bool repeatTestOn_ = false;
 
   // --- One-shot timers ----------------------------------------------------
-  std::string timerVB6Role_;
+  bool cueTimed_ = false;
   bool songEndPedal_ = false;    // the end of the song sent the pedal key
   bool suiteSongEnded_ = false;  // a song of a suite has ended
 };

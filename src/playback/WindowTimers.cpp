@@ -13,9 +13,8 @@ namespace lyravo::playback {
 void connectWindowTimers(Scheduler& scheduler, WindowTimers timers) {
   timers.TimerVB6.setExpiryHandler([&scheduler] { scheduler.TimerVB6(); });
   timers.TimerVB7.setExpiryHandler([&scheduler] { scheduler.TimerVB7(); });
-  scheduler.hooks.startOneShot = [timers](const std::string& name, int intervalMs) {
-    if (name == kTimerVB6) timers.TimerVB6.start(intervalMs);
-    if (name == kTimerVB7) timers.TimerVB7.start(intervalMs);
+  scheduler.hooks.startOneShot = [timers](WindowTimer which, int intervalMs) {
+    (which == WindowTimer::VB6 ? timers.TimerVB6 : timers.TimerVB7).start(intervalMs);
   };
 }
 

@@ -1,11 +1,9 @@
 #pragma once
-// The two one-shot window timers the scheduler asks for by name:
-// "TimerVB6" (the next song of a suite, a pending score opening, the
-// conductor cue) and "TimerVB7" (the end of the conductor cue). Whoever owns
-// the timers (the program's window, or a test on the virtual clock)
-// connects them once; their expiries run the scheduler's handlers.
-#include <string_view>
-
+// The two one-shot window timers the scheduler asks for: TimerVB6 (the
+// next song of a suite, a pending score opening, the conductor cue) and
+// TimerVB7 (the end of the conductor cue). Whoever owns the timers (the
+// program's window, or a test on the virtual clock) connects them once;
+// their expiries run the scheduler's handlers.
 #include "platform/timer/OneShotTimer.h"
 
 namespace lyravo::playback {
@@ -13,8 +11,10 @@ namespace lyravo::playback {
 class MidiOutput;
 class Scheduler;
 
-inline constexpr std::string_view kTimerVB6 = "TimerVB6";
-inline constexpr std::string_view kTimerVB7 = "TimerVB7";
+enum class WindowTimer {
+  VB6,  // several roles: the next song of a suite, a score opening, the conductor cue
+  VB7,  // the end of the conductor cue
+};
 
 struct WindowTimers {
   timer::OneShotTimer& TimerVB6;

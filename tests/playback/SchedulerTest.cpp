@@ -710,21 +710,22 @@ namespace {
 
 TEST(SchedulerTimers, ConductorCueLightsForTheReactionTime) {
   SchedulerRig rig;
-  std::vector<std::pair<std::string, int>> started;
-  rig.scheduler().hooks.startOneShot = [&](const std::string& t, int ms) { started.push_back({t, ms}); };
+  using playback::WindowTimer;
+  std::vector<std::pair<WindowTimer, int>> started;
+  rig.scheduler().hooks.startOneShot = [&](WindowTimer t, int ms) { started.push_back({t, ms}); };
   const long first = rig.setSong({{"FA", 60, 64, 100}, {"FA", 62, 64, 500}, {"FA", 64, 64, 100}, {"nFA", 64, 0, 10}});
   rig.line(first + 1).flashMark = 200;  // the cue fires 200 ms into this line
   rig.session.settings.reactionTimeMs = 300;
   rig.start();
   rig.advance(150);
   ASSERT_EQ(started.size(), 1u);
-  EXPECT_EQ(started[0], (std::pair<std::string, int>("TimerVB6", 200)));
+  EXPECT_EQ(started[0], (std::pair<WindowTimer, int>(WindowTimer::VB6, 200)));
   rig.scheduler().TimerVB6();
   EXPECT_EQ(rig.view.texts["lblLong"], "Chef d'Orchestre\r\n");
   ASSERT_EQ(started.size(), 2u);
-  EXPECT_EQ(started[1], (std::pair<std::string, int>("TimerVB7", 300)));
+  EXPECT_EQ(started[1], (std::pair<WindowTimer, int>(WindowTimer::VB7, 300)));
   rig.scheduler().TimerVB7();
-  EXPECT_TRUE(rig.scheduler().timerVB6Role().empty());
+  EXPECT_FALSE(rig.scheduler().cueTimed());
 }
 
 }  // namespace

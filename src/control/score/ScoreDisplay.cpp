@@ -236,7 +236,7 @@ void ScoreDisplay::mnuOuvrirSco() {
 void ScoreDisplay::requestOpening() {
   pendingOpening_ = true;
   auto& h = s_.scheduler().hooks;
-  if (h.startOneShot) h.startOneShot(std::string(playback::kTimerVB6), kDeferredOpeningMs);
+  if (h.startOneShot) h.startOneShot(playback::WindowTimer::VB6, kDeferredOpeningMs);
 }
 
 void ScoreDisplay::open(bool fromMenu) {
