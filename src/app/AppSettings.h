@@ -113,6 +113,9 @@ struct AppSettings {
   // The MIDI input the "Suivre" play mode listens to (the musician's
   // keyboard, wind controller...); empty: none chosen.
   std::string soloistPort;
+  // The microphone the "Suivre" play mode listens to (a singer, an
+  // acoustic instrument); empty: none chosen.
+  std::string soloistMicrophone;
 
   // The musician has been told in this run that the machine has no sound
   // output for a recording.

@@ -216,6 +216,13 @@ constexpr NumberedText kAdded[] = {
     {1140, "L'entrée MIDI du soliste a disparu :"},
     {1141, "Aucune entrée MIDI n'est branchée."},
     {1142, "Suivre = l'accompagnement suit le soliste (son entrée MIDI : menu Fichier)"},
+    // The soloist heard through a microphone.
+    {1276, "Microphone du soliste…"},
+    {1277, "Microphone du soliste"},
+    {1278, "Aucun microphone n'est branché."},
+    {1279, "Impossible d'ouvrir le microphone :"},
+    {1282, "Le microphone du soliste a disparu :"},
+    {1283, "aucun (le soliste joue sur l'entrée MIDI)"},
 };
 
 }  // namespace

@@ -51,6 +51,7 @@ void frmMain::createMenus() {
   addItem(file, "mnuExporter", "Exporter…");
   addItem(file, "mnuPedaleMidi", "Pédale MIDI…");
   addItem(file, "mnuSoliste", "Entrée MIDI du soliste…");
+  addItem(file, "mnuMicroSoliste", "Microphone du soliste…");
   QAction* bar = file->addSeparator();
   bar->setObjectName("mnuBarre");
   menus_["mnuBarre"] = bar;

@@ -139,7 +139,8 @@ bool FollowPlay::start() {
   atLong_ = false;
   follower_ = std::make_unique<playback::follow::Follower>(
       score_, playback::follow::MatchOptions{}, [this](const playback::follow::SentMessage& m) { send(m); });
-  follower_->begin(clock_());
+  startMs_ = clock_();
+  follower_->begin(startMs_);
   auto& timer = s_.platform.timer;
   timer.setPeriodMs(playback::Scheduler::kPeriodMs);
   timer.setEnabled(true);
@@ -157,10 +158,16 @@ void FollowPlay::stop() {
 
 void FollowPlay::notePlayed(int pitch) {
   if (!playing()) return;
-  const double now = clock_();
-  follower_->notePlayed(pitch, now);
+  notePlayed(pitch, clock_());
+}
+
+void FollowPlay::notePlayed(int pitch, double playedMs) {
+  if (!playing()) return;
+  // Never before the start: a note heard as play began belongs to it.
+  playedMs = std::max(playedMs, startMs_);
+  follower_->notePlayed(pitch, playedMs);
   showPlace();
-  if (reachedEnd()) end(now);
+  if (reachedEnd()) end(clock_());
 }
 
 bool FollowPlay::resumeAtLong() {
@@ -256,13 +263,18 @@ void FollowPlay::end(double nowMs) {
 // Plugged into the session
 
 FollowMode::FollowMode(app::Session& session, midi::MidiInBackend* in, FollowPlay::Clock clock)
-    : input(session, in), play(session, std::move(clock)), s_(session) {
+    : FollowMode(session, in, nullptr, std::move(clock)) {}
+
+FollowMode::FollowMode(app::Session& session, midi::MidiInBackend* in, lyravo::audio::AudioInput* mic, FollowPlay::Clock clock)
+    : input(session, in), microphone(session, mic), play(session, std::move(clock)), s_(session) {
   input.notePlayed = [this](int pitch) { play.notePlayed(pitch); };
+  microphone.notePlayed = [this](int pitch, double onsetMs) { play.notePlayed(pitch, onsetMs); };
   play.beforeTick = [this] { input.drain(); };
   auto& h = s_.keyHooks;
   h.startFollowing = [this] {
     if (!play.start()) return false;
-    if (!input.connected()) input.sayNotListening();
+    microphone.setPartRange(playback::listen::partRangeOf(play.score()));
+    if (!input.connected() && !microphone.listening()) input.sayNotListening();
     return true;
   };
   h.stopFollowing = [this] { play.stop(); };
@@ -271,6 +283,7 @@ FollowMode::FollowMode(app::Session& session, midi::MidiInBackend* in, FollowPla
 }
 
 FollowMode::~FollowMode() {
+  microphone.notePlayed = nullptr;
   auto& h = s_.keyHooks;
   h.startFollowing = nullptr;
   h.stopFollowing = nullptr;
