@@ -29,11 +29,21 @@ constexpr std::size_t kSilenceEndsHops = 8;
 // A re-attack: within this many hops, the level fell by kDipDb at least
 // and rose again by as much.
 constexpr std::size_t kDipHops = 32;
-constexpr float kDipDb = 8.0F;
+constexpr float kDipDb = 10.0F;
 // With a range: how far outside it a note is still taken as it is heard,
 // and how many octaves up or down a pitch may be moved into it.
 constexpr double kRangeMargin = 2.0;
 constexpr int kOctavesTried = 3;
+
+// A voice or a sampled choir is often a little out of tune, and the same
+// throughout: the detector learns by how much from every confident hop
+// (this share of each hop's deviation, at most half a semitone either way)
+// and hears the notes of that tuning.
+constexpr float kTuningLearning = 0.02F;
+constexpr float kMostOutOfTune = 0.5F;
+// A pitch this close to the note that sounds is that note still (vibrato,
+// a voice that wavers on a long note).
+constexpr float kHoldSemitones = 0.65F;
 
 constexpr double kLowestMidi = 21.0;    // A0
 constexpr double kHighestMidi = 108.0;  // C8
@@ -58,9 +68,10 @@ struct NoteDetector::Aubio {
 NoteDetector::NoteDetector(int sampleRate)
     : rate_(sampleRate > 0 ? sampleRate : 44100), aubio_(std::make_unique<Aubio>()) {
   const auto rate = static_cast<uint_t>(rate_);
-  // YIN in the time domain: its confidence is what gates the pitch (the
-  // library's frequency-domain variant gives none).
-  aubio_->pitch = new_aubio_pitch("yin", kPitchWindowFrames, kHopFrames, rate);
+  // YIN (computed through FFTs, the same results as the plain one, faster):
+  // its confidence is what gates the pitch (the library's variant in the
+  // frequency domain gives none).
+  aubio_->pitch = new_aubio_pitch("yinfast", kPitchWindowFrames, kHopFrames, rate);
   aubio_pitch_set_unit(aubio_->pitch, "midi");
   aubio_pitch_set_silence(aubio_->pitch, kSilenceDb);
   aubio_->onset = new_aubio_onset("specflux", kOnsetWindowFrames, kHopFrames, rate);
@@ -158,8 +169,14 @@ void NoteDetector::analyseHop() {
   aubio_pitch_do(a.pitch, a.hop, a.pitchOut);
   const smpl_t confidence = aubio_pitch_get_confidence(a.pitch);
   const float midi = a.pitchOut->data[0];
-  if (h.loud && confidence >= kMinConfidence && midi >= kLowestMidi && midi <= kHighestMidi)
-    h.midi = midi + octaveShift(midi);
+  if (h.loud && confidence >= kMinConfidence && midi >= kLowestMidi && midi <= kHighestMidi) {
+    const float tuned = midi - tuning_;
+    const float deviation = tuned - std::round(tuned);
+    tuning_ = std::clamp(tuning_ + kTuningLearning * deviation, -kMostOutOfTune, kMostOutOfTune);
+    h.midi = tuned + octaveShift(tuned);
+    if (current_ >= 0 && std::abs(h.midi - static_cast<float>(current_)) < kHoldSemitones)
+      h.midi = static_cast<float>(current_);
+  }
   hops_.push_back(h);
   const std::size_t keep = std::max(kDetectionLatencyFrames / kHopFrames + kSteadyHops, kDipHops) + 2;
   while (hops_.size() > keep) hops_.pop_front();

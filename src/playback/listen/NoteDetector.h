@@ -102,6 +102,7 @@ class NoteDetector {
   std::size_t lastCandidate_ = 0;
   bool anyCandidate_ = false;
   int current_ = -1;
+  float tuning_ = 0.0F;  // how far the soloist's notes lie from equal temperament at A440, in semitones
   int lowest_ = 0, highest_ = 0;  // no range when highest_ is 0
   std::size_t silentHops_ = 0;
 };
