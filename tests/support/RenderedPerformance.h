@@ -1,8 +1,9 @@
 #pragma once
 // A generated soloist made audible: its notes played by the built-in
 // synthesizer (FluidSynth, offline) on one General MIDI instrument, each
-// released just before the next as in the performance's MIDI file, written
-// to a wave file for the microphone's detector to hear.
+// released just before the next as in the performance's MIDI file (or
+// `breathMs` before it), written to a wave file for the microphone's
+// detector to hear.
 //
 //   renderNotes(p.notes(), kChoirAahs, folder.file("sung.wav"), error);
 #include <algorithm>
@@ -21,7 +22,7 @@ constexpr int kChoirAahs = 52;
 constexpr int kViolin = 40;
 
 inline bool renderNotes(const std::vector<PerformedNote>& notes, int program, const std::string& wavPath,
-                        std::string& error) {
+                        std::string& error, double breathMs = 1.0) {
   constexpr int kVelocity = 90;
   constexpr double kLastNoteMs = 800.0;
   constexpr long kTailMs = 500;
@@ -31,7 +32,7 @@ inline bool renderNotes(const std::vector<PerformedNote>& notes, int program, co
     const double on = std::round(notes[i].ms);
     const double next = i + 1 < notes.size() ? std::round(notes[i + 1].ms) : on + kLastNoteMs;
     m.push_back({static_cast<long>(on), 0x90, notes[i].pitch, kVelocity});
-    m.push_back({static_cast<long>(std::max(on, next - 1.0)), 0x80, notes[i].pitch, 0});
+    m.push_back({static_cast<long>(std::max(on + 1.0, next - breathMs)), 0x80, notes[i].pitch, 0});
   }
   std::stable_sort(m.begin(), m.end(), [](const auto& a, const auto& b) { return a.ms < b.ms; });
   return midi::FluidRenderer::renderToWav(m, wavPath, error, kTailMs);

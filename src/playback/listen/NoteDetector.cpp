@@ -184,9 +184,16 @@ void NoteDetector::analyseHop() {
   aubio_onset_do(a.onset, a.hop, a.onsetOut);
   if (a.onsetOut->data[0] > 0.0F) {
     // The library places the onset itself, its own delay taken off.
-    addCandidate(std::min<std::size_t>(aubio_onset_get_last(a.onset), frames_), false);
+    lastOnset_ = std::min<std::size_t>(aubio_onset_get_last(a.onset), frames_);
+    anyOnset_ = true;
+    addCandidate(lastOnset_, false);
   }
-  if (std::size_t dip = 0; reattackAt(dip)) addCandidate(dip, true);
+  // A re-attack is a dip and swell of the level that the onset detector
+  // also hears as the start of a sound; a choir's or a vibrato's slower
+  // swells are not.
+  if (std::size_t dip = 0; reattackAt(dip) && anyOnset_ && lastOnset_ + kDipHops * kHopFrames >= dip &&
+                           lastOnset_ <= frames_)
+    addCandidate(dip, true);
 
   silentHops_ = h.loud ? 0 : silentHops_ + 1;
   if (silentHops_ >= kSilenceEndsHops && pending_.empty()) current_ = -1;

@@ -100,6 +100,8 @@ class NoteDetector {
   std::deque<Hop> hops_;          // the recent hops, oldest first
   std::deque<Candidate> pending_;  // onsets whose pitch is not decided yet
   std::size_t lastCandidate_ = 0;
+  std::size_t lastOnset_ = 0;  // the last onset the library found
+  bool anyOnset_ = false;
   bool anyCandidate_ = false;
   int current_ = -1;
   float tuning_ = 0.0F;  // how far the soloist's notes lie from equal temperament at A440, in semitones
