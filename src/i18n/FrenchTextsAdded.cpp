@@ -212,10 +212,12 @@ constexpr NumberedText kAdded[] = {
     {1136, "Suivre le soliste"},
     {1137, "Entrée MIDI du soliste…"},
     {1138, "Entrée MIDI du soliste"},
-    {1139, "Aucune entrée MIDI n'écoute le soliste : choisissez-la dans le menu Fichier, « Entrée MIDI du soliste »."},
+    {1139,
+     "Rien n'écoute le soliste : choisissez son entrée MIDI ou son microphone dans le menu Fichier, « Entrée MIDI "
+     "du soliste » ou « Microphone du soliste »."},
     {1140, "L'entrée MIDI du soliste a disparu :"},
     {1141, "Aucune entrée MIDI n'est branchée."},
-    {1142, "Suivre = l'accompagnement suit le soliste (son entrée MIDI : menu Fichier)"},
+    {1142, "Suivre = l'accompagnement suit le soliste (entrée MIDI ou micro : menu Fichier)"},
     // The soloist heard through a microphone.
     {1276, "Microphone du soliste…"},
     {1277, "Microphone du soliste"},

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kMsgCannotOpen = 966;      // "Impossible d'ouvrir l'entrée MIDI :"
 constexpr int kMsgSoloistTitle = 1138;   // "Entrée MIDI du soliste"
-constexpr int kMsgNotListening = 1139;   // no MIDI input listens to the soloist: choose one in the File menu
+constexpr int kMsgNotListening = 1139;   // nothing listens to the soloist: choose an input in the File menu
 constexpr int kMsgSoloistGone = 1140;    // "L'entrée MIDI du soliste a disparu :"
 
 constexpr int kStatusKind = 0xF0;
