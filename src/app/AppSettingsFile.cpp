@@ -79,6 +79,7 @@ std::vector<std::string> appSettingsRecords(const Session& s) {
   if (std::string pedal = midiPedalRecord(a.midiPedal); !pedal.empty()) r.push_back(std::move(pedal));
   if (std::string soloist = soloistPortRecord(a.soloistPort); !soloist.empty()) r.push_back(std::move(soloist));
   if (std::string octaves = octaveSlipsRecord(a.soloistOctaveSlips); !octaves.empty()) r.push_back(std::move(octaves));
+  if (std::string mic = soloistMicrophoneRecord(a.soloistMicrophone); !mic.empty()) r.push_back(std::move(mic));
   return r;
 }
 
@@ -131,6 +132,14 @@ bool findRecord(const std::string& path, const std::function<bool(const std::str
 
 constexpr std::string_view kSoloistTag = "EntreeSoliste|";
 constexpr std::string_view kOctaveSlipsRecord = "OctavesSoliste";
+constexpr std::string_view kMicrophoneTag = "MicroSoliste|";
+
+// A record "TAG" + name; false when the record is another one.
+bool parseTagged(std::string_view tag, const std::string& record, std::string& name) {
+  if (record.size() <= tag.size() || record.compare(0, tag.size(), tag) != 0) return false;
+  name = record.substr(tag.size());
+  return true;
+}
 
 }  // namespace
 
@@ -144,9 +153,7 @@ std::string soloistPortRecord(const std::string& port) {
 }
 
 bool parseSoloistPortRecord(const std::string& record, std::string& port) {
-  if (record.size() <= kSoloistTag.size() || record.compare(0, kSoloistTag.size(), kSoloistTag) != 0) return false;
-  port = record.substr(kSoloistTag.size());
-  return true;
+  return parseTagged(kSoloistTag, record, port);
 }
 
 bool readSoloistPort(const std::string& path, std::string& port) {
@@ -165,6 +172,18 @@ bool readOctaveSlips(const std::string& path) {
   bool allowed = false;
   findRecord(path, [&allowed](const std::string& record) { return parseOctaveSlipsRecord(record, allowed); });
   return allowed;
+std::string soloistMicrophoneRecord(const std::string& device) {
+  if (device.empty()) return {};
+  return std::string(kMicrophoneTag) + device;
+}
+
+bool parseSoloistMicrophoneRecord(const std::string& record, std::string& device) {
+  return parseTagged(kMicrophoneTag, record, device);
+}
+
+bool readSoloistMicrophone(const std::string& path, std::string& device) {
+  return findRecord(path,
+                    [&device](const std::string& record) { return parseSoloistMicrophoneRecord(record, device); });
 }
 
 bool writeRecordFile(const std::string& path, const std::vector<std::string>& records) {

@@ -50,6 +50,13 @@ bool parseOctaveSlipsRecord(const std::string& record, bool& allowed);
 // Whether the settings file at `path` lets octave slips be followed (false
 // when the file or the record is missing).
 bool readOctaveSlips(const std::string& path);
+// The record of the soloist's microphone, written after the MIDI input's;
+// empty when none is chosen. Its reading gives back the device name.
+std::string soloistMicrophoneRecord(const std::string& device);
+bool parseSoloistMicrophoneRecord(const std::string& record, std::string& device);
+// The soloist's microphone kept in the settings file at `path`; false when
+// the file or the record is missing.
+bool readSoloistMicrophone(const std::string& path, std::string& device);
 
 // The settings file a run starts from: the musician's own in publicFolder,
 // else the machine-wide one in machineFolder; empty when neither exists.

@@ -28,6 +28,7 @@ constexpr std::pair<const char*, int> kFixedCaptions[] = {
     {"cmdJpegCachee", 449},    {"mnuPedMainAide", 1285},     {"mnuRetablirPed", 1286},
     {"mnuAppliquerPseudoPedale", 1287}, {"mnuExporter", 950},  {"mnuPedaleMidi", 959},
     {"mnuSoliste", 1137},      {"mnuOctavesSoliste", 1037},  {"mnuTempoSoliste", 1036},
+    {"mnuMicroSoliste", 1276},
 };
 
 constexpr std::pair<const char*, int> kPerformanceCaptions[] = {
@@ -35,6 +36,8 @@ constexpr std::pair<const char*, int> kPerformanceCaptions[] = {
     {"cmdMode", 253},   {"cmdTranspo", 260}, {"cmdVelo", 263},      {"cmdPrgChg", 257},
     {"cmdVolume", 265}, {"cmdLong", 246},
 };
+
+}  // namespace
 
 std::string playModeCaption(const Session& s) {
   const std::string& mode = s.settings.playMode;
@@ -47,6 +50,8 @@ std::string playModeCaption(const Session& s) {
   if (mode == "Suivre") return mode;
   return s.messages(20);
 }
+
+namespace {
 
 // The section shown must carry a phrase number; step back to one that does.
 void settleOnPhrase(Session& s) {

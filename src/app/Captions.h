@@ -11,6 +11,9 @@ class Session;
 // of the interpretation in use, if any.
 std::string defaultsCaption(const Session& s);
 
+// The play mode as lblMode shows it under its button.
+std::string playModeCaption(const Session& s);
+
 // Re-applies every caption of the menus and controls, then the texts of
 // the screen currently shown.
 // Traduire: French "translate".

@@ -13,6 +13,7 @@
 #include "app/gui/Program.h"
 #include "base/Version.h"
 #include "control/keys/MidiPedal.h"
+#include "platform/audio/qt/QtAudioInput.h"
 #include "platform/audio/qt/QtWavePlayer.h"
 #include "platform/midi/SystemMidiDevices.h"
 #include "platform/midi/fluidsynth/FluidSynthBackend.h"
@@ -89,7 +90,10 @@ int main(int argc, char** argv) {
   // The MIDI input the soloist plays on in the "Suivre" play mode; the
   // program closes it before it goes.
   lyravo::midi::RtMidiInBackend soloistInput;
-  lyravo::app::Program program({devices, timer, wave, timerVB6, timerVB7, slowNoteOffs, &soloistInput});
+  // The microphone of a singer or an acoustic instrument in that mode.
+  lyravo::audio::QtAudioInput microphone;
+  lyravo::app::Program program(
+      {devices, timer, wave, timerVB6, timerVB7, slowNoteOffs, &soloistInput, &microphone});
   auto& session = program.session;
   auto& window = program.window;
 
@@ -119,6 +123,7 @@ int main(int argc, char** argv) {
   window.load(options);
   pedal.restore();
   program.follow.input.restore();
+  program.follow.microphone.restore();
   if (!given.isEmpty()) {
     const std::string path = givenSong.toStdString();
     QTimer::singleShot(0, &window, [&program, path] { program.library.openGivenFile(path); });

@@ -212,10 +212,19 @@ constexpr NumberedText kAdded[] = {
     {1136, "Suivre le soliste"},
     {1137, "Entrée MIDI du soliste…"},
     {1138, "Entrée MIDI du soliste"},
-    {1139, "Aucune entrée MIDI n'écoute le soliste : choisissez-la dans le menu Fichier, « Entrée MIDI du soliste »."},
+    {1139,
+     "Rien n'écoute le soliste : choisissez son entrée MIDI ou son microphone dans le menu Fichier, « Entrée MIDI "
+     "du soliste » ou « Microphone du soliste »."},
     {1140, "L'entrée MIDI du soliste a disparu :"},
     {1141, "Aucune entrée MIDI n'est branchée."},
-    {1142, "Suivre = l'accompagnement suit le soliste (son entrée MIDI : menu Fichier)"},
+    {1142, "Suivre = l'accompagnement suit le soliste (entrée MIDI ou micro : menu Fichier)"},
+    // The soloist heard through a microphone.
+    {1276, "Microphone du soliste…"},
+    {1277, "Microphone du soliste"},
+    {1278, "Aucun microphone n'est branché."},
+    {1279, "Impossible d'ouvrir le microphone :"},
+    {1282, "Le microphone du soliste a disparu :"},
+    {1283, "aucun (le soliste joue sur l'entrée MIDI)"},
     // The tempo the soloist took, kept as local tempos, and the octave slips
     // the follower may allow.
     {1036, "Garder le tempo du soliste"},

@@ -117,6 +117,9 @@ struct AppSettings {
   std::string soloistPort;
   // The soloist may play a note an octave (or two) off and still be followed.
   bool soloistOctaveSlips = false;
+  // The microphone the "Suivre" play mode listens to (a singer, an
+  // acoustic instrument); empty: none chosen.
+  std::string soloistMicrophone;
 
   // The musician has been told in this run that the machine has no sound
   // output for a recording.

@@ -51,6 +51,7 @@ void frmMain::createMenus() {
   addItem(file, "mnuExporter", "Exporter…");
   addItem(file, "mnuPedaleMidi", "Pédale MIDI…");
   addItem(file, "mnuSoliste", "Entrée MIDI du soliste…");
+  addItem(file, "mnuMicroSoliste", "Microphone du soliste…");
   addItem(file, "mnuOctavesSoliste", "Suivre le soliste à l'octave près")->setCheckable(true);
   addItem(file, "mnuTempoSoliste", "Garder le tempo du soliste");
   QAction* bar = file->addSeparator();

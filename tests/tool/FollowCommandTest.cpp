@@ -17,7 +17,9 @@
 #include "platform/timer/virtual/VirtualTimer.h"
 #include "playback/follow/FollowScore.h"
 #include "support/GeneratedPerformance.h"
+#include "platform/midi/fluidsynth/SoundFont.h"
 #include "support/MidiFileBuilder.h"
+#include "support/RenderedPerformance.h"
 #include "support/TempFolder.h"
 
 namespace lyravo::test {
@@ -84,6 +86,55 @@ TEST(FollowCommand, TheAccompanimentFollowsAPerformanceFileAndWritesItsJournal) 
   EXPECT_GE(first->ms, static_cast<long>(std::floor(p.notes().front().ms)) - 1);
 }
 
+// The same soloist bowed on a violin and written as a wave file: heard by
+// the note detector and followed without losing its place; the journal's
+// times are when the accompaniment left (not before the first note), and
+// every note struck is released once.
+TEST(FollowCommand, AWavePerformanceIsHeardAndFollowed) {
+  if (midi::findSoundFont().empty()) GTEST_SKIP() << "no soundfont in /usr/share/sounds/sf2";
+  midi::MemoryMidiDevices devices;
+  timer::VirtualTimer clock;
+  app::View view;
+  audio::NullWavePlayer wave;
+  app::Session session(app::Platform{devices, clock, wave, view});
+  session.screen.screenState = app::screen::kSongLists;
+  ASSERT_TRUE(song::loadSongFile(session, kSong).ok());
+  const auto score = playback::follow::followScoreOf(session.song);
+  PerformanceShape shape(9);
+  shape.withoutMistakes();
+  shape.rubato = 0.1;
+  const GeneratedPerformance p(score, shape);
+  TempFolder folder;
+  std::string error;
+  ASSERT_TRUE(renderNotes(p.notes(), kViolin, folder.file("solo.wav"), error)) << error;
+
+  const ToolRun run = runLyravoTool("follow", "--performance '" + folder.file("solo.wav") + "' --journal '" +
+                                                  folder.file("out.txt") + "' '" + kSong + "'");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("notes heard"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("0 places found again"), std::string::npos) << run.err;
+  const auto journal = readJournal(folder.file("out.txt"));
+  ASSERT_FALSE(journal.empty());
+  std::map<int, int> held;
+  long previous = 0;
+  std::size_t ons = 0;
+  for (const auto& l : journal) {
+    EXPECT_GE(l.ms, previous);
+    previous = l.ms;
+    const int key = (l.status & 0x0F) << 8 | l.data1;
+    if ((l.status & 0xF0) == 0x90) {
+      ++ons;
+      EXPECT_EQ(held[key]++, 0);
+    } else {
+      EXPECT_EQ(held[key]--, 1);
+    }
+  }
+  for (const auto& [key, n] : held) EXPECT_EQ(n, 0) << "note " << (key & 0xFF) << " left hanging";
+  EXPECT_GT(ons, 0U);
+  const auto first = std::find_if(journal.begin(), journal.end(), [](const auto& l) { return (l.status & 0xF0) == 0x90; });
+  EXPECT_GE(first->ms, static_cast<long>(p.notes().front().ms)) << "the accompaniment came in before the soloist";
+}
+
 TEST(FollowCommand, RefusesAMissingOrUnreadablePerformance) {
   EXPECT_EQ(runLyravoTool("follow", "'" + kSong + "'").status, 2);
   TempFolder folder;
@@ -91,6 +142,12 @@ TEST(FollowCommand, RefusesAMissingOrUnreadablePerformance) {
   const ToolRun run = runLyravoTool("follow", "--performance '" + folder.file("bad.mid") + "' '" + kSong + "'");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("bad.mid"), std::string::npos) << run.err;
+  // A wave file of a sample format the detector does not read.
+  std::ofstream(folder.file("bad.wav"), std::ios::binary) << std::string("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x02\0\x01\0", 24)
+                                                           << std::string(12, '\0');
+  const ToolRun wav = runLyravoTool("follow", "--performance '" + folder.file("bad.wav") + "' '" + kSong + "'");
+  EXPECT_EQ(wav.status, 1);
+  EXPECT_NE(wav.err.find("bad.wav"), std::string::npos) << wav.err;
 }
 
 // A MIDI file of two parts a beat apart: a tune high on channel 1 (the part

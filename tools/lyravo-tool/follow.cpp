@@ -1,11 +1,14 @@
 // lyravo-tool follow: the accompaniment follows a recorded soloist.
 //
-//   lyravo-tool follow [--performance FILE.mid] [--journal OUT] [--octaves] [--part N] SONG
+//   lyravo-tool follow [--performance FILE.mid|FILE.wav] [--journal OUT] [--octaves] [--part N] SONG
 //
 // The notes of the performance (every note-on of every track and channel)
 // are handed to the follower at their times in the file, on the virtual
 // clock in 4 ms ticks; the accompaniment lines of the song leave when the
-// follower's estimate of the soloist's place reaches them. The journal has
+// follower's estimate of the soloist's place reaches them. A wave file is
+// heard as through a microphone: the note detector finds its notes, each
+// reaches the follower when the detector knows it, with its onset time, and
+// the journal's times are when the accompaniment left. The journal has
 // the format of `play --journal`: one line per message the accompaniment
 // sent, MS<TAB>STATUS<TAB>DATA1<TAB>DATA2<TAB>FA. The counts of matched and
 // extra notes and of places found again go to the standard error.
@@ -25,17 +28,20 @@
 #include "control/song/MidiOpening.h"
 #include "i18n/Language.h"
 #include "platform/audio/NullWavePlayer.h"
+#include "platform/audio/WaveCommands.h"
+#include "platform/audio/WaveSamples.h"
 #include "platform/files/DurableWrite.h"
 #include "platform/midi/smf/SmfFile.h"
 #include "platform/timer/virtual/VirtualTimer.h"
 #include "playback/Scheduler.h"
 #include "playback/follow/Follower.h"
+#include "playback/listen/HeardRecording.h"
 #include "song/MidiParts.h"
 
 namespace lyravo::tool {
 namespace {
 
-constexpr const char* kUsage = "follow --performance FILE.mid [--journal OUT] [--octaves] [--part N] SONG";
+constexpr const char* kUsage = "follow --performance FILE.mid|FILE.wav [--journal OUT] [--octaves] [--part N] SONG";
 
 // After the soloist's last note the accompaniment plays out its lines; it
 // is given this long at most.
@@ -79,7 +85,7 @@ int parseOptions(const std::vector<std::string>& args, Options& o) {
     }
   }
   if (o.song.empty()) return usageError("no song file given");
-  if (o.performance.empty()) return usageError("no performance given (--performance FILE.mid)");
+  if (o.performance.empty()) return usageError("no performance given (--performance FILE.mid|FILE.wav)");
   return 0;
 }
 
@@ -96,14 +102,35 @@ std::vector<playback::follow::PlayedNote> playedNotesOf(const smf::SmfFile& file
   return notes;
 }
 
+// The performance: the note-ons of a MIDI file, or the sound of a wave file.
+struct Performance {
+  std::vector<playback::follow::PlayedNote> played;
+  bool heard = false;
+  audio::MonoSamples sound;
+};
+
+bool readPerformance(const std::string& path, Performance& p) {
+  if (audio::isWaveFile(path)) {
+    std::string why;
+    p.heard = true;
+    if (audio::readWaveMono(path, p.sound, why)) return true;
+    std::cerr << "lyravo-tool follow: " << path << ": " << why << '\n';
+    return false;
+  }
+  const smf::SmfReadResult performance = smf::readSmf(path);
+  if (!performance.ok()) {
+    std::cerr << "lyravo-tool follow: " << path << ": " << performance.message << '\n';
+    return false;
+  }
+  p.played = playedNotesOf(performance.file);
+  return true;
+}
+
 int run(const std::vector<std::string>& args) {
   Options o;
   if (const int rc = parseOptions(args, o); rc != 0) return rc;
-  const smf::SmfReadResult performance = smf::readSmf(o.performance);
-  if (!performance.ok()) {
-    std::cerr << "lyravo-tool follow: " << o.performance << ": " << performance.message << '\n';
-    return 1;
-  }
+  Performance performance;
+  if (!readPerformance(o.performance, performance)) return 1;
 
   control::render::RecordingDevices devices{{"Lyravo accompaniment (FA)"}};
   timer::VirtualTimer clock;
@@ -128,12 +155,26 @@ int run(const std::vector<std::string>& args) {
     song::chooseMusicianPart(session.song, o.part);
   }
   const playback::follow::FollowScore score = playback::follow::followScoreOf(session.song);
-  playback::follow::Follower follower(score, playback::follow::MatchOptions{o.octaves});
-  const auto played = playedNotesOf(performance.file);
-  playback::follow::followRecording(follower, played, playback::Scheduler::kPeriodMs, kLongestPlayOutMs);
+  // A heard performance's messages are stamped with the virtual time they
+  // left at: the follower stamps them with the onset time it is given.
+  double clockMs = 0.0;
+  std::vector<playback::follow::SentMessage> heardSent;
+  playback::follow::Follower follower(score, playback::follow::MatchOptions{o.octaves},
+                                      [&](const playback::follow::SentMessage& m) {
+                                        if (!performance.heard) return;
+                                        heardSent.push_back(m);
+                                        heardSent.back().ms = clockMs;
+                                      });
+  if (performance.heard) {
+    const auto notes = playback::listen::detectNotes(performance.sound, playback::listen::partRangeOf(score));
+    std::cerr << "lyravo-tool follow: " << notes.size() << " notes heard\n";
+    playback::listen::followHeard(follower, notes, playback::Scheduler::kPeriodMs, kLongestPlayOutMs, clockMs);
+  } else {
+    playback::follow::followRecording(follower, performance.played, playback::Scheduler::kPeriodMs, kLongestPlayOutMs);
+  }
 
   std::ostringstream text;
-  for (const auto& m : follower.sent()) {
+  for (const auto& m : performance.heard ? heardSent : follower.sent()) {
     text << static_cast<long long>(m.ms) << '\t' << int{m.status} << '\t' << int{m.note} << '\t' << int{m.velocity}
          << "\tFA\n";
   }

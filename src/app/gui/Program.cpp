@@ -57,7 +57,7 @@ Program::Program(ProgramPlatform platform)
       audio(session),
       violin(session),
       sustainPedal(session),
-      follow(session, platform.soloistInput),
+      follow(session, platform.soloistInput, platform.microphone),
       platform_(platform) {
   control::notebynote::connectNavigation(noteByNote.npn, navigation);
   navigation.hooks.tempoEditor = [this](control::navigation::Button b) { tempoEditor.navigate(b); };
@@ -106,12 +106,20 @@ Program::Program(ProgramPlatform platform)
   follow.input.wake = [this] { soloistWaker.wake(); };
   follow.input.notify = [this](const std::string& text, const std::string& title) { window.notice(text, title); };
   session.events.on("mnuSoliste", ControlEvent::Click, [this](EventArgs&) { chooseSoloistInput(); });
+  // The microphone calls in on the window's thread as it captures.
+  follow.microphone.notify = [this](const std::string& text, const std::string& title) {
+    window.notice(text, title);
+  };
+  session.events.on("mnuMicroSoliste", ControlEvent::Click, [this](EventArgs&) { chooseMicrophone(); });
   // Octave slips of the soloist: a preference, its item ticked as it is.
   session.events.on("mnuOctavesSoliste", ControlEvent::Click,
                     [this](EventArgs&) { follow.input.setOctaveSlips(!follow.input.octaveSlips()); });
   session.events.on("mnuTempoSoliste", ControlEvent::Click, [this](EventArgs&) { follow.keepTempoTaken(); });
   constexpr int kPortWatchMs = 1000;  // an unplugged instrument is noticed within a second
-  QObject::connect(&soloistPortWatch_, &QTimer::timeout, [this] { follow.input.checkPort(); });
+  QObject::connect(&soloistPortWatch_, &QTimer::timeout, [this] {
+    follow.input.checkPort();
+    follow.microphone.checkDevice();
+  });
   soloistPortWatch_.start(kPortWatchMs);
 }
 
@@ -146,8 +154,45 @@ void Program::chooseSoloistInput() {
   follow.input.choose(dialog.textValue().toStdString());
 }
 
+void Program::chooseMicrophone() {
+  constexpr int kMsgTitle = 1277;     // "Microphone du soliste"
+  constexpr int kMsgNoDevice = 1278;  // "Aucun microphone n'est branché."
+  constexpr int kMsgNone = 1283;      // "aucun (le soliste joue sur l'entrée MIDI)"
+  const std::vector<std::string> devices = follow.microphone.devices();
+  const std::string title = session.messages(kMsgTitle);
+  if (devices.empty() && follow.microphone.device().empty()) {
+    window.notice(session.messages(kMsgNoDevice), title);
+    return;
+  }
+  // "None" first, so that the musician can go back to the MIDI input.
+  QStringList items;
+  items << QString::fromStdString(session.messages(kMsgNone));
+  int current = 0;
+  for (std::size_t i = 0; i < devices.size(); ++i) {
+    items << QString::fromStdString(devices[i]);
+    if (devices[i] == follow.microphone.device()) current = static_cast<int>(i) + 1;
+  }
+  QInputDialog dialog(&window);
+  dialog.setWindowTitle(QString::fromStdString(title));
+  dialog.setLabelText(QString::fromStdString(title));
+  dialog.setComboBoxItems(items);
+  dialog.setTextValue(items[current]);
+  int answer = QDialog::Rejected;
+  if (window.modalHook) {
+    window.modalHook(dialog);
+    answer = dialog.result();
+  } else {
+    answer = dialog.exec();
+  }
+  if (answer != QDialog::Accepted) return;
+  const int chosen = static_cast<int>(items.indexOf(dialog.textValue()));
+  follow.microphone.choose(chosen <= 0 ? std::string() : devices[static_cast<std::size_t>(chosen - 1)]);
+}
+
 Program::~Program() {
   soloistPortWatch_.stop();
+  follow.microphone.notify = nullptr;
+  session.events.off("mnuMicroSoliste", ControlEvent::Click);
   follow.input.wake = nullptr;
   follow.input.notify = nullptr;
   session.events.off("mnuSoliste", ControlEvent::Click);

@@ -26,6 +26,7 @@
 #include "control/tempo/TempoEditor.h"
 #include "control/synth/Preloading.h"
 #include "control/synth/SynthWindow.h"
+#include "platform/audio/AudioInput.h"
 #include "platform/midi/MidiInDevices.h"
 #include "platform/midi/qt/EventLoopWaker.h"
 #include "platform/timer/OneShotTimer.h"
@@ -40,8 +41,9 @@ namespace lyravo::app {
 
 // What the program runs on: the MIDI outputs, the play timer, the wave
 // player, the two one-shot window timers of the scheduler, the one-shot
-// timer that sends the slow note-offs after a stop, and the MIDI input the
-// soloist plays on (none: the follow mode hears nothing, and says so).
+// timer that sends the slow note-offs after a stop, the MIDI input the
+// soloist plays on and the microphone that hears a singer or an acoustic
+// instrument (none of either: the follow mode hears nothing, and says so).
 struct ProgramPlatform {
   midi::MidiOutDevices& devices;
   timer::HiTimer& timer;
@@ -50,6 +52,7 @@ struct ProgramPlatform {
   timer::OneShotTimer& timerVB7;
   timer::OneShotTimer& slowNoteOffs;
   midi::MidiInBackend* soloistInput = nullptr;
+  audio::AudioInput* microphone = nullptr;
 };
 
 class Program {
@@ -109,16 +112,18 @@ class Program {
   // because the closer only takes the screen states nobody else owns.
   std::unique_ptr<song::SongScreens> songScreens;
   // The "Suivre" play mode: the accompaniment follows the notes the
-  // soloist plays on the MIDI input chosen in the File menu.
+  // soloist plays on the MIDI input, or sings or plays into the
+  // microphone, chosen in the File menu.
   control::follow::FollowMode follow;
   // Wakes the window's thread when a note of the soloist has arrived.
   midi::EventLoopWaker soloistWaker;
 
  private:
-  // The soloist's input port is looked for again now and then (unplugged,
-  // plugged in again).
+  // The soloist's input port and microphone are looked for again now and
+  // then (unplugged, plugged in again).
   QTimer soloistPortWatch_;
   void chooseSoloistInput();
+  void chooseMicrophone();
   ProgramPlatform platform_;
 };
 

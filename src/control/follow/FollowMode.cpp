@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kMsgCannotOpen = 966;      // "Impossible d'ouvrir l'entrée MIDI :"
 constexpr int kMsgSoloistTitle = 1138;   // "Entrée MIDI du soliste"
-constexpr int kMsgNotListening = 1139;   // no MIDI input listens to the soloist: choose one in the File menu
+constexpr int kMsgNotListening = 1139;   // nothing listens to the soloist: choose an input in the File menu
 constexpr int kMsgSoloistGone = 1140;    // "L'entrée MIDI du soliste a disparu :"
 constexpr int kMsgTempoKept = 1038;      // the soloist's tempo kept as local tempos: save the interpretation
 constexpr int kMsgNoTempoToKeep = 1039;  // no tempo to keep: play the song in the follow mode first
@@ -152,8 +152,10 @@ bool FollowPlay::start() {
   placeLine_ = score_.firstLine - 1;
   atLong_ = false;
   follower_ = std::make_unique<playback::follow::Follower>(
-      score_, matchOptions ? matchOptions() : playback::follow::MatchOptions{}, [this](const playback::follow::SentMessage& m) { send(m); });
-  follower_->begin(clock_());
+      score_, matchOptions ? matchOptions() : playback::follow::MatchOptions{},
+      [this](const playback::follow::SentMessage& m) { send(m); });
+  startMs_ = clock_();
+  follower_->begin(startMs_);
   auto& timer = s_.platform.timer;
   timer.setPeriodMs(playback::Scheduler::kPeriodMs);
   timer.setEnabled(true);
@@ -171,10 +173,16 @@ void FollowPlay::stop() {
 
 void FollowPlay::notePlayed(int pitch) {
   if (!playing()) return;
-  const double now = clock_();
-  follower_->notePlayed(pitch, now);
+  notePlayed(pitch, clock_());
+}
+
+void FollowPlay::notePlayed(int pitch, double playedMs) {
+  if (!playing()) return;
+  // Never before the start: a note heard as play began belongs to it.
+  playedMs = std::max(playedMs, startMs_);
+  follower_->notePlayed(pitch, playedMs);
   showPlace();
-  if (reachedEnd()) end(now);
+  if (reachedEnd()) end(clock_());
 }
 
 bool FollowPlay::resumeAtLong() {
@@ -270,14 +278,19 @@ void FollowPlay::end(double nowMs) {
 // Plugged into the session
 
 FollowMode::FollowMode(app::Session& session, midi::MidiInBackend* in, FollowPlay::Clock clock)
-    : input(session, in), play(session, std::move(clock)), s_(session) {
+    : FollowMode(session, in, nullptr, std::move(clock)) {}
+
+FollowMode::FollowMode(app::Session& session, midi::MidiInBackend* in, lyravo::audio::AudioInput* mic, FollowPlay::Clock clock)
+    : input(session, in), microphone(session, mic), play(session, std::move(clock)), s_(session) {
   input.notePlayed = [this](int pitch) { play.notePlayed(pitch); };
   play.matchOptions = [this] { return playback::follow::MatchOptions{input.octaveSlips()}; };
+  microphone.notePlayed = [this](int pitch, double onsetMs) { play.notePlayed(pitch, onsetMs); };
   play.beforeTick = [this] { input.drain(); };
   auto& h = s_.keyHooks;
   h.startFollowing = [this] {
     if (!play.start()) return false;
-    if (!input.connected()) input.sayNotListening();
+    microphone.setPartRange(playback::listen::partRangeOf(play.score()));
+    if (!input.connected() && !microphone.listening()) input.sayNotListening();
     return true;
   };
   h.stopFollowing = [this] { play.stop(); };
@@ -295,6 +308,7 @@ bool FollowMode::keepTempoTaken() {
 }
 
 FollowMode::~FollowMode() {
+  microphone.notePlayed = nullptr;
   auto& h = s_.keyHooks;
   h.startFollowing = nullptr;
   h.stopFollowing = nullptr;

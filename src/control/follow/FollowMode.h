@@ -13,7 +13,8 @@
 // silences what sounds).
 //
 // The soloist's notes come from a MIDI input port of their own, chosen in
-// the File menu and kept in the settings file like the pedal's.
+// the File menu and kept in the settings file like the pedal's, or from a
+// microphone chosen the same way (see Microphone.h).
 //
 // Threads: the input backend calls in on its own thread; that side only
 // queues the message and calls `wake`, which must get the main thread to
@@ -24,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "control/follow/Microphone.h"
+#include "platform/audio/AudioInput.h"
 #include "platform/midi/MidiInDevices.h"
 #include "platform/midi/MidiInQueue.h"
 #include "playback/follow/Follower.h"
@@ -107,6 +110,9 @@ class FollowPlay {
 
   // A note of the soloist, now.
   void notePlayed(int pitch);
+  // A note of the soloist that began at `playedMs` of the play clock (a
+  // note heard through the microphone, known some time after its onset).
+  void notePlayed(int pitch, double playedMs);
   // While waiting at a Long passage: the soloist's next note taken as
   // played now, so that a press of Space or the pedal goes on (true);
   // false at any other time.
@@ -143,18 +149,24 @@ class FollowPlay {
   long placeLine_ = 0;  // the last line the place has passed
   bool atLong_ = false;  // waiting at a Long passage for the soloist's next note
   bool finished_ = false;
+  double startMs_ = 0.0;  // the play clock at the start
 };
 
-// Both, plugged into the session: the start and stop slots of the keys, the
-// scheduler's tick slot, and the input's notes to the follower.
+// All three, plugged into the session: the start and stop slots of the
+// keys, the scheduler's tick slot, and the inputs' notes to the follower.
+// The microphone's capture times are on the steady clock: with it, the
+// play clock must be the steady clock too.
 class FollowMode {
  public:
   FollowMode(app::Session& session, midi::MidiInBackend* input, FollowPlay::Clock clock = steadyNowMs);
+  FollowMode(app::Session& session, midi::MidiInBackend* input, lyravo::audio::AudioInput* microphone,
+             FollowPlay::Clock clock = steadyNowMs);
   ~FollowMode();
   FollowMode(const FollowMode&) = delete;
   FollowMode& operator=(const FollowMode&) = delete;
 
   SoloistInput input;
+  Microphone microphone;
   FollowPlay play;
 
   // Keeps the tempo the musician took in the last followed performance as
