@@ -37,15 +37,15 @@ class NullDevices : public midi::MidiOutDevices {
  public:
   int count() const override { return 2; }
   std::string name(int index) const override { return index == 0 ? "Null A" : "Null B"; }
-  int open(int index, midi::MidiHandle& handle) override {
+  midi::MidiResult open(int index, midi::MidiHandle& handle) override {
     handle = index + 1;
     return midi::kMidiOk;
   }
-  int send(midi::MidiHandle, std::uint32_t packed) override {
+  midi::MidiResult send(midi::MidiHandle, std::uint32_t packed) override {
     sink += packed;
     return midi::kMidiOk;
   }
-  int close(midi::MidiHandle) override { return midi::kMidiOk; }
+  midi::MidiResult close(midi::MidiHandle) override { return midi::kMidiOk; }
   std::uint64_t sink = 0;
 };
 

@@ -112,12 +112,12 @@ class StampedSystemDevices : public midi::MidiOutDevices {
   explicit StampedSystemDevices(bool preload) : preload_(preload) {}
   int count() const override { return system.count(); }
   std::string name(int index) const override { return system.name(index); }
-  int open(int index, midi::MidiHandle& handle) override { return system.open(index, handle); }
-  int send(midi::MidiHandle handle, std::uint32_t packed) override {
+  midi::MidiResult open(int index, midi::MidiHandle& handle) override { return system.open(index, handle); }
+  midi::MidiResult send(midi::MidiHandle handle, std::uint32_t packed) override {
     sent.push_back({Clock::now(), packed});
     return system.send(handle, packed);
   }
-  int close(midi::MidiHandle handle) override { return system.close(handle); }
+  midi::MidiResult close(midi::MidiHandle handle) override { return system.close(handle); }
   void preloadInstruments(int index, const std::vector<midi::Instrument>& instruments) override {
     if (preload_) system.preloadInstruments(index, instruments);
   }

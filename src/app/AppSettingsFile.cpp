@@ -172,6 +172,8 @@ bool readOctaveSlips(const std::string& path) {
   bool allowed = false;
   findRecord(path, [&allowed](const std::string& record) { return parseOctaveSlipsRecord(record, allowed); });
   return allowed;
+}
+
 std::string soloistMicrophoneRecord(const std::string& device) {
   if (device.empty()) return {};
   return std::string(kMicrophoneTag) + device;

@@ -41,7 +41,7 @@ class StampedDevices : public midi::MemoryMidiDevices {
     Clock::time_point at;
     int status, data1, data2;
   };
-  int send(midi::MidiHandle handle, std::uint32_t packed) override {
+  midi::MidiResult send(midi::MidiHandle handle, std::uint32_t packed) override {
     stamped.push_back({Clock::now(), static_cast<int>(packed & 0xFF), static_cast<int>((packed >> 8) & 0xFF),
                        static_cast<int>((packed >> 16) & 0xFF)});
     return MemoryMidiDevices::send(handle, packed);

@@ -362,19 +362,19 @@ class ScriptedDevices : public midi::MidiOutDevices {
  public:
   int count() const override { return 1; }
   std::string name(int) const override { return "Scripted"; }
-  int open(int, midi::MidiHandle& handle) override {
+  midi::MidiResult open(int, midi::MidiHandle& handle) override {
     handle = 7;
     return midi::kMidiOk;
   }
-  int send(midi::MidiHandle, std::uint32_t) override {
+  midi::MidiResult send(midi::MidiHandle, std::uint32_t) override {
     ++attempts;
     if (script.empty()) return midi::kMidiOk;
     const int r = script.front();
     script.erase(script.begin());
     if (r < 0) throw std::runtime_error("device failure");
-    return r;
+    return static_cast<midi::MidiResult>(r);
   }
-  int close(midi::MidiHandle) override { return midi::kMidiOk; }
+  midi::MidiResult close(midi::MidiHandle) override { return midi::kMidiOk; }
   std::vector<int> script;
   int attempts = 0;
 };

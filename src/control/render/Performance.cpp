@@ -24,13 +24,13 @@ std::string RecordingDevices::name(int index) const {
 }
 
 // The handle is the device index plus one.
-int RecordingDevices::open(int index, midi::MidiHandle& handle) {
+midi::MidiResult RecordingDevices::open(int index, midi::MidiHandle& handle) {
   if (index < 0 || index >= count()) return midi::kMidiBadDevice;
   handle = index + 1;
   return midi::kMidiOk;
 }
 
-int RecordingDevices::send(midi::MidiHandle handle, std::uint32_t packed) {
+midi::MidiResult RecordingDevices::send(midi::MidiHandle handle, std::uint32_t packed) {
   if (handle < 1 || handle > count()) return midi::kMidiInvalidHandle;
   Performed p;
   p.us = nowUs ? nowUs() : 0;
@@ -44,7 +44,7 @@ int RecordingDevices::send(midi::MidiHandle handle, std::uint32_t packed) {
   return midi::kMidiOk;
 }
 
-int RecordingDevices::close(midi::MidiHandle handle) {
+midi::MidiResult RecordingDevices::close(midi::MidiHandle handle) {
   return handle >= 1 && handle <= count() ? midi::kMidiOk : midi::kMidiInvalidHandle;
 }
 

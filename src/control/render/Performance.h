@@ -43,9 +43,9 @@ class RecordingDevices : public midi::MidiOutDevices {
 
   int count() const override { return static_cast<int>(names_.size()); }
   std::string name(int index) const override;
-  int open(int index, midi::MidiHandle& handle) override;
-  int send(midi::MidiHandle handle, std::uint32_t packed) override;
-  int close(midi::MidiHandle handle) override;
+  midi::MidiResult open(int index, midi::MidiHandle& handle) override;
+  midi::MidiResult send(midi::MidiHandle handle, std::uint32_t packed) override;
+  midi::MidiResult close(midi::MidiHandle handle) override;
 
   // Time stamp of each message, in microseconds; 0 when empty.
   std::function<long long()> nowUs;

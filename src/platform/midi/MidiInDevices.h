@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/midi/MidiOutDevices.h"
+
 namespace lyravo::midi {
 
 // One short message as it arrived.
@@ -26,7 +28,7 @@ class MidiInBackend {
   // Opens `port` (closing the one open before) and hands every short message
   // that arrives to `receiver`, on the backend's thread. kMidiOk (0) or one of
   // the MidiResult codes of MidiOutDevices.h.
-  virtual int open(int port, Receiver receiver) = 0;
+  [[nodiscard]] virtual MidiResult open(int port, Receiver receiver) = 0;
   // After close() returns the receiver is not called any more.
   virtual void close() = 0;
   virtual bool isOpen() const = 0;

@@ -37,9 +37,9 @@ class MidiOutBackend {
   virtual int portCount() const = 0;
   virtual std::string portName(int port) const = 0;
   // On success sets `handle` to a non-zero value and returns kMidiOk.
-  virtual int open(int port, MidiHandle& handle) = 0;
-  virtual int send(MidiHandle handle, std::uint32_t packed) = 0;
-  virtual int close(MidiHandle handle) = 0;
+  [[nodiscard]] virtual MidiResult open(int port, MidiHandle& handle) = 0;
+  [[nodiscard]] virtual MidiResult send(MidiHandle handle, std::uint32_t packed) = 0;
+  [[nodiscard]] virtual MidiResult close(MidiHandle handle) = 0;
 };
 
 // One instrument a song plays: the channel (0..15) it plays on, which tells
@@ -56,9 +56,9 @@ class MidiOutDevices {
   virtual ~MidiOutDevices() = default;
   virtual int count() const = 0;
   virtual std::string name(int index) const = 0;
-  virtual int open(int index, MidiHandle& handle) = 0;
-  virtual int send(MidiHandle handle, std::uint32_t packed) = 0;
-  virtual int close(MidiHandle handle) = 0;
+  [[nodiscard]] virtual MidiResult open(int index, MidiHandle& handle) = 0;
+  [[nodiscard]] virtual MidiResult send(MidiHandle handle, std::uint32_t packed) = 0;
+  [[nodiscard]] virtual MidiResult close(MidiHandle handle) = 0;
   // How long device `index` takes from a message to its sound, in
   // milliseconds, when it says so (the built-in synthesizer's audio buffers);
   // -1 for a device that does not know (an external instrument).

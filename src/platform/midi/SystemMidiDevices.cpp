@@ -44,7 +44,7 @@ std::string SystemMidiDevices::name(int index) const {
   return b != nullptr ? b->portName(port) : std::string();
 }
 
-int SystemMidiDevices::open(int index, MidiHandle& handle) {
+MidiResult SystemMidiDevices::open(int index, MidiHandle& handle) {
   handle = 0;
   int port = 0;
   auto* b = locate(index, port);
@@ -53,25 +53,25 @@ int SystemMidiDevices::open(int index, MidiHandle& handle) {
   while (slot < kMaxOpen && slots_[static_cast<std::size_t>(slot)].backend != nullptr) ++slot;
   if (slot == kMaxOpen) return kMidiNoMemory;
   MidiHandle inner = 0;
-  const int r = b->open(port, inner);
+  const MidiResult r = b->open(port, inner);
   if (r != kMidiOk) return r;
   slots_[static_cast<std::size_t>(slot)] = Slot{b, inner};
   handle = slot + 1;
   return kMidiOk;
 }
 
-int SystemMidiDevices::send(MidiHandle handle, std::uint32_t packed) {
+MidiResult SystemMidiDevices::send(MidiHandle handle, std::uint32_t packed) {
   if (handle < 1 || handle > kMaxOpen) return kMidiInvalidHandle;
   const Slot& s = slots_[static_cast<std::size_t>(handle - 1)];
   if (s.backend == nullptr) return kMidiInvalidHandle;
   return s.backend->send(s.handle, packed);
 }
 
-int SystemMidiDevices::close(MidiHandle handle) {
+MidiResult SystemMidiDevices::close(MidiHandle handle) {
   if (handle < 1 || handle > kMaxOpen) return kMidiInvalidHandle;
   Slot& s = slots_[static_cast<std::size_t>(handle - 1)];
   if (s.backend == nullptr) return kMidiInvalidHandle;
-  const int r = s.backend->close(s.handle);
+  const MidiResult r = s.backend->close(s.handle);
   s = Slot{};
   return r;
 }

@@ -24,9 +24,9 @@ class SystemMidiDevices : public MidiOutDevices {
 
   int count() const override;
   std::string name(int index) const override;
-  int open(int index, MidiHandle& handle) override;
-  int send(MidiHandle handle, std::uint32_t packed) override;
-  int close(MidiHandle handle) override;
+  MidiResult open(int index, MidiHandle& handle) override;
+  MidiResult send(MidiHandle handle, std::uint32_t packed) override;
+  MidiResult close(MidiHandle handle) override;
   int outputLatencyMs(int index) const override;
   void preloadInstruments(int index, const std::vector<Instrument>& instruments) override;
   void performanceStarts() override;

@@ -37,12 +37,12 @@ std::string FluidSynthBackend::portName(int port) const {
   return port == 0 ? "Built-in synthesizer (FluidSynth)" : std::string();
 }
 
-int FluidSynthBackend::start() {
+MidiResult FluidSynthBackend::start() {
   std::lock_guard lock(startMutex_);
   return startLocked();
 }
 
-int FluidSynthBackend::startLocked() {
+MidiResult FluidSynthBackend::startLocked() {
   if (synth_ != nullptr) return kMidiOk;
   if (startFailed_) return kMidiOpenFailed;  // said once already; do not retry at every press
   settings_ = fluid::newSettings(true);
@@ -92,17 +92,17 @@ void FluidSynthBackend::startAudio() {
     std::fprintf(stderr, "lyravo: no audio output could be opened; the built-in synthesizer is silent\n");
 }
 
-int FluidSynthBackend::open(int port, MidiHandle& handle) {
+MidiResult FluidSynthBackend::open(int port, MidiHandle& handle) {
   handle = 0;
   if (port != 0) return kMidiBadDevice;
-  const int r = start();
+  const MidiResult r = start();
   if (r != kMidiOk) return r;
   ++openCount_;
   handle = kSynthHandle;
   return kMidiOk;
 }
 
-int FluidSynthBackend::send(MidiHandle handle, std::uint32_t packed) {
+MidiResult FluidSynthBackend::send(MidiHandle handle, std::uint32_t packed) {
   if (handle != kSynthHandle || openCount_ == 0) return kMidiInvalidHandle;
   // Without an audio output nothing renders the voices, so they would never
   // end: a silent synthesizer starts none (every other message still sets
@@ -114,7 +114,7 @@ int FluidSynthBackend::send(MidiHandle handle, std::uint32_t packed) {
   return kMidiOk;
 }
 
-int FluidSynthBackend::close(MidiHandle handle) {
+MidiResult FluidSynthBackend::close(MidiHandle handle) {
   if (handle != kSynthHandle || openCount_ == 0) return kMidiInvalidHandle;
   // Once closed nobody can send the note offs: release what still sounds.
   if (--openCount_ == 0) releaseNotes();

@@ -44,9 +44,9 @@ class FluidSynthBackend : public MidiOutBackend {
 
   int portCount() const override { return 1; }
   std::string portName(int port) const override;
-  int open(int port, MidiHandle& handle) override;
-  int send(MidiHandle handle, std::uint32_t packed) override;
-  int close(MidiHandle handle) override;
+  MidiResult open(int port, MidiHandle& handle) override;
+  MidiResult send(MidiHandle handle, std::uint32_t packed) override;
+  MidiResult close(MidiHandle handle) override;
 
   // Starts the synthesizer, its soundfont and its audio output on the
   // background thread; returns at once. An open meanwhile waits for it.
@@ -81,8 +81,8 @@ class FluidSynthBackend : public MidiOutBackend {
   static constexpr int kDrumBank = 128;
 
  private:
-  int start();
-  int startLocked();
+  MidiResult start();
+  MidiResult startLocked();
   void startAudio();
   void releaseNotes();
   void runInBackground(std::function<void()> job);

@@ -24,7 +24,7 @@ std::string MemoryMidiDevices::name(int index) const {
   return devices_[static_cast<std::size_t>(index)].name;
 }
 
-int MemoryMidiDevices::open(int index, MidiHandle& handle) {
+MidiResult MemoryMidiDevices::open(int index, MidiHandle& handle) {
   handle = 0;
   if (index < 0 || index >= count()) return kMidiBadDevice;
   auto& d = devices_[static_cast<std::size_t>(index)];
@@ -34,7 +34,7 @@ int MemoryMidiDevices::open(int index, MidiHandle& handle) {
   return kMidiOk;
 }
 
-int MemoryMidiDevices::send(MidiHandle handle, std::uint32_t packed) {
+MidiResult MemoryMidiDevices::send(MidiHandle handle, std::uint32_t packed) {
   ++sendAttempts_;
   int dev = deviceOf(handle);
   if (dev < 0 || dev >= count() || devices_[static_cast<std::size_t>(dev)].openCount == 0) {
@@ -51,7 +51,7 @@ int MemoryMidiDevices::send(MidiHandle handle, std::uint32_t packed) {
   return kMidiOk;
 }
 
-int MemoryMidiDevices::close(MidiHandle handle) {
+MidiResult MemoryMidiDevices::close(MidiHandle handle) {
   int dev = deviceOf(handle);
   if (dev < 0 || dev >= count() || devices_[static_cast<std::size_t>(dev)].openCount == 0) {
     return kMidiInvalidHandle;

@@ -25,9 +25,9 @@ class MemoryMidiDevices : public MidiOutDevices {
 
   int count() const override;
   std::string name(int index) const override;
-  int open(int index, MidiHandle& handle) override;
-  int send(MidiHandle handle, std::uint32_t packed) override;
-  int close(MidiHandle handle) override;
+  MidiResult open(int index, MidiHandle& handle) override;
+  MidiResult send(MidiHandle handle, std::uint32_t packed) override;
+  MidiResult close(MidiHandle handle) override;
 
   // Time stamped on the following messages.
   void setNowMs(long ms) { nowMs_ = ms; }

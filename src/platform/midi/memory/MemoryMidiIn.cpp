@@ -19,7 +19,7 @@ std::string MemoryMidiIn::portName(int port) const {
   return names_[static_cast<std::size_t>(port)];
 }
 
-int MemoryMidiIn::open(int port, Receiver receiver) {
+MidiResult MemoryMidiIn::open(int port, Receiver receiver) {
   std::lock_guard lock(mutex_);
   open_.clear();
   receiver_ = nullptr;

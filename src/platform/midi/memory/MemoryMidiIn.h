@@ -16,7 +16,7 @@ class MemoryMidiIn : public MidiInBackend {
 
   int portCount() const override;
   std::string portName(int port) const override;
-  int open(int port, Receiver receiver) override;
+  MidiResult open(int port, Receiver receiver) override;
   void close() override;
   bool isOpen() const override;
 

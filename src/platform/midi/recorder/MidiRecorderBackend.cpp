@@ -60,7 +60,7 @@ std::string MidiRecorderBackend::defaultRecordingPath() {
   return (std::filesystem::path(recordingsFolder()) / name).string();
 }
 
-int MidiRecorderBackend::open(int port, MidiHandle& handle) {
+MidiResult MidiRecorderBackend::open(int port, MidiHandle& handle) {
   handle = 0;
   if (port != 0) return kMidiBadDevice;
   if (openCount_ == 0 && messages_.empty()) {
@@ -73,7 +73,7 @@ int MidiRecorderBackend::open(int port, MidiHandle& handle) {
   return kMidiOk;
 }
 
-int MidiRecorderBackend::send(MidiHandle handle, std::uint32_t packed) {
+MidiResult MidiRecorderBackend::send(MidiHandle handle, std::uint32_t packed) {
   if (handle != kRecorderHandle || openCount_ == 0) return kMidiInvalidHandle;
   // A note-off of a note that is not sounding (the sweep that silences every
   // key when play stops) changes nothing a listener hears: it is not kept.
@@ -104,7 +104,7 @@ void MidiRecorderBackend::startPerformance() {
   performanceStarted_ = true;
 }
 
-int MidiRecorderBackend::close(MidiHandle handle) {
+MidiResult MidiRecorderBackend::close(MidiHandle handle) {
   if (handle != kRecorderHandle || openCount_ == 0) return kMidiInvalidHandle;
   if (--openCount_ > 0) return kMidiOk;
   if (performancesOnly_ && !performanceStarted_) {
@@ -115,7 +115,7 @@ int MidiRecorderBackend::close(MidiHandle handle) {
   return writeFile();
 }
 
-int MidiRecorderBackend::writeFile() {
+MidiResult MidiRecorderBackend::writeFile() {
   std::string path = outputPath_.empty() ? defaultRecordingPath() : outputPath_;
   std::error_code ec;
   const auto folder = std::filesystem::path(path).parent_path();

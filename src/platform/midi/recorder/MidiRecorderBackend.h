@@ -28,11 +28,11 @@ class MidiRecorderBackend : public MidiOutBackend {
 
   int portCount() const override { return 1; }
   std::string portName(int port) const override;
-  int open(int port, MidiHandle& handle) override;
-  int send(MidiHandle handle, std::uint32_t packed) override;
+  MidiResult open(int port, MidiHandle& handle) override;
+  MidiResult send(MidiHandle handle, std::uint32_t packed) override;
   // The last close writes the file; kMidiWriteFailed when it cannot be written
   // (the messages are kept, and the next close tries again).
-  int close(MidiHandle handle) override;
+  MidiResult close(MidiHandle handle) override;
 
   // Where the next recording goes. Empty (the default) means a new file
   // ~/Lyravo/recordings/lyravo-YYYYMMDD-HHMMSS.mid, its folder created.
@@ -61,7 +61,7 @@ class MidiRecorderBackend : public MidiOutBackend {
   static std::string recordingsFolder();
 
  private:
-  int writeFile();
+  MidiResult writeFile();
 
   ClockMs clock_;
   std::string outputPath_;

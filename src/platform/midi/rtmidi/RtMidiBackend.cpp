@@ -72,7 +72,7 @@ int RtMidiBackend::portCount() const { return rtMidiPortCount(lister_.get(), las
 
 std::string RtMidiBackend::portName(int port) const { return rtMidiPortName(lister_.get(), port, lastError_); }
 
-int RtMidiBackend::open(int port, MidiHandle& handle) {
+MidiResult RtMidiBackend::open(int port, MidiHandle& handle) {
   handle = 0;
   if (port < 0 || port >= portCount()) return kMidiBadDevice;
   int slot = 0;
@@ -93,7 +93,7 @@ int RtMidiBackend::open(int port, MidiHandle& handle) {
   return kMidiOk;
 }
 
-int RtMidiBackend::send(MidiHandle handle, std::uint32_t packed) {
+MidiResult RtMidiBackend::send(MidiHandle handle, std::uint32_t packed) {
   const auto slot = static_cast<std::size_t>(handle - 1);
   if (handle < 1 || handle > kMaxOpen || !open_[slot]) return kMidiInvalidHandle;
   const auto status = static_cast<unsigned char>(packed & 0xFF);
@@ -114,7 +114,7 @@ int RtMidiBackend::send(MidiHandle handle, std::uint32_t packed) {
   return errorSeen_ ? kMidiNotReady : kMidiOk;
 }
 
-int RtMidiBackend::close(MidiHandle handle) {
+MidiResult RtMidiBackend::close(MidiHandle handle) {
   const auto slot = static_cast<std::size_t>(handle - 1);
   if (handle < 1 || handle > kMaxOpen || !open_[slot]) return kMidiInvalidHandle;
   open_[slot].reset();  // closes the port

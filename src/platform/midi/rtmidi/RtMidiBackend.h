@@ -39,9 +39,9 @@ class RtMidiBackend : public MidiOutBackend {
 
   int portCount() const override;
   std::string portName(int port) const override;
-  int open(int port, MidiHandle& handle) override;
-  int send(MidiHandle handle, std::uint32_t packed) override;
-  int close(MidiHandle handle) override;
+  MidiResult open(int port, MidiHandle& handle) override;
+  MidiResult send(MidiHandle handle, std::uint32_t packed) override;
+  MidiResult close(MidiHandle handle) override;
 
   // False when the API could not be reached (then there are no ports).
   bool available() const { return lister_ != nullptr; }

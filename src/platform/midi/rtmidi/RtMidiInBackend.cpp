@@ -50,7 +50,7 @@ void RtMidiInBackend::onMessage(double, std::vector<unsigned char>* bytes, void*
   me->receiver_(m);
 }
 
-int RtMidiInBackend::open(int port, Receiver receiver) {
+MidiResult RtMidiInBackend::open(int port, Receiver receiver) {
   close();
   if (port < 0 || port >= portCount()) return kMidiBadDevice;
   auto in = makeIn();

@@ -25,7 +25,7 @@ class RtMidiInBackend : public MidiInBackend {
 
   int portCount() const override;
   std::string portName(int port) const override;
-  int open(int port, Receiver receiver) override;
+  MidiResult open(int port, Receiver receiver) override;
   void close() override;
   bool isOpen() const override { return in_ != nullptr; }
 
