@@ -216,6 +216,9 @@ constexpr NumberedText kAdded[] = {
     {1140, "L'entrée MIDI du soliste a disparu :"},
     {1141, "Aucune entrée MIDI n'est branchée."},
     {1142, "Suivre = l'accompagnement suit le soliste (son entrée MIDI : menu Fichier)"},
+    // The score of a MusicXML file, engraved by LilyPond when it is installed.
+    {1276, "Pas de partition à l'écran : installez LilyPond (par ex. sudo apt install lilypond) et rouvrez le fichier."},
+    {1277, "La partition n'a pas pu être gravée : "},
 };
 
 }  // namespace

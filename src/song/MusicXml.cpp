@@ -1280,6 +1280,8 @@ ScoreImportResult importMusicXml(Song& song, std::string_view text, const xml::P
     return result;
   }
   layOnLines(song, ticks, built);
+  song.scoreMeasures.clear();
+  for (const MeasureInfo& m : reader.infos()) song.scoreMeasures.push_back(m.number);
   // The part that carries the words is the musician's, else the import's choice.
   if (built.lyricTrack >= 0) {
     for (std::size_t i = 0; i < song.midiParts.size(); ++i) {

@@ -207,6 +207,10 @@ struct Song {
   int preselectedPart = kNoPart;
   int musicianPart = kNoPart;
   std::vector<LyricLine> lyrics;
+  // An imported MusicXML score: the numbers of its measures as written, in
+  // the order they are printed (a repeated passage once), which the
+  // engraved pages show; empty for every other song.
+  std::vector<std::string> scoreMeasures;
   // The file's tempo map and time signatures, which an export writes again;
   // empty for our own songs, whose export keeps a single tempo.
   std::vector<WrittenTempo> writtenTempos;

@@ -16,7 +16,9 @@
 #include "platform/timer/virtual/VirtualTimer.h"
 #include "playback/MidiOutput.h"
 #include "playback/Scheduler.h"
+#include "support/FakeProcessRunner.h"
 #include "support/SilentWave.h"
+#include "support/TempFolder.h"
 
 namespace lyravo::test {
 
@@ -46,7 +48,11 @@ inline void loadFromSourceTree(ui::frmMain& window) {
 // Members in the order they must be built: the program holds references to
 // everything above it.
 struct ProgramRig {
-  ProgramRig() { answerModals(program.window, &boxes); }
+  // With realPrograms, LilyPond engraves MusicXML scores as in the program
+  // (when it is installed); else no program is installed.
+  explicit ProgramRig(bool realPrograms = false) : runner(realPrograms ? nullptr : &noPrograms) {
+    answerModals(program.window, &boxes);
+  }
 
   // The start-up of main(), then the devices of a musician who plays the
   // accompaniment on device 0 and the melody on device 1. Each tick of the
@@ -80,7 +86,10 @@ struct ProgramRig {
   timer::VirtualOneShotTimer timerVB7{clock};
   timer::VirtualOneShotTimer slowNoteOffs{clock};
   SilentWave wave;
-  app::Program program{{devices, clock, wave, timerVB6, timerVB7, slowNoteOffs}};
+  FakeProcessRunner noPrograms;
+  process::ProcessRunner* runner;
+  TempFolder scoreCache{"lyravo-scores"};  // never the user's cache
+  app::Program program{{devices, clock, wave, timerVB6, timerVB7, slowNoteOffs, nullptr, runner, scoreCache.path().string()}};
   app::Session& session = program.session;
   std::vector<std::string> boxes;
 };

@@ -58,6 +58,8 @@ Program::Program(ProgramPlatform platform)
       violin(session),
       sustainPedal(session),
       follow(session, platform.soloistInput),
+      engraver(platform.processRunner ? *platform.processRunner : processRunner,
+               platform.scoreCache.empty() ? control::score::scoreCacheRoot() : platform.scoreCache),
       platform_(platform) {
   control::notebynote::connectNavigation(noteByNote.npn, navigation);
   navigation.hooks.tempoEditor = [this](control::navigation::Button b) { tempoEditor.navigate(b); };
@@ -106,6 +108,10 @@ Program::Program(ProgramPlatform platform)
   follow.input.wake = [this] { soloistWaker.wake(); };
   follow.input.notify = [this](const std::string& text, const std::string& title) { window.notice(text, title); };
   session.events.on("mnuSoliste", ControlEvent::Click, [this](EventArgs&) { chooseSoloistInput(); });
+  // A MusicXML score without pages of its own is engraved; its pages show
+  // when the engraving ends, if the song is still open.
+  score.useEngraver(&engraver, [this](const std::string& text) { window.notice(text, ""); });
+  engraver.finished = [this](const control::score::EngravingReport& r) { score.engravingFinished(r); };
   constexpr int kPortWatchMs = 1000;  // an unplugged instrument is noticed within a second
   QObject::connect(&soloistPortWatch_, &QTimer::timeout, [this] { follow.input.checkPort(); });
   soloistPortWatch_.start(kPortWatchMs);
@@ -143,6 +149,8 @@ void Program::chooseSoloistInput() {
 }
 
 Program::~Program() {
+  engraver.finished = nullptr;
+  score.useEngraver(nullptr, nullptr);
   soloistPortWatch_.stop();
   follow.input.wake = nullptr;
   follow.input.notify = nullptr;

@@ -28,6 +28,7 @@
 #include "control/synth/SynthWindow.h"
 #include "platform/midi/MidiInDevices.h"
 #include "platform/midi/qt/EventLoopWaker.h"
+#include "platform/process/qt/QtProcessRunner.h"
 #include "platform/timer/OneShotTimer.h"
 #include "control/song/SongScreens.h"
 #include "control/song/Library.h"
@@ -50,6 +51,11 @@ struct ProgramPlatform {
   timer::OneShotTimer& timerVB7;
   timer::OneShotTimer& slowNoteOffs;
   midi::MidiInBackend* soloistInput = nullptr;
+  // What runs LilyPond for the scores of MusicXML files (none: the
+  // program's own runner on Qt's event loop), and the cache folder of the
+  // engraved scores (empty: the user's, scoreCacheRoot()).
+  process::ProcessRunner* processRunner = nullptr;
+  std::string scoreCache;
 };
 
 class Program {
@@ -113,6 +119,10 @@ class Program {
   control::follow::FollowMode follow;
   // Wakes the window's thread when a note of the soloist has arrived.
   midi::EventLoopWaker soloistWaker;
+  // The scores of MusicXML files engraved by LilyPond in the background,
+  // when it is installed.
+  process::qt::QtProcessRunner processRunner;
+  control::score::ScoreEngraver engraver;
 
  private:
   // The soloist's input port is looked for again now and then (unplugged,
