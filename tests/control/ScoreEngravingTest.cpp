@@ -20,6 +20,7 @@
 #include "song/ScoreFile.h"
 #include "song/Song.h"
 #include "support/FakeProcessRunner.h"
+#include "support/RepeatScore.h"
 #include "support/TempFolder.h"
 
 namespace lyravo::test {
@@ -31,29 +32,6 @@ using control::score::EngravingStatus;
 using control::score::ScoreEngraver;
 
 namespace fs = std::filesystem;
-
-// Pickup "0", then 1-8 with 1-4 between repeat bars: played 0 1 2 3 4 1 2 3 4 5 6 7 8.
-std::string repeatWithPickup() {
-  auto note = [](const char* step, int octave, int duration, const char* type) {
-    return std::string("<note><pitch><step>") + step + "</step><octave>" + std::to_string(octave) +
-           "</octave></pitch><duration>" + std::to_string(duration) + "</duration><voice>1</voice><type>" + type +
-           "</type></note>";
-  };
-  std::string m =
-      "<measure number=\"0\" implicit=\"yes\"><attributes><divisions>1</divisions><key><fifths>0</fifths></key>"
-      "<time><beats>4</beats><beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>" +
-      note("G", 4, 1, "quarter") + "</measure>";
-  for (int n = 1; n <= 8; ++n) {
-    m += "<measure number=\"" + std::to_string(n) + "\">";
-    if (n == 1) m += "<barline location=\"left\"><bar-style>heavy-light</bar-style><repeat direction=\"forward\"/></barline>";
-    m += note("C", 5, 2, "half") + note("E", 5, 2, "half");
-    if (n == 4) m += "<barline location=\"right\"><bar-style>light-heavy</bar-style><repeat direction=\"backward\"/></barline>";
-    m += "</measure>";
-  }
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"4.0\"><part-list><score-part id=\"P1\">"
-         "<part-name>Voice</part-name></score-part></part-list><part id=\"P1\">" +
-         m + "</part></score-partwise>\n";
-}
 
 const std::vector<std::string> kMeasures = {"0", "1", "2", "3", "4", "5", "6", "7", "8"};
 
@@ -80,10 +58,10 @@ TEST(ScoreEngraving, TheDescriptionStartsEachBandAtItsSystemsFirstMeasure) {
     std::vector<std::string> bands;  // page:label; "" for a refusal
   };
   const std::vector<Case> cases = {
-      {"a pickup goes with the first system's four full measures",
+      {"a pickup goes with the first system's four full measures, which the band is named after",
        {true, {{1, 0.05, 0.15}, {1, 0.20, 0.30}}},
        kMeasures,
-       {"1:0", "1:5", "1:9%"}},
+       {"1:1", "1:5", "1:9%"}},
       {"no pickup: four measures a system, over two pages",
        {false, {{1, 0.05, 0.15}, {1, 0.20, 0.30}, {2, 0.05, 0.15}}},
        {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"},
@@ -123,7 +101,7 @@ TEST(ScoreEngraving, LilyPondsReportIsReadAndNoiseIgnored) {
 class EngravingJob : public ::testing::Test {
  protected:
   EngravingJob() {
-    std::ofstream(score.file("hymn.musicxml")) << repeatWithPickup();
+    std::ofstream(score.file("hymn.musicxml")) << repeatWithPickupScore();
     engraver.finished = [this](const EngravingReport& r) { reports.push_back(r); };
   }
   EngravingReport request() { return engraver.request(score.file("hymn.musicxml"), kMeasures, "hymn"); }
@@ -165,7 +143,7 @@ TEST_F(EngravingJob, EngravedOnceThenTakenFromTheCache) {
   song::ScoreDescription d;
   const fs::path folder = fs::path(reports[0].description).parent_path();
   ASSERT_EQ(song::readScoreFile(reports[0].description, (folder / "").string(), d).status, song::ScoreReadStatus::Ok);
-  EXPECT_EQ(labels(d), (std::vector<std::string>{"1:0", "1:5", "1:9%"}));
+  EXPECT_EQ(labels(d), (std::vector<std::string>{"1:1", "1:5", "1:9%"}));
   EXPECT_FALSE(fs::exists(runner.runs[1].folder)) << "the work folder goes";
 
   // Opened again, even from another name: the cached pages at once.
@@ -222,7 +200,7 @@ TEST(ScoreEngravingWithLilyPond, ASmallScoreWithARepeatIsEngravedAndDescribed) {
   }
   TempFolder folder{"lyravo-score"};
   TempFolder cache{"lyravo-cache"};
-  std::ofstream(folder.file("repeat.musicxml")) << repeatWithPickup();
+  std::ofstream(folder.file("repeat.musicxml")) << repeatWithPickupScore();
   song::Song s;
   ASSERT_TRUE(song::openMusicXml(s, folder.file("repeat.musicxml"), xml::qt::parseXml).imported());
   EXPECT_EQ(s.scoreMeasures, kMeasures) << "each written measure once, in written order";
@@ -240,7 +218,7 @@ TEST(ScoreEngravingWithLilyPond, ASmallScoreWithARepeatIsEngravedAndDescribed) {
   const std::string where = (fs::path(reports[0].description).parent_path() / "").string();
   ASSERT_EQ(song::readScoreFile(reports[0].description, where, d).status, song::ScoreReadStatus::Ok);
   EXPECT_EQ(d.pages.size(), 1u);
-  EXPECT_EQ(labels(d), (std::vector<std::string>{"1:0", "1:5", "1:9%"}));
+  EXPECT_EQ(labels(d), (std::vector<std::string>{"1:1", "1:5", "1:9%"}));
   EXPECT_LT(d.bands[0].top, d.bands[1].top);
   EXPECT_LT(d.bands[1].top, 0.5) << "two short systems at the top of the page";
   delete app;

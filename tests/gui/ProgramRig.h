@@ -52,6 +52,9 @@ struct ProgramRig {
   // (when it is installed); else no program is installed.
   explicit ProgramRig(bool realPrograms = false) : runner(realPrograms ? nullptr : &noPrograms) {
     answerModals(program.window, &boxes);
+    // Notices (the one-line hints) are kept, not shown: a box of its own
+    // would take the keys the test sends.
+    program.window.noticeHook = [this](const std::string& text) { notices.push_back(text); };
   }
 
   // The start-up of main(), then the devices of a musician who plays the
@@ -92,6 +95,7 @@ struct ProgramRig {
   app::Program program{{devices, clock, wave, timerVB6, timerVB7, slowNoteOffs, nullptr, runner, scoreCache.path().string()}};
   app::Session& session = program.session;
   std::vector<std::string> boxes;
+  std::vector<std::string> notices;
 };
 
 }  // namespace lyravo::test

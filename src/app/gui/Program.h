@@ -55,7 +55,7 @@ struct ProgramPlatform {
   // program's own runner on Qt's event loop), and the cache folder of the
   // engraved scores (empty: the user's, scoreCacheRoot()).
   process::ProcessRunner* processRunner = nullptr;
-  std::string scoreCache;
+  std::string scoreCache = {};
 };
 
 class Program {

@@ -304,6 +304,9 @@ void ScoreDisplay::engravingFinished(const EngravingReport& report) {
     if (hint_) hint_(s_.messages(kMsgEngravingFailed) + report.hint);
     return;
   }
+  // A question or a panel in the score's place keeps it: the score shows
+  // from the cache when the performance screen opens it again.
+  if (s_.screen.screenState != app::screen::kPerformance) return;
   open(false);
 }
 
@@ -652,7 +655,9 @@ void ScoreDisplay::AfficherPartitionEnNMes(long measure) {
 void ScoreDisplay::AfficherPartitionJpeg() {
   const song::Song& song = s_.song;
   auto& v = s_.view();
-  if (song.currentLine > song.lastMelodyLine) return;
+  // Past the melody's end nothing more is painted; a song without melody
+  // lines (an imported score plays its parts on their own staves) paints on.
+  if (song.lastMelodyLine > 0 && song.currentLine > song.lastMelodyLine) return;
   if (currentPage_ < 1 || currentPage_ > static_cast<int>(table_.pages.size())) return;
   if (currentBand_ < 1 || currentBand_ > static_cast<long>(table_.bands.size())) return;
   const song::ScorePage& page = table_.pages[static_cast<std::size_t>(currentPage_ - 1)];
@@ -729,7 +734,9 @@ void ScoreDisplay::bandSwitch(long line, const std::string& key) {
   PorteeEtPorteeSuivante(measure, next, jump, line);
   if (line == firstMeasureLine()) return;
   const song::Song& song = s_.song;
-  if (song.currentLine > song.lastMelodyLine) return;
+  // Past the melody's end nothing more is painted; a song without melody
+  // lines (an imported score plays its parts on their own staves) paints on.
+  if (song.lastMelodyLine > 0 && song.currentLine > song.lastMelodyLine) return;
   // The music enters the half that was painted ahead: its bar turns red,
   // and the half just left is painted with the band after it.
   const bool enteringLower = paintLower();

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "base/Text.h"
 #include "platform/files/BoundedRead.h"
 #include "platform/files/ZipArchive.h"
 #include "song/MusicXml.h"
@@ -163,7 +164,11 @@ std::string engravedDescriptionText(const std::string& title, const std::vector<
     // From halfway up the gap above the system: the bar numbers and the
     // high notes live there.
     const double top = firstOnPage ? std::max(0.0, s.top - kPageEdgeRoom) : (systems[i - 1].bottom + s.top) / 2;
-    bands.push_back({s.page, clean(scoreMeasures[startOf(i)]), top});
+    // A pickup numbered 0 starts no band: the display counts measures from
+    // 1, and the first band shows from the start anyway.
+    std::size_t first = startOf(i);
+    if (i == 0 && base::leadingNumber(scoreMeasures[0]) < 1 && scoreMeasures.size() > 1) first = 1;
+    bands.push_back({s.page, clean(scoreMeasures[first]), top});
     const bool lastOnPage = i + 1 == systems.size() || systems[i + 1].page != s.page;
     if (lastOnPage) {
       // The closing entry ends the band; its number is the next band's

@@ -121,6 +121,9 @@ void MusicianPartDialog::close() {
   auto& s = s_;
   s.view().setEnabled("mnuLangue", true);
   app::restorePerformanceScreen(s);
+  // The question took the place of the score: it shows again (or, for a
+  // score engraved meanwhile, for the first time).
+  call(s.loadHooks.OuvrirSco, s);
   playback::PointAJour(s);
 }
 

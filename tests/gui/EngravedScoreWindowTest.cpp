@@ -1,0 +1,168 @@
+// The score of a MusicXML file in the real program, engraved by the real
+// LilyPond (some seconds): the pages appear while the song is open, without
+// opening it again, and follow play through its repeat with the red bar;
+// opened again, the cached pages show at once. Without LilyPond nothing
+// shows and a one-line hint says how to get it.
+//
+// With LYRAVO_SCORE_SHOTS set to a folder, the test leaves there pictures of
+// the window for a person to look at.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ProgramRig.h"
+#include "control/song/LoadPipeline.h"
+#include "support/RepeatScore.h"
+#include "support/TempFolder.h"
+#include "ui/score/ScoreArea.h"
+
+namespace lyravo::test {
+namespace {
+
+class EngravedScoreWindow : public ::testing::Test, protected ProgramRig {
+ protected:
+  EngravedScoreWindow() : ProgramRig(true) {
+    start();
+    std::ofstream(songs.file("Repeat.musicxml")) << repeatWithPickupScore(true);
+  }
+  ~EngravedScoreWindow() override {
+    if (session.screen.isPlaying) QTest::keyClick(program.window.control("cmdPlay"), Qt::Key_Space);
+    program.window.hide();
+  }
+
+  bool lilyPondInstalled() {
+    return program.processRunner.available("lilypond") && program.processRunner.available("musicxml2ly");
+  }
+  void open() {
+    session.screen.screenState = app::screen::kSongLists;
+    const auto r = song::loadSongFile(session, songs.file("Repeat.musicxml"));
+    ASSERT_TRUE(r.ok()) << r.reason;
+    // The voice is the musician's part, as proposed.
+    if (session.screen.screenState == app::screen::kMusicianPart) program.songScreens->musicianPart.cmdOK();
+    ASSERT_EQ(session.screen.screenState, app::screen::kPerformance);
+  }
+  // The window goes on while LilyPond works; the pages come when it is done.
+  void waitForTheScore() {
+    QElapsedTimer waited;
+    waited.start();
+    constexpr int kPatienceMs = 120000;
+    while (!program.score.scoreShown() && program.score.waitingForEngraving() && waited.elapsed() < kPatienceMs) {
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    }
+  }
+
+  ui::ScoreArea& area() { return *qobject_cast<ui::ScoreArea*>(program.window.control("Picture4")); }
+  std::string bandIn(bool lower) {
+    const auto& strip = area().half(lower);
+    if (!strip) return "-";
+    for (const auto& band : program.score.description().bands) {
+      if (std::abs(band.top - strip->top) < 1e-6) return band.label;
+    }
+    return "?";
+  }
+  std::string redBar() {
+    const QColor upper = program.window.control("lblMontreHaut")->palette().color(QPalette::Window);
+    return upper == QColor(Qt::red) ? "upper" : "lower";
+  }
+  std::string state() { return bandIn(false) + "/" + bandIn(true) + " red " + redBar(); }
+  void shot(const char* name) {
+    if (const char* folder = std::getenv("LYRAVO_SCORE_SHOTS")) {
+      QApplication::processEvents();
+      program.window.grab().save(QString(folder) + "/" + name + ".png");
+    }
+  }
+
+  TempFolder songs{"lyravo-songs"};
+};
+
+TEST_F(EngravedScoreWindow, ThePagesAppearWhenEngravedAndFollowPlayThroughTheRepeat) {
+  if (!lilyPondInstalled()) GTEST_SKIP() << "LilyPond is not installed (scripts/install-deps installs it)";
+  open();
+  EXPECT_FALSE(program.score.scoreShown()) << "the song opens at once, before its score is engraved";
+  EXPECT_TRUE(program.score.waitingForEngraving());
+  waitForTheScore();
+  ASSERT_TRUE(program.score.scoreShown()) << (notices.empty() ? "" : notices.back());
+  EXPECT_TRUE(notices.empty());
+  EXPECT_TRUE(session.settings.scoreName.empty()) << "the cache is no file of the song's folder";
+  EXPECT_FALSE(program.score.usesRunningCount()) << "the bands carry the score's measure numbers";
+  program.window.resize(1280, 800);
+  program.window.show();
+  program.window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&program.window));
+  EXPECT_TRUE(program.window.control("Picture4")->isVisible());
+  // The repeat goes back into the first band: it is also the band played
+  // after it, painted ahead below.
+  EXPECT_EQ(state(), "1/1 red upper");
+  shot("engraved-start");
+
+  session.settings.playMode = "Accpt";
+  QTest::keyClick(program.window.control("cmdPlay"), Qt::Key_Space);
+  ASSERT_TRUE(session.screen.isPlaying);
+  std::vector<std::string> seen{state()};
+  while (session.screen.isPlaying && clock.nowMs() < 60000) {
+    clock.advance(playback::Scheduler::kPeriodMs);
+    const std::string now = state();
+    if (now != seen.back()) {
+      seen.push_back(now);
+      shot(("engraved-" + std::to_string(seen.size())).c_str());
+    }
+  }
+  EXPECT_FALSE(session.screen.isPlaying) << "the song plays to its end";
+  // Played 0 1 2 3 4, back to 1, 2 3 4, then 5 6 7 8: the second pass
+  // enters the band painted ahead below; then the first band is painted
+  // above again with the band of 5 ahead below, which the music enters
+  // after the second pass, and nothing follows it.
+  EXPECT_EQ(seen, (std::vector<std::string>{"1/1 red upper", "1/1 red lower", "1/5 red upper", "1/5 red lower",
+                                             "5/- red upper"}));
+
+  // Opened again: the cached pages at once, no engraving.
+  program.score.cmdJpeg_Click();
+  open();
+  EXPECT_TRUE(program.score.scoreShown());
+  EXPECT_FALSE(program.score.waitingForEngraving());
+}
+
+TEST_F(EngravedScoreWindow, ASongReplacedBeforeTheEngravingEndsDoesNotGetTheOldScore) {
+  if (!lilyPondInstalled()) GTEST_SKIP() << "LilyPond is not installed (scripts/install-deps installs it)";
+  open();
+  ASSERT_TRUE(program.score.waitingForEngraving());
+  session.screen.screenState = app::screen::kSongLists;
+  ASSERT_TRUE(song::loadSongFile(session, std::string(LYRAVO_DATA_DIR) + "/songs/Frere Jacques.q@n").ok());
+  EXPECT_FALSE(program.score.waitingForEngraving());
+  // Until the engraving has ended (it goes on for the cache).
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 120000 && !std::filesystem::exists(scoreCache.path() / "done")) {
+    bool any = false;
+    for (const auto& e : std::filesystem::directory_iterator(scoreCache.path())) {
+      any = any || std::filesystem::exists(e.path() / "score.sco");
+    }
+    if (any) break;
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+  }
+  QApplication::processEvents();
+  EXPECT_FALSE(program.score.scoreShown()) << "Frere Jacques has no score, and gets none";
+  EXPECT_EQ(session.song.fileName, std::string(LYRAVO_DATA_DIR) + "/songs/Frere Jacques.q@n");
+}
+
+TEST_F(EngravedScoreWindow, WithoutLilyPondAOneLineHintAndNoScore) {
+  // No program installed: the rig's own runner.
+  ProgramRig bare;
+  bare.start();
+  const std::vector<std::string>& hints = bare.notices;
+  bare.session.screen.screenState = app::screen::kSongLists;
+  ASSERT_TRUE(song::loadSongFile(bare.session, songs.file("Repeat.musicxml")).ok());
+  EXPECT_FALSE(bare.program.score.scoreShown());
+  ASSERT_EQ(hints.size(), 1u);
+  EXPECT_EQ(hints[0], bare.session.messages(1276));
+  EXPECT_EQ(hints[0].find('\n'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lyravo::test
