@@ -166,3 +166,50 @@ TEST_F(EngravedScoreWindow, WithoutLilyPondAOneLineHintAndNoScore) {
 
 }  // namespace
 }  // namespace lyravo::test
+
+namespace lyravo::test {
+namespace {
+
+// The demo hymn: four systems of four measures, a fermata at the end of
+// each; the red bar goes down the bands as the hymn is sung.
+TEST_F(EngravedScoreWindow, TheHymnsBandsFollowItsLinesThroughTheFermatas) {
+  if (!lilyPondInstalled()) GTEST_SKIP() << "LilyPond is not installed (scripts/install-deps installs it)";
+  session.screen.screenState = app::screen::kSongLists;
+  ASSERT_TRUE(song::loadSongFile(session, std::string(LYRAVO_DATA_DIR) + "/songs/Old Hundredth.musicxml").ok());
+  if (session.screen.screenState == app::screen::kMusicianPart) program.songScreens->musicianPart.cmdOK();
+  waitForTheScore();
+  ASSERT_TRUE(program.score.scoreShown());
+  program.window.resize(1280, 800);
+  program.window.show();
+  program.window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&program.window));
+  session.settings.playMode = "Accpt";
+  QTest::keyClick(program.window.control("cmdPlay"), Qt::Key_Space);
+  ASSERT_TRUE(session.screen.isPlaying);
+  std::string last = state();
+  std::vector<std::string> seen{last};
+  int presses = 0;
+  while (session.screen.isPlaying && clock.nowMs() < 120000) {
+    clock.advance(playback::Scheduler::kPeriodMs);
+    if (session.scheduler().longPause() == playback::LongPause::Waiting) {
+      QTest::keyClick(program.window.control("cmdPlay"), Qt::Key_Space);
+      ++presses;
+    }
+    const std::string now = state();
+    if (now != last) {
+      last = now;
+      seen.push_back(now + " at " + program.window.text("lblPoint"));
+    }
+  }
+  EXPECT_EQ(presses, 4) << "one fermata at the end of each line";
+  // Each line of the hymn entered in the half painted ahead, its bar red,
+  // the half just left painted with the line after it.
+  ASSERT_GE(seen.size(), 4u) << ::testing::PrintToString(seen);
+  EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + 4),
+            (std::vector<std::string>{"1/5 red upper", "9/5 red lower at Phrase 1\r\nPoint 5/5",
+                                      "9/13 red upper at Phrase 1\r\nPoint 9/9",
+                                      "9/13 red lower at Phrase 2\r\nPoint 13/13"}));
+}
+
+}  // namespace
+}  // namespace lyravo::test
