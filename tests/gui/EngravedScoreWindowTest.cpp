@@ -44,7 +44,11 @@ class EngravedScoreWindow : public ::testing::Test, protected ProgramRig {
     const auto r = song::loadSongFile(session, songs.file("Repeat.musicxml"));
     ASSERT_TRUE(r.ok()) << r.reason;
     // The voice is the musician's part, as proposed.
-    if (session.screen.screenState == app::screen::kMusicianPart) program.songScreens->musicianPart.cmdOK();
+    if (session.screen.screenState == app::screen::kMusicianPart) {
+      EXPECT_FALSE(program.window.isVisible("Picture4")) << "the question is not hidden under the score";
+      EXPECT_TRUE(program.window.isVisible("lstListe"));
+      program.songScreens->musicianPart.cmdOK();
+    }
     ASSERT_EQ(session.screen.screenState, app::screen::kPerformance);
   }
   // The window goes on while LilyPond works; the pages come when it is done.
@@ -121,7 +125,8 @@ TEST_F(EngravedScoreWindow, ThePagesAppearWhenEngravedAndFollowPlayThroughTheRep
   EXPECT_EQ(seen, (std::vector<std::string>{"1/1 red upper", "1/1 red lower", "1/5 red upper", "1/5 red lower",
                                              "5/- red upper"}));
 
-  // Opened again: the cached pages at once, no engraving.
+  // Opened again: the cached pages at once, no engraving (and the part
+  // question in their place until it is answered).
   program.score.cmdJpeg_Click();
   open();
   EXPECT_TRUE(program.score.scoreShown());

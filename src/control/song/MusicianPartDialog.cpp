@@ -62,6 +62,9 @@ void MusicianPartDialog::open() {
   auto& v = s.view();
   const Song& song = s.song;
   if (song.midiParts.empty()) return;
+  // The question takes the score's place (it comes back when the question
+  // is answered).
+  call(s.loadHooks.forgetScore, s);
   app::Cacher(s);
   app::Frame2Invisible(s);
   app::DisableMenu(s);
