@@ -219,6 +219,9 @@ constexpr NumberedText kAdded[] = {
     // The score of a MusicXML file, engraved by LilyPond when it is installed.
     {1276, "Pas de partition à l'écran : installez LilyPond (par ex. sudo apt install lilypond) et rouvrez le fichier."},
     {1277, "La partition n'a pas pu être gravée : "},
+    // The verse sung, when the words of the musician's part have several.
+    {1278, "Quel couplet chantez-vous ? Son numéro, ou 0 : chaque reprise son couplet."},
+    {1279, "Couplet"},
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ProgramRig.h"
+#include "control/song/Interpretations.h"
 #include "control/song/LoadPipeline.h"
 #include "support/RepeatScore.h"
 #include "support/TempFolder.h"
@@ -214,6 +215,66 @@ TEST_F(EngravedScoreWindow, TheHymnsBandsFollowItsLinesThroughTheFermatas) {
             (std::vector<std::string>{"1/5 red upper", "9/5 red lower at Phrase 1\r\nPoint 5/5",
                                       "9/13 red upper at Phrase 1\r\nPoint 9/9",
                                       "9/13 red lower at Phrase 2\r\nPoint 13/13"}));
+}
+
+}  // namespace
+}  // namespace lyravo::test
+
+namespace lyravo::test {
+namespace {
+
+// Two verses under the voice, an organ below.
+std::string twoVerseScore() {
+  auto sung = [](const char* step, const std::string& lyrics) {
+    return std::string("<note><pitch><step>") + step + "</step><octave>4</octave></pitch><duration>1</duration>" + lyrics + "</note>";
+  };
+  auto verse = [](int n, const char* text) {
+    return "<lyric number=\"" + std::to_string(n) + "\"><syllabic>single</syllabic><text>" + text + "</text></lyric>";
+  };
+  const std::string attributes = "<attributes><divisions>1</divisions><time><beats>2</beats><beat-type>4</beat-type></time></attributes>";
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"4.0\"><part-list>"
+         "<score-part id=\"P1\"><part-name>Voice</part-name></score-part><score-part id=\"P2\"><part-name>Organ</part-name>"
+         "</score-part></part-list><part id=\"P1\"><measure number=\"1\">" + attributes +
+         sung("C", verse(1, "Praise") + verse(2, "All")) + sung("D", verse(1, "God") + verse(2, "sing")) +
+         "</measure></part><part id=\"P2\"><measure number=\"1\">" + attributes +
+         "<note><pitch><step>C</step><octave>3</octave></pitch><duration>2</duration></note></measure></part></score-partwise>\n";
+}
+
+std::string words(const song::Song& s) {
+  std::string out;
+  for (const auto& line : s.lyrics) out += (out.empty() ? "" : " / ") + line.text();
+  return out;
+}
+
+struct VerseWindow : ::testing::Test, ProgramRig {
+  VerseWindow() { start(); }
+  TempFolder songs{"lyravo-songs"};
+};
+
+// The part with words of two verses: after the part, the verse is asked;
+// the score is read again with its words, and the interpretation keeps it.
+TEST_F(VerseWindow, TheVerseChosenWithThePartIsSungAndKeptInTheInterpretation) {
+  std::ofstream(songs.file("Verses.musicxml")) << twoVerseScore();
+  std::vector<std::string> asked;
+  program.window.inputBoxHook = [&](const std::string& prompt, const std::string&, const std::string& initial) {
+    asked.push_back(prompt + " [" + initial + "]");
+    return std::string("2");
+  };
+  session.screen.screenState = app::screen::kPerformance;
+  ASSERT_TRUE(song::loadSongFile(session, songs.file("Verses.musicxml")).ok());
+  ASSERT_EQ(session.screen.screenState, app::screen::kMusicianPart);
+  EXPECT_EQ(session.song.verses, 2);
+  EXPECT_EQ(words(session.song), "Praise God");
+  program.songScreens->musicianPart.cmdOK();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], session.messages(1278) + " (0 - 2) [0]");
+  EXPECT_EQ(session.screen.screenState, app::screen::kPerformance);
+  EXPECT_EQ(session.song.verse, 2);
+  EXPECT_EQ(session.song.musicianPart, 1) << "the reload keeps the part";
+  EXPECT_EQ(words(session.song), "All sing");
+  const song::InterpretationFile kept = song::captureInterpretation(session);
+  EXPECT_TRUE(kept.hasVerse);
+  EXPECT_EQ(kept.verse, 2);
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include "control/song/LoadPipeline.h"
 #include "i18n/SharedMessages.h"
 #include "playback/Position.h"
+#include "base/Text.h"
 #include "song/MidiParts.h"
+#include "song/MusicXml.h"
 #include "song/Pitch.h"
 
 namespace lyravo::song {
@@ -23,6 +25,8 @@ constexpr int kMsgPartTitle = 1207;  // "Quelle partie jouez-vous ou chantez-vou
 constexpr int kMsgPartHelp = 1208;   // what the choice changes
 constexpr int kMsgNoPart = 1209;     // "aucune (tout en accompagnement)"
 constexpr int kMsgNotes = 1210;      // "notes"
+constexpr int kMsgWhichVerse = 1278; // "Quel couplet chantez-vous ? ..."
+constexpr int kMsgVerseTitle = 1279; // "Couplet"
 
 constexpr double kListFontSize = 11;
 constexpr double kHelpFontSize = 9;
@@ -115,6 +119,21 @@ void MusicianPartDialog::cmdOK() {
   chooseMusicianPart(s.song, line + 1);
   // What was worked out from the melody as the file opened is worked out again.
   call(s.loadHooks.CalculerAccentTrille, s);
+  // The part with words of several verses: which verse is sung.
+  Song& song = s.song;
+  if (song.verses > 1 && song.musicianPart != kNoPart && song.musicianPart == song.preselectedPart) {
+    const std::string typed = s.view().inputBox(s.messages(kMsgWhichVerse) + " (0 - " + std::to_string(song.verses) + ")",
+                                                s.messages(kMsgVerseTitle), std::to_string(song.verse));
+    const long verse = base::leadingNumber(typed);
+    if (!base::trimBlanks(typed).empty() && verse >= kFirstVerse && verse <= song.verses && verse != song.verse) {
+      song.verse = static_cast<int>(verse);
+      close();
+      // Another verse's words sit on other lines: the score is read again,
+      // keeping the part chosen.
+      RechargerSong(s);
+      return;
+    }
+  }
   close();
 }
 
