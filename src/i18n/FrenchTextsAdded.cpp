@@ -233,6 +233,12 @@ constexpr NumberedText kAdded[] = {
      "Le tempo du soliste est gardé comme tempos locaux de l'interprétation. Enregistrez l'interprétation pour le "
      "conserver."},
     {1039, "Aucun tempo à garder : jouez d'abord le morceau en mode « Suivre »."},
+    // The score of a MusicXML file, engraved by LilyPond when it is installed.
+    {1030, "Pas de partition à l'écran : installez LilyPond (par ex. sudo apt install lilypond) et rouvrez le fichier."},
+    {1031, "La partition n'a pas pu être gravée : "},
+    // The verse sung, when the words of the musician's part have several.
+    {1032, "Quel couplet chantez-vous ? Son numéro, ou 0 : chaque reprise son couplet."},
+    {1033, "Couplet"},
 };
 
 }  // namespace

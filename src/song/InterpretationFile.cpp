@@ -37,6 +37,7 @@ constexpr std::string_view kFinViolonAudio = "FinViolonAudio";
 // part's number (0: none). Written after every other record, so that a
 // reader that does not know it stops before it.
 constexpr std::string_view kPartieMusicien = "PartieMusicien=";
+constexpr std::string_view kCouplet = "Couplet=";
 
 // Numbers of the records: whole numbers, a fraction rounded as the files of
 // earlier versions were read.
@@ -349,6 +350,12 @@ class Parser {
       f.hasMusicianPart = true;
       f.musicianPart = static_cast<int>(leadingNumber(std::string_view(rec).substr(kPartieMusicien.size())));
       r_.lastRecord = 29;
+      if (!take(rec)) return true;
+    }
+    if (rec.starts_with(kCouplet)) {
+      f.hasVerse = true;
+      f.verse = static_cast<int>(std::clamp(leadingNumber(std::string_view(rec).substr(kCouplet.size())), 0L, 1000L));
+      r_.lastRecord = 30;
     }
     return true;
   }
@@ -539,6 +546,8 @@ std::vector<std::string> interpretationRecords(const InterpretationFile& f) {
   r.push_back(f.audioFileName);
   r.emplace_back(kFinViolonAudio);
   if (f.hasMusicianPart) r.push_back(std::string(kPartieMusicien) + qunNumber(f.musicianPart));
+  // Older readers stop after the musician's part: the verse comes last.
+  if (f.hasMusicianPart && f.hasVerse) r.push_back(std::string(kCouplet) + qunNumber(f.verse));
   return r;
 }
 

@@ -106,6 +106,10 @@ struct InterpretationFile {
   // 1; 0 none). Absent, the song's proposed part holds.
   bool hasMusicianPart = false;
   int musicianPart = 0;
+  // 30, only for a score whose words have several verses, after 29: the
+  // verse sung (0 each repeat its own). Absent, the first.
+  bool hasVerse = false;
+  int verse = 0;
 
   bool operator==(const InterpretationFile&) const = default;
 };

@@ -965,6 +965,7 @@ void writeTempos(std::vector<TempoCue>& cues, long end, std::vector<MidiEvent>& 
 }
 
 struct Built {
+  int verses = 0;                   // of the part that carries the words
   std::vector<std::uint8_t> file;
   std::vector<long> measureStarts;  // of each played measure, and the end
   std::vector<std::string> labels;  // the score's number of each played measure
@@ -1005,6 +1006,13 @@ bool build(Reader& reader, Built& out, Refusal& refusal, int verse) {
   int lyricPart = -1;
   for (std::size_t p = 0; p < parts.size() && lyricPart < 0; ++p) {
     if (parts[p].lyrics) lyricPart = static_cast<int>(p);
+  }
+  if (lyricPart >= 0) {
+    for (const auto& m : parts[static_cast<std::size_t>(lyricPart)].measures) {
+      for (const ScoreNote& n : m.notes) {
+        for (const auto& [number, syllable] : n.lyrics) out.verses = std::max(out.verses, number);
+      }
+    }
   }
   int nextChannel = 1;
   std::vector<int> firstTrack(parts.size());
@@ -1280,6 +1288,10 @@ ScoreImportResult importMusicXml(Song& song, std::string_view text, const xml::P
     return result;
   }
   layOnLines(song, ticks, built);
+  song.verses = built.verses;
+  song.verse = std::clamp(verse, kFirstVerse, kMostVerses);
+  song.scoreMeasures.clear();
+  for (const MeasureInfo& m : reader.infos()) song.scoreMeasures.push_back(m.number);
   // The part that carries the words is the musician's, else the import's choice.
   if (built.lyricTrack >= 0) {
     for (std::size_t i = 0; i < song.midiParts.size(); ++i) {

@@ -217,6 +217,15 @@ struct Song {
   int preselectedPart = kNoPart;
   int musicianPart = kNoPart;
   std::vector<LyricLine> lyrics;
+  // An imported MusicXML score: the numbers of its measures as written, in
+  // the order they are printed (a repeated passage once), which the
+  // engraved pages show; empty for every other song.
+  std::vector<std::string> scoreMeasures;
+  // The verses the words of such a score have (0 or 1: nothing to choose),
+  // and the verse sung: 0 (kFirstVerse) each pass through a repeat its own,
+  // else that verse throughout. A reload keeps it.
+  int verses = 0;
+  int verse = 0;
   // The file's tempo map and time signatures, which an export writes again;
   // empty for our own songs, whose export keeps a single tempo.
   std::vector<WrittenTempo> writtenTempos;

@@ -16,7 +16,9 @@
 #include "platform/timer/virtual/VirtualTimer.h"
 #include "playback/MidiOutput.h"
 #include "playback/Scheduler.h"
+#include "support/FakeProcessRunner.h"
 #include "support/SilentWave.h"
+#include "support/TempFolder.h"
 
 namespace lyravo::test {
 
@@ -46,7 +48,14 @@ inline void loadFromSourceTree(ui::frmMain& window) {
 // Members in the order they must be built: the program holds references to
 // everything above it.
 struct ProgramRig {
-  ProgramRig() { answerModals(program.window, &boxes); }
+  // With realPrograms, LilyPond engraves MusicXML scores as in the program
+  // (when it is installed); else no program is installed.
+  explicit ProgramRig(bool realPrograms = false) : runner(realPrograms ? nullptr : &noPrograms) {
+    answerModals(program.window, &boxes);
+    // Notices (the one-line hints) are kept, not shown: a box of its own
+    // would take the keys the test sends.
+    program.window.noticeHook = [this](const std::string& text) { notices.push_back(text); };
+  }
 
   // The start-up of main(), then the devices of a musician who plays the
   // accompaniment on device 0 and the melody on device 1. Each tick of the
@@ -80,9 +89,13 @@ struct ProgramRig {
   timer::VirtualOneShotTimer timerVB7{clock};
   timer::VirtualOneShotTimer slowNoteOffs{clock};
   SilentWave wave;
-  app::Program program{{devices, clock, wave, timerVB6, timerVB7, slowNoteOffs}};
+  FakeProcessRunner noPrograms;
+  process::ProcessRunner* runner;
+  TempFolder scoreCache{"lyravo-scores"};  // never the user's cache
+  app::Program program{{devices, clock, wave, timerVB6, timerVB7, slowNoteOffs, nullptr, runner, scoreCache.path().string()}};
   app::Session& session = program.session;
   std::vector<std::string> boxes;
+  std::vector<std::string> notices;
 };
 
 }  // namespace lyravo::test

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ProgramRig.h"
+#include "control/song/LoadPipeline.h"
 #include "app/KeyHooks.h"
 #include "playback/Scheduler.h"
 #include "app/LoadHooks.h"
@@ -210,6 +211,23 @@ TEST_F(ProgramWiring, EveryControlThePartsAnswerIsAControlOfTheWindow) {
                         program.window.menuItem(name) != nullptr;
     EXPECT_TRUE(exists) << "handlers for \"" << name << "\", which the window does not have";
   }
+}
+
+// The engraver of MusicXML scores reports to the score display, which asks
+// it for a score without pages of its own.
+TEST_F(ProgramWiring, TheEngraverReportsToTheScoreDisplay) {
+  EXPECT_TRUE(static_cast<bool>(program.engraver.finished));
+  // Nothing installed in the rig: the display asked for a score gives the
+  // hint how to get LilyPond, which it can only do holding the engraver.
+  TempFolder folder{"lyravo-wiring"};
+  const std::string file = folder.file("One.musicxml");
+  std::ofstream(file) << "<?xml version=\"1.0\"?><score-partwise version=\"4.0\"><part-list><score-part id=\"P1\">"
+                         "<part-name>Flute</part-name></score-part></part-list><part id=\"P1\"><measure number=\"1\">"
+                         "<attributes><divisions>1</divisions></attributes><note><pitch><step>C</step><octave>5</octave>"
+                         "</pitch><duration>4</duration></note></measure></part></score-partwise>";
+  session.screen.screenState = app::screen::kSongLists;
+  ASSERT_TRUE(song::loadSongFile(session, file).ok());
+  EXPECT_EQ(notices, std::vector<std::string>{session.messages(1030)});
 }
 
 TEST_F(ProgramWiring, OpeningTheSongListsDisarmsTheNextSongOfASuite) {

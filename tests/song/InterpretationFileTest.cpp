@@ -128,6 +128,29 @@ TEST(InterpretationFile, TheMusiciansPartOfAMidiSongIsReadBackAfterEveryOlderRec
   EXPECT_FALSE(without.file.hasMusicianPart);
 }
 
+// The verse sung comes after the musician's part, as a new last record: a
+// reader that stops at the part reads the same file as before, and a file
+// without the verse reads as the first.
+TEST(InterpretationFile, TheVerseSungIsTheLastRecordAndOlderFilesReadWithout) {
+  InterpretationFile f = everyGroup();
+  f.hasMusicianPart = true;
+  f.musicianPart = 1;
+  const std::string before = song::interpretationText(f);
+  f.hasVerse = true;
+  f.verse = 2;
+  const std::string text = song::interpretationText(f);
+  EXPECT_EQ(text, before + "\"Couplet=2\"\r\n");
+  const auto read = song::parseInterpretation(text);
+  ASSERT_TRUE(read.ok()) << read.reason;
+  EXPECT_EQ(read.lastRecord, 30);
+  EXPECT_EQ(read.file, f);
+  const auto older = song::parseInterpretation(before);
+  ASSERT_TRUE(older.ok());
+  EXPECT_EQ(older.lastRecord, 29);
+  EXPECT_FALSE(older.file.hasVerse);
+  EXPECT_EQ(older.file.musicianPart, 1);
+}
+
 TEST(InterpretationFile, RecordsAreQuotedLinesInWindows1252) {
   InterpretationFile f;
   f.scoreName = "é";

@@ -364,6 +364,8 @@ TEST(MusicXml, TheFirstVerseIsSungUnlessAnotherIsChosenAndWordsWrittenOnceServeE
     const song::ScoreImportResult r = song::importMusicXml(s, twoVerses(), kParser, c.verse);
     ASSERT_TRUE(r.imported()) << r.reason;
     EXPECT_EQ(allWords(s), c.words);
+    EXPECT_EQ(s.verses, 2) << "the verses the musician can choose from";
+    EXPECT_EQ(s.verse, c.verse);
   }
 }
 

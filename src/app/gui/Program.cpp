@@ -58,6 +58,8 @@ Program::Program(ProgramPlatform platform)
       violin(session),
       sustainPedal(session),
       follow(session, platform.soloistInput, platform.microphone),
+      engraver(platform.processRunner ? *platform.processRunner : processRunner,
+               platform.scoreCache.empty() ? control::score::scoreCacheRoot() : platform.scoreCache),
       platform_(platform) {
   control::notebynote::connectNavigation(noteByNote.npn, navigation);
   navigation.hooks.tempoEditor = [this](control::navigation::Button b) { tempoEditor.navigate(b); };
@@ -115,6 +117,10 @@ Program::Program(ProgramPlatform platform)
   session.events.on("mnuOctavesSoliste", ControlEvent::Click,
                     [this](EventArgs&) { follow.input.setOctaveSlips(!follow.input.octaveSlips()); });
   session.events.on("mnuTempoSoliste", ControlEvent::Click, [this](EventArgs&) { follow.keepTempoTaken(); });
+  // A MusicXML score without pages of its own is engraved; its pages show
+  // when the engraving ends, if the song is still open.
+  score.useEngraver(&engraver, [this](const std::string& text) { window.notice(text, ""); });
+  engraver.finished = [this](const control::score::EngravingReport& r) { score.engravingFinished(r); };
   constexpr int kPortWatchMs = 1000;  // an unplugged instrument is noticed within a second
   QObject::connect(&soloistPortWatch_, &QTimer::timeout, [this] {
     follow.input.checkPort();
@@ -190,6 +196,8 @@ void Program::chooseMicrophone() {
 }
 
 Program::~Program() {
+  engraver.finished = nullptr;
+  score.useEngraver(nullptr, nullptr);
   soloistPortWatch_.stop();
   follow.microphone.notify = nullptr;
   session.events.off("mnuMicroSoliste", ControlEvent::Click);

@@ -29,6 +29,7 @@
 #include "platform/audio/AudioInput.h"
 #include "platform/midi/MidiInDevices.h"
 #include "platform/midi/qt/EventLoopWaker.h"
+#include "platform/process/qt/QtProcessRunner.h"
 #include "platform/timer/OneShotTimer.h"
 #include "control/song/SongScreens.h"
 #include "control/song/Library.h"
@@ -53,6 +54,11 @@ struct ProgramPlatform {
   timer::OneShotTimer& slowNoteOffs;
   midi::MidiInBackend* soloistInput = nullptr;
   audio::AudioInput* microphone = nullptr;
+  // What runs LilyPond for the scores of MusicXML files (none: the
+  // program's own runner on Qt's event loop), and the cache folder of the
+  // engraved scores (empty: the user's, scoreCacheRoot()).
+  process::ProcessRunner* processRunner = nullptr;
+  std::string scoreCache = {};
 };
 
 class Program {
@@ -117,6 +123,10 @@ class Program {
   control::follow::FollowMode follow;
   // Wakes the window's thread when a note of the soloist has arrived.
   midi::EventLoopWaker soloistWaker;
+  // The scores of MusicXML files engraved by LilyPond in the background,
+  // when it is installed.
+  process::qt::QtProcessRunner processRunner;
+  control::score::ScoreEngraver engraver;
 
  private:
   // The soloist's input port and microphone are looked for again now and

@@ -12,6 +12,7 @@
 #include "playback/Position.h"
 #include "playback/Scheduler.h"
 #include "playback/WindowTimers.h"
+#include "song/MusicXml.h"
 #include "song/SongTable.h"
 
 namespace lyravo::control::score {
@@ -38,6 +39,8 @@ constexpr int kMsgDamaged = 459;    // a description that cannot be read whole
 constexpr int kMsgNoPicture = 460;  // a page that is no picture
 constexpr int kMsgCaptionBefore = 795;
 constexpr int kMsgCaptionAfter = 798;
+constexpr int kMsgGetLilyPond = 1030;      // how to get the score of a MusicXML file on screen
+constexpr int kMsgEngravingFailed = 1031;  // "Partition non gravée : " + why
 
 // The window's logical grid, and the share of it the score takes: the
 // upper 60 %, the frames of the performance screen in the next 30 %, the
@@ -247,14 +250,64 @@ void ScoreDisplay::open(bool fromMenu) {
   forget();
   scoreSong_ = s_.song.fileName;
   std::string name;
+  readFolder_ = songFolder(s_.song);
+  engravedScore_ = false;
   if (!chooseFile(fromMenu, name)) return;
-  s_.settings.scoreName = name;
+  // The engraved score is found again at every opening: its name is no
+  // file of the song's folder.
+  if (!engravedScore_) s_.settings.scoreName = name;
   if (!read(name)) {
     forget();
     return;
   }
   decideMeasureKey();
+  // Engraved pages print each measure once, under the score's numbers.
+  if (engravedScore_) scoreUsesRunningCount_ = false;
   startDisplay();
+}
+
+void ScoreDisplay::useEngraver(ScoreEngraver* engraver, std::function<void(const std::string&)> hint) {
+  engraver_ = engraver;
+  hint_ = std::move(hint);
+}
+
+bool ScoreDisplay::chooseEngraved(std::string& name) {
+  if (!engraver_ || !song::isMusicXmlFileName(s_.song.fileName)) return false;
+  const EngravingReport r =
+      engraver_->request(s_.song.fileName, s_.song.scoreMeasures, scoreBaseName(s_.song));
+  switch (r.status) {
+    case EngravingStatus::Ready:
+      readFolder_ = (fs::path(r.description).parent_path() / "").string();
+      name = song::RienQueLeNom(r.description);
+      engravedScore_ = true;
+      return true;
+    case EngravingStatus::Engraving:
+      awaitedKey_ = r.key;
+      awaitedSong_ = s_.song.fileName;
+      return false;
+    case EngravingStatus::NoLilyPond:
+      if (!lilyPondHintGiven_ && hint_) hint_(s_.messages(kMsgGetLilyPond));
+      lilyPondHintGiven_ = true;
+      return false;
+    case EngravingStatus::Failed:
+      if (hint_) hint_(s_.messages(kMsgEngravingFailed) + r.hint);
+      return false;
+  }
+  return false;
+}
+
+void ScoreDisplay::engravingFinished(const EngravingReport& report) {
+  if (report.key.empty() || report.key != awaitedKey_ || s_.song.fileName != awaitedSong_) return;
+  awaitedKey_.clear();
+  awaitedSong_.clear();
+  if (report.status != EngravingStatus::Ready) {
+    if (hint_) hint_(s_.messages(kMsgEngravingFailed) + report.hint);
+    return;
+  }
+  // A question or a panel in the score's place keeps it: the score shows
+  // from the cache when the performance screen opens it again.
+  if (s_.screen.screenState != app::screen::kPerformance) return;
+  open(false);
 }
 
 bool ScoreDisplay::chooseFile(bool fromMenu, std::string& name) {
@@ -263,6 +316,7 @@ bool ScoreDisplay::chooseFile(bool fromMenu, std::string& name) {
   const std::string folder = songFolder(s_.song);
   const std::vector<std::string> found = descriptionsOf(folder, scoreBaseName(s_.song));
   auto& v = s_.view();
+  if (found.empty() && chooseEngraved(name)) return true;
   if (found.empty()) {
     // The explanation of how descriptions are named helps the musician who
     // asked for a score; a song opened without one simply has none.
@@ -289,7 +343,7 @@ bool ScoreDisplay::chooseFile(bool fromMenu, std::string& name) {
 
 bool ScoreDisplay::read(const std::string& name) {
   auto& v = s_.view();
-  const std::string folder = songFolder(s_.song);
+  const std::string& folder = readFolder_;
   const std::string path = folder + name;
   const song::ScoreReadResult r = song::readScoreFile(path, folder, table_);
   switch (r.status) {
@@ -431,6 +485,8 @@ void ScoreDisplay::forget() {
   // Without score buttons the Long label has the frame's width again.
   if (scoreShown_) v.setGeometry("lblLong", 200, 1900, kLongFullWidth, 1400);
   scoreShown_ = false;
+  awaitedKey_.clear();
+  awaitedSong_.clear();
   table_ = song::ScoreDescription{};
   currentBand_ = 0;
   currentPage_ = 0;
@@ -599,7 +655,9 @@ void ScoreDisplay::AfficherPartitionEnNMes(long measure) {
 void ScoreDisplay::AfficherPartitionJpeg() {
   const song::Song& song = s_.song;
   auto& v = s_.view();
-  if (song.currentLine > song.lastMelodyLine) return;
+  // Past the melody's end nothing more is painted; a song without melody
+  // lines (an imported score plays its parts on their own staves) paints on.
+  if (song.lastMelodyLine > 0 && song.currentLine > song.lastMelodyLine) return;
   if (currentPage_ < 1 || currentPage_ > static_cast<int>(table_.pages.size())) return;
   if (currentBand_ < 1 || currentBand_ > static_cast<long>(table_.bands.size())) return;
   const song::ScorePage& page = table_.pages[static_cast<std::size_t>(currentPage_ - 1)];
@@ -676,7 +734,9 @@ void ScoreDisplay::bandSwitch(long line, const std::string& key) {
   PorteeEtPorteeSuivante(measure, next, jump, line);
   if (line == firstMeasureLine()) return;
   const song::Song& song = s_.song;
-  if (song.currentLine > song.lastMelodyLine) return;
+  // Past the melody's end nothing more is painted; a song without melody
+  // lines (an imported score plays its parts on their own staves) paints on.
+  if (song.lastMelodyLine > 0 && song.currentLine > song.lastMelodyLine) return;
   // The music enters the half that was painted ahead: its bar turns red,
   // and the half just left is painted with the band after it.
   const bool enteringLower = paintLower();

@@ -19,9 +19,11 @@
 // cmdJpegCachee (and "$") hide and show it. The menu mnuApprendre enters
 // the score learning view (screen state 23), where the foot mouse and the
 // navigation buttons page through the bands without sound.
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "control/score/ScoreEngraving.h"
 #include "song/ScoreFile.h"
 
 namespace lyravo::app {
@@ -90,6 +92,18 @@ class ScoreDisplay {
   // The band of the learning view for measure m; returns its first measure.
   long learningBandMeasure(long m);
 
+  // --- Engraved scores --------------------------------------------------------
+  // A MusicXML score without a description beside it shows the pages the
+  // engraver makes of it (at once when they are in the cache, else when the
+  // engraving ends). `hint` shows a one-line hint: how to get LilyPond, or
+  // why the engraving failed. Without an engraver nothing is engraved.
+  void useEngraver(ScoreEngraver* engraver, std::function<void(const std::string&)> hint);
+  // An engraving has ended: its pages show when they are those of the song
+  // still open and waiting for them; a song closed or replaced meanwhile
+  // gets nothing.
+  void engravingFinished(const EngravingReport& report);
+  bool waitingForEngraving() const { return !awaitedKey_.empty(); }
+
   // --- What the rest of the program reads -----------------------------------------
   bool scoreShown() const { return scoreShown_; }
   bool usesRunningCount() const { return scoreUsesRunningCount_; }
@@ -103,6 +117,7 @@ class ScoreDisplay {
  private:
   void open(bool fromMenu);
   bool chooseFile(bool fromMenu, std::string& name);
+  bool chooseEngraved(std::string& name);
   bool read(const std::string& name);
   void decideMeasureKey();
   void startDisplay();
@@ -138,6 +153,15 @@ class ScoreDisplay {
   int loadedPage_ = 0;
   long currentBand_ = 0;
   std::string scoreSong_;  // the song it belongs to
+  // Where the description read lies: the song's folder, or the engraved
+  // score's folder in the cache.
+  std::string readFolder_;
+  bool engravedScore_ = false;  // the pages are engraved, not the song's own
+  ScoreEngraver* engraver_ = nullptr;
+  std::function<void(const std::string&)> hint_;
+  std::string awaitedKey_;   // the engraving the open song waits for
+  std::string awaitedSong_;
+  bool lilyPondHintGiven_ = false;  // the hint how to get LilyPond shows once a run
 };
 
 }  // namespace lyravo::control::score

@@ -15,6 +15,7 @@
 #include "playback/Scheduler.h"
 #include "song/Expand.h"
 #include "song/MidiParts.h"
+#include "song/MusicXml.h"
 #include "control/song/LoadPipeline.h"
 
 namespace lyravo::song {
@@ -332,6 +333,8 @@ InterpretationFile captureInterpretation(const app::Session& s) {
   f.audioFileName = st.audioFileName;
   f.hasMusicianPart = song.imported();
   f.musicianPart = song.musicianPart;
+  f.hasVerse = f.hasMusicianPart && song.verses > 1;
+  f.verse = song.verse;
   return f;
 }
 
@@ -347,6 +350,12 @@ void applyInterpretationFile(app::Session& s, const InterpretationReadResult& re
   if (midi && f.hasMusicianPart && !song.midiParts.empty()) {
     chooseMusicianPart(song, static_cast<int>(f.musicianPart));
     call(s.loadHooks.CalculerAccentTrille, s);
+  }
+  // Another verse's words sit on other lines: the score is read again.
+  const int verse = f.hasVerse ? f.verse : kFirstVerse;
+  if (midi && song.verses > 1 && verse != song.verse && !song.reloading) {
+    song.verse = verse;
+    RechargerSong(s);
   }
   if (last >= 3) {
     st.fmVelocityMin = toInt(f.fmVelocityMin);

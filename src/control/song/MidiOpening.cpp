@@ -55,7 +55,8 @@ MidiOpening openMusicXmlForLoader(app::Session& session, const std::string& path
 void installMusicXmlImport(LoadHooks& hooks, xml::Parser parser, int verse) {
   auto others = hooks.OuvrirFichierMidi;
   hooks.OuvrirFichierMidi = [others = std::move(others), parser = std::move(parser), verse](app::Session& s, const std::string& path) {
-    if (isMusicXmlFileName(path)) return openMusicXmlForLoader(s, path, parser, verse);
+    // A reload (a verse chosen, an interpretation) keeps the verse sung.
+    if (isMusicXmlFileName(path)) return openMusicXmlForLoader(s, path, parser, s.song.reloading ? s.song.verse : verse);
     return others ? others(s, path) : MidiOpening(false);
   };
 }

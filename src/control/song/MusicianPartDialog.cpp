@@ -9,7 +9,9 @@
 #include "control/song/LoadPipeline.h"
 #include "i18n/SharedMessages.h"
 #include "app/PositionDisplay.h"
+#include "base/Text.h"
 #include "song/MidiParts.h"
+#include "song/MusicXml.h"
 #include "song/Pitch.h"
 
 namespace lyravo::song {
@@ -23,6 +25,8 @@ constexpr int kMsgPartTitle = 1207;  // "Quelle partie jouez-vous ou chantez-vou
 constexpr int kMsgPartHelp = 1208;   // what the choice changes
 constexpr int kMsgNoPart = 1209;     // "aucune (tout en accompagnement)"
 constexpr int kMsgNotes = 1210;      // "notes"
+constexpr int kMsgWhichVerse = 1032; // "Quel couplet chantez-vous ? ..."
+constexpr int kMsgVerseTitle = 1033; // "Couplet"
 
 constexpr double kListFontSize = 11;
 constexpr double kHelpFontSize = 9;
@@ -62,6 +66,9 @@ void MusicianPartDialog::open() {
   auto& v = s.view();
   const Song& song = s.song;
   if (song.midiParts.empty()) return;
+  // The question takes the score's place (it comes back when the question
+  // is answered).
+  call(s.loadHooks.forgetScore, s);
   app::Cacher(s);
   app::Frame2Invisible(s);
   app::DisableMenu(s);
@@ -112,6 +119,21 @@ void MusicianPartDialog::cmdOK() {
   chooseMusicianPart(s.song, line + 1);
   // What was worked out from the melody as the file opened is worked out again.
   call(s.loadHooks.CalculerAccentTrille, s);
+  // The part with words of several verses: which verse is sung.
+  Song& song = s.song;
+  if (song.verses > 1 && song.musicianPart != kNoPart && song.musicianPart == song.preselectedPart) {
+    const std::string typed = s.view().inputBox(s.messages(kMsgWhichVerse) + " (0 - " + std::to_string(song.verses) + ")",
+                                                s.messages(kMsgVerseTitle), std::to_string(song.verse));
+    const long verse = base::leadingNumber(typed);
+    if (!base::trimBlanks(typed).empty() && verse >= kFirstVerse && verse <= song.verses && verse != song.verse) {
+      song.verse = static_cast<int>(verse);
+      close();
+      // Another verse's words sit on other lines: the score is read again,
+      // keeping the part chosen.
+      RechargerSong(s);
+      return;
+    }
+  }
   close();
 }
 
@@ -121,6 +143,9 @@ void MusicianPartDialog::close() {
   auto& s = s_;
   s.view().setEnabled("mnuLangue", true);
   app::restorePerformanceScreen(s);
+  // The question took the place of the score: it shows again (or, for a
+  // score engraved meanwhile, for the first time).
+  call(s.loadHooks.OuvrirSco, s);
   app::PointAJour(s);
 }
 
