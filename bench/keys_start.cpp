@@ -26,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 class StampingDevices : public lyravo::midi::MemoryMidiDevices {
  public:
   StampingDevices() : MemoryMidiDevices({"FA", "FM"}) {}
-  midi::MidiResult send(lyravo::midi::MidiHandle handle, std::uint32_t packed) override {
+  lyravo::midi::MidiResult send(lyravo::midi::MidiHandle handle, std::uint32_t packed) override {
     const bool noteOn = (packed & 0xF0) == 0x90 && ((packed >> 16) & 0x7F) > 0;
     if (noteOn && !firstNoteOn) firstNoteOn = Clock::now();
     return MemoryMidiDevices::send(handle, packed);

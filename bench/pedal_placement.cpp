@@ -42,7 +42,7 @@ constexpr int kRuns = 7;
 
 lyravo::song::Song longSong() {
   lyravo::song::Song s;
-  s.songSource = song::SongSource::Own;
+  s.songSource = lyravo::song::SongSource::Own;
   auto add = [&s](const char* kind, long note, long delay, std::string label = {}) {
     lyravo::song::Event e;
     e.kind = kind;

@@ -26,7 +26,7 @@ enum class Shape { MelodyOnly, Trills, OneInstant };
 
 Song songOf(Shape shape, long lines) {
   Song s;
-  s.songSource = shape == Shape::OneInstant ? song::SongSource::Imported : song::SongSource::Own;
+  s.songSource = shape == Shape::OneInstant ? lyravo::song::SongSource::Imported : lyravo::song::SongSource::Own;
   auto add = [&s](const char* kind, long note, long delay) {
     lyravo::song::Event e;
     e.kind = kind;

@@ -1309,25 +1309,12 @@ ScoreImportResult importMusicXml(Song& song, std::string_view text, const xml::P
   return result;
 }
 
-ScoreImportResult openMusicXml(Song& song, const std::string& path, const xml::Parser& parser, int verse) {
-  ScoreImportResult result;
-  const files::BoundedRead file = files::readBounded(path, kMaxScoreBytes);
-  if (file.error == files::BoundedReadError::TooLarge) {
-    result.reason = path + " is larger than any score the program reads";
-    return result;
-  }
-  if (file.error != files::BoundedReadError::None) {
-    result.reason = "cannot read " + path;
-    return result;
-  }
-  const std::vector<std::uint8_t>& bytes = file.bytes;
-  if (!files::looksLikeZip(bytes)) {
-    return importMusicXml(song, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), parser, verse);
-  }
+bool scoreInArchive(std::span<const std::uint8_t> bytes, const xml::Parser& parser, std::string& text,
+                    ScoreImportResult& failure) {
   files::ZipArchive zip(bytes);
   if (!zip.ok()) {
-    result.reason = "a damaged zip archive: " + zip.error();
-    return result;
+    failure.reason = "a damaged zip archive: " + zip.error();
+    return false;
   }
   // The container names the score; without one, the first XML member
   // outside META-INF is taken.
@@ -1350,15 +1337,34 @@ ScoreImportResult openMusicXml(Song& song, const std::string& path, const xml::P
     }
   }
   if (rootFile.empty()) {
-    result.status = ScoreImportStatus::NotMusicXml;
-    result.reason = "a zip archive that holds no score";
+    failure.status = ScoreImportStatus::NotMusicXml;
+    failure.reason = "a zip archive that holds no score";
+    return false;
+  }
+  if (!zip.read(rootFile, kMaxScoreBytes, text)) {
+    failure.reason = "a damaged zip archive: " + zip.error();
+    return false;
+  }
+  return true;
+}
+
+ScoreImportResult openMusicXml(Song& song, const std::string& path, const xml::Parser& parser, int verse) {
+  ScoreImportResult result;
+  const files::BoundedRead file = files::readBounded(path, kMaxScoreBytes);
+  if (file.error == files::BoundedReadError::TooLarge) {
+    result.reason = path + " is larger than any score the program reads";
     return result;
+  }
+  if (file.error != files::BoundedReadError::None) {
+    result.reason = "cannot read " + path;
+    return result;
+  }
+  const std::vector<std::uint8_t>& bytes = file.bytes;
+  if (!files::looksLikeZip(bytes)) {
+    return importMusicXml(song, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), parser, verse);
   }
   std::string text;
-  if (!zip.read(rootFile, kMaxScoreBytes, text)) {
-    result.reason = "a damaged zip archive: " + zip.error();
-    return result;
-  }
+  if (!scoreInArchive(bytes, parser, text, result)) return result;
   return importMusicXml(song, text, parser, verse);
 }
 

@@ -58,6 +58,12 @@ constexpr int kMostVerses = 1000;
 // Nothing is changed unless the result is imported().
 ScoreImportResult importMusicXml(Song& song, std::string_view text, const xml::Parser& parser, int verse = kFirstVerse);
 
+// The score inside a compressed MusicXML file (".mxl"): the member its
+// container names, else the first MusicXML member outside META-INF. False,
+// with `failure` saying why, when there is none or the archive is damaged.
+bool scoreInArchive(std::span<const std::uint8_t> bytes, const xml::Parser& parser, std::string& text,
+                    ScoreImportResult& failure);
+
 // Reads the file at `path` (a zip archive when it starts as one) and imports it.
 ScoreImportResult openMusicXml(Song& song, const std::string& path, const xml::Parser& parser, int verse = kFirstVerse);
 

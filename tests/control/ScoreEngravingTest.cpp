@@ -98,6 +98,32 @@ TEST(ScoreEngraving, LilyPondsReportIsReadAndNoiseIgnored) {
   EXPECT_EQ(l.systems[1].page, 2);
 }
 
+// The copy LilyPond gets: the music as written, the words without anything
+// that could leave LilyPond's strings or start its Scheme code.
+TEST(ScoreEngraving, TheCopyForLilyPondKeepsTheMusicAndDisarmsTheWords) {
+  struct Case {
+    const char* what;
+    std::string xml;
+    std::string copy;
+  };
+  const std::string note = "<note><pitch><step>C</step><octave>4</octave></pitch><duration>4</duration></note>";
+  const Case cases[] = {
+      {"notes as written", note, note},
+      {"the declaration kept", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a/>", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a/>"},
+      {"a quote that would end the string", "<words>x\" #(system \"touch y\") \"y</words>",
+       "<words>x' \u266F(system 'touch y') 'y</words>"},
+      {"the same through references", "<words>x&quot; &#35;(system)&#x24;(z)</words>", "<words>x' \u266F(system)(z)</words>"},
+      {"a LilyPond command and braces", "<text>\\markup {a}</text>", "<text>/markup (a)</text>"},
+      {"attribute values", "<part id=\"P&#34;1\" name='a\"b#c'>", "<part id=\"P1\" name='ab\u266Fc'>"},
+      {"entities declared in the document type",
+       "<!DOCTYPE score-partwise [<!ENTITY e \"#(system 'x')\">]><a>&e;</a>", "<a></a>"},
+      {"comments and processing instructions", "<a><!-- #( --><?lily #(x)?></a>", "<a></a>"},
+      {"character data", "<a><![CDATA[<b> & #]]></a>", "<a>&lt;b&gt; &amp; \u266F</a>"},
+      {"accents kept, markup escapes kept", "<a>&#233;t&#xE9; &lt;&amp;&gt;</a>", "<a>\u00E9t\u00E9 &lt;&amp;&gt;</a>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(control::score::engravingCopy(c.xml), c.copy) << c.what;
+}
+
 class EngravingJob : public ::testing::Test {
  protected:
   EngravingJob() {
@@ -221,6 +247,45 @@ TEST(ScoreEngravingWithLilyPond, ASmallScoreWithARepeatIsEngravedAndDescribed) {
   EXPECT_EQ(labels(d), (std::vector<std::string>{"1:1", "1:5", "1:9%"}));
   EXPECT_LT(d.bands[0].top, d.bands[1].top);
   EXPECT_LT(d.bands[1].top, 0.5) << "two short systems at the top of the page";
+  delete app;
+}
+
+// A score whose words try to run a command through LilyPond: the command
+// never runs, and the score is engraved all the same.
+TEST(ScoreEngravingWithLilyPond, WordsThatTryToRunACommandRunNothing) {
+  int argc = 1;
+  char name[] = "test";
+  char* argv[] = {name};
+  QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+  process::qt::QtProcessRunner runner;
+  if (!runner.available("lilypond") || !runner.available("musicxml2ly")) {
+    delete app;
+    GTEST_SKIP() << "LilyPond is not installed (scripts/install-deps installs it)";
+  }
+  TempFolder folder{"lyravo-score"};
+  TempFolder cache{"lyravo-cache"};
+  const std::string mark = folder.file("ran");
+  std::string score = repeatWithPickupScore();
+  const std::string first = "<measure number=\"1\">";
+  ASSERT_NE(score.find(first), std::string::npos);
+  score.replace(score.find(first), first.size(),
+                first + "<direction placement=\"above\"><direction-type><words>x&quot; #(system &quot;touch " + mark +
+                    "&quot;) &quot;y</words></direction-type></direction>");
+  std::ofstream(folder.file("hostile.musicxml")) << score;
+  song::Song s;
+  ASSERT_TRUE(song::openMusicXml(s, folder.file("hostile.musicxml"), xml::qt::parseXml).imported());
+  ScoreEngraver engraver{runner, cache.path().string()};
+  std::vector<EngravingReport> reports;
+  engraver.finished = [&](const EngravingReport& r) { reports.push_back(r); };
+  ASSERT_EQ(engraver.request(folder.file("hostile.musicxml"), s.scoreMeasures, "hostile").status,
+            EngravingStatus::Engraving);
+  QElapsedTimer waited;
+  waited.start();
+  constexpr int kPatienceMs = 120000;
+  while (reports.empty() && waited.elapsed() < kPatienceMs) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].status, EngravingStatus::Ready) << reports[0].hint;
+  EXPECT_FALSE(fs::exists(mark)) << "LilyPond ran the command in the score's words";
   delete app;
 }
 

@@ -92,7 +92,7 @@ struct ProgramRig {
   FakeProcessRunner noPrograms;
   process::ProcessRunner* runner;
   TempFolder scoreCache{"lyravo-scores"};  // never the user's cache
-  app::Program program{{devices, clock, wave, timerVB6, timerVB7, slowNoteOffs, nullptr, runner, scoreCache.path().string()}};
+  app::Program program{{devices, clock, wave, timerVB6, timerVB7, slowNoteOffs, nullptr, nullptr, runner, scoreCache.path().string()}};
   app::Session& session = program.session;
   std::vector<std::string> boxes;
   std::vector<std::string> notices;

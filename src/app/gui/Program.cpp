@@ -121,6 +121,7 @@ Program::Program(ProgramPlatform platform)
   // when the engraving ends, if the song is still open.
   score.useEngraver(&engraver, [this](const std::string& text) { window.notice(text, ""); });
   engraver.finished = [this](const control::score::EngravingReport& r) { score.engravingFinished(r); };
+  engraver.parser = xml::qt::parseXml;
   constexpr int kPortWatchMs = 1000;  // an unplugged instrument is noticed within a second
   QObject::connect(&soloistPortWatch_, &QTimer::timeout, [this] {
     follow.input.checkPort();

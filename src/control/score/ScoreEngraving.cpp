@@ -19,6 +19,116 @@ namespace lyravo::control::score {
 
 namespace {
 
+// The UTF-8 bytes of code point `cp`; nothing for one no XML text may hold.
+void appendUtf8(std::string& out, unsigned long cp) {
+  if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// One character of a text or an attribute value, harmless to LilyPond.
+void appendHarmless(std::string& out, unsigned long cp, bool inAttribute) {
+  switch (cp) {
+    case '<': out += "&lt;"; return;
+    case '>': out += "&gt;"; return;
+    case '&': out += "&amp;"; return;
+    case '\\': out += '/'; return;
+    case '#': out += "\u266F"; return;  // the sharp sign, which a "#" mostly means in a score's words
+    case '$': return;
+    case '{': out += '('; return;
+    case '}': out += ')'; return;
+    case '"':
+      if (!inAttribute) out += '\'';
+      return;
+    case '\'':
+      if (!inAttribute) out += '\'';
+      return;
+    default: appendUtf8(out, cp);
+  }
+}
+
+// The reference starting at xml[i] ("&...;"), decoded into `out`; the
+// index past it.
+std::size_t appendReference(std::string& out, std::string_view xml, std::size_t i, bool inAttribute) {
+  constexpr std::size_t kLongestReference = 12;
+  const std::size_t semi = xml.find(';', i);
+  if (semi == std::string_view::npos || semi - i > kLongestReference) {
+    out += "&amp;";
+    return i + 1;
+  }
+  const std::string_view name = xml.substr(i + 1, semi - i - 1);
+  unsigned long cp = 0;
+  if (name == "lt") cp = '<';
+  else if (name == "gt") cp = '>';
+  else if (name == "amp") cp = '&';
+  else if (name == "quot") cp = '"';
+  else if (name == "apos") cp = '\'';
+  else if (name.size() > 1 && name[0] == '#') {
+    const bool hex = name[1] == 'x' || name[1] == 'X';
+    const std::string digits(name.substr(hex ? 2 : 1));
+    char* end = nullptr;
+    cp = digits.empty() ? 0 : std::strtoul(digits.c_str(), &end, hex ? 16 : 10);
+    if (end == nullptr || *end != '\0') cp = 0;
+  }
+  // Any other entity could only come from a declaration the copy leaves out.
+  if (cp != 0) appendHarmless(out, cp, inAttribute);
+  return semi + 1;
+}
+
+// The index past the first `end` from xml[i] on (the whole text when none).
+std::size_t pastNext(std::string_view xml, std::size_t i, std::string_view end) {
+  const std::size_t at = xml.find(end, i);
+  return at == std::string_view::npos ? xml.size() : at + end.size();
+}
+
+// The index past a "<!...>" declaration, its internal subset "[...]" included.
+std::size_t pastDeclaration(std::string_view xml, std::size_t i) {
+  int brackets = 0;
+  for (; i < xml.size(); ++i) {
+    if (xml[i] == '[') ++brackets;
+    else if (xml[i] == ']') --brackets;
+    else if (xml[i] == '>' && brackets <= 0) return i + 1;
+  }
+  return xml.size();
+}
+
+// Copies the tag starting at xml[i] ("<name attr='value'...>"), its values
+// made harmless; the index past it.
+std::size_t copyTag(std::string& out, std::string_view xml, std::size_t i) {
+  char quote = 0;
+  for (; i < xml.size(); ++i) {
+    const char c = xml[i];
+    if (quote != 0) {
+      if (c == quote) {
+        out += c;
+        quote = 0;
+      } else if (c == '&') {
+        i = appendReference(out, xml, i, true) - 1;
+      } else {
+        appendHarmless(out, static_cast<unsigned char>(c), true);
+      }
+      continue;
+    }
+    out += c;
+    if (c == '"' || c == '\'') quote = c;
+    if (c == '>') return i + 1;
+  }
+  return xml.size();
+}
+
 constexpr std::string_view kBandReport = "lyravo-band";
 constexpr std::string_view kPickupReport = "lyravo-pickup";
 // The pictures' resolution: a page of about 900 by 1300 pixels, which the
@@ -225,6 +335,40 @@ struct ScoreEngraver::Job {
   std::string input;
 };
 
+std::string engravingCopy(std::string_view xml) {
+  std::string out;
+  out.reserve(xml.size());
+  std::size_t i = 0;
+  while (i < xml.size()) {
+    const std::string_view rest = xml.substr(i);
+    if (rest.starts_with("<!--")) {
+      i = pastNext(xml, i, "-->");
+    } else if (rest.starts_with("<![CDATA[")) {
+      const std::size_t end = pastNext(xml, i, "]]>");
+      const std::size_t textEnd = std::min(end >= 3 ? end - 3 : end, xml.size());
+      for (std::size_t k = i + 9; k < textEnd; ++k) appendHarmless(out, static_cast<unsigned char>(xml[k]), false);
+      i = end;
+    } else if (rest.starts_with("<?xml ") && i == 0) {
+      // The declaration says how the text is encoded: kept, as written.
+      const std::size_t end = pastNext(xml, i, "?>");
+      out += xml.substr(i, end - i);
+      i = end;
+    } else if (rest.starts_with("<?")) {
+      i = pastNext(xml, i, "?>");
+    } else if (rest.starts_with("<!")) {
+      i = pastDeclaration(xml, i);
+    } else if (xml[i] == '<') {
+      i = copyTag(out, xml, i);
+    } else if (xml[i] == '&') {
+      i = appendReference(out, xml, i, false);
+    } else {
+      appendHarmless(out, static_cast<unsigned char>(xml[i]), false);
+      ++i;
+    }
+  }
+  return out;
+}
+
 ScoreEngraver::ScoreEngraver(process::ProcessRunner& runner, std::string cacheRoot)
     : runner_(runner), cacheRoot_(std::move(cacheRoot)) {}
 
@@ -267,11 +411,22 @@ EngravingReport ScoreEngraver::request(const std::string& path, const std::vecto
   // A work folder left by an engraving that never ended is started afresh.
   fs::remove_all(job->work, ec);
   fs::create_directories(job->work, ec);
-  // The programs get a copy under a name of ours: a file name from outside
-  // is never read as an option, and the copy is the very bytes fingerprinted.
-  job->input = files::looksLikeZip(file.bytes) ? "score.mxl" : "score.musicxml";
-  const std::string bytes(file.bytes.begin(), file.bytes.end());
-  if (ec || !writeText(job->work / job->input, bytes) || !writeText(job->work / "lyravo-systems.ly", lilyPondSettings())) {
+  // The programs get a copy under a name of ours, so that a file name from
+  // outside is never read as an option, and with nothing in its words that
+  // LilyPond could run.
+  std::string text;
+  if (files::looksLikeZip(file.bytes)) {
+    song::ScoreImportResult failure;
+    if (!parser || !song::scoreInArchive(file.bytes, parser, text, failure)) {
+      report.hint = failure.reason.empty() ? "cannot read the compressed score" : failure.reason;
+      fs::remove_all(job->work, ec);
+      return report;
+    }
+  } else {
+    text.assign(file.bytes.begin(), file.bytes.end());
+  }
+  job->input = "score.musicxml";
+  if (ec || !writeText(job->work / job->input, engravingCopy(text)) || !writeText(job->work / "lyravo-systems.ly", lilyPondSettings())) {
     report.hint = "cannot write into " + job->work.string();
     fs::remove_all(job->work, ec);
     return report;

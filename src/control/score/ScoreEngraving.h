@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/process/ProcessRunner.h"
+#include "platform/xml/XmlTree.h"
 
 namespace lyravo::control::score {
 
@@ -86,6 +87,18 @@ struct EngravingReport {
   std::string hint;         // Failed: in a developer's words, one line
 };
 
+// The text of a score as the engraving programs get it. musicxml2ly copies
+// a score's words into LilyPond's input without escaping every quote (a
+// quote in a direction's words ends LilyPond's string), and LilyPond runs
+// the Scheme code that "#" or "$" starts: a score from outside could run
+// commands on the musician's machine. The copy keeps the music and its
+// words but not the characters that could leave a string or start code
+// (\ " # $ { } become / ' ♯ and ( ), $ goes), nor comments, processing
+// instructions and the document type (whose internal subset could declare
+// entities that bring them back); character references are decoded first,
+// so that none of them comes back that way.
+std::string engravingCopy(std::string_view xml);
+
 class ScoreEngraver {
  public:
   // Each program may run this long before it is ended as stuck.
@@ -104,6 +117,9 @@ class ScoreEngraver {
 
   // An engraving has ended (Ready or Failed), on the runner's thread.
   std::function<void(const EngravingReport&)> finished;
+  // Reads a compressed score's container; without it, a compressed score
+  // is not engraved.
+  xml::Parser parser;
 
  private:
   struct Job;
