@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -212,32 +213,47 @@ TEST_F(EngravingJob, AnEngraverGoneBeforeTheEndReportsToNobody) {
   EXPECT_EQ(runner.runs.size(), 1u) << "nothing more is started";
 }
 
-// The real LilyPond, once (a few seconds): the pages and the description of
-// a score with a pickup and a repeat.
-TEST(ScoreEngravingWithLilyPond, ASmallScoreWithARepeatIsEngravedAndDescribed) {
-  int argc = 1;
-  char name[] = "test";
-  char* argv[] = {name};
-  QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-  process::qt::QtProcessRunner runner;
-  if (!runner.available("lilypond") || !runner.available("musicxml2ly")) {
-    delete app;
-    GTEST_SKIP() << "LilyPond is not installed (scripts/install-deps installs it)";
+// The real LilyPond (a few seconds a score), when it is installed.
+class ScoreEngravingWithLilyPond : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (QCoreApplication::instance() == nullptr) app_ = std::make_unique<QCoreApplication>(argc_, argv_);
+    runner_ = std::make_unique<process::qt::QtProcessRunner>();
+    if (!runner_->available("lilypond") || !runner_->available("musicxml2ly")) {
+      GTEST_SKIP() << "LilyPond is not installed (scripts/install-deps installs it)";
+    }
   }
-  TempFolder folder{"lyravo-score"};
+  // Engraves the score at `path` and waits for the report.
+  std::vector<EngravingReport> engrave(const std::string& path, const std::vector<std::string>& measures) {
+    ScoreEngraver engraver{*runner_, cache.path().string()};
+    std::vector<EngravingReport> reports;
+    engraver.finished = [&](const EngravingReport& r) { reports.push_back(r); };
+    EXPECT_EQ(engraver.request(path, measures, "score").status, EngravingStatus::Engraving);
+    QElapsedTimer waited;
+    waited.start();
+    constexpr int kPatienceMs = 120000;
+    while (reports.empty() && waited.elapsed() < kPatienceMs) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    }
+    return reports;
+  }
+
+  int argc_ = 1;
+  char name_[5] = "test";
+  char* argv_[1] = {name_};
+  std::unique_ptr<QCoreApplication> app_;
+  std::unique_ptr<process::qt::QtProcessRunner> runner_;  // made once the application is
   TempFolder cache{"lyravo-cache"};
+};
+
+// The pages and the description of a score with a pickup and a repeat.
+TEST_F(ScoreEngravingWithLilyPond, ASmallScoreWithARepeatIsEngravedAndDescribed) {
+  TempFolder folder{"lyravo-score"};
   std::ofstream(folder.file("repeat.musicxml")) << repeatWithPickupScore();
   song::Song s;
   ASSERT_TRUE(song::openMusicXml(s, folder.file("repeat.musicxml"), xml::qt::parseXml).imported());
   EXPECT_EQ(s.scoreMeasures, kMeasures) << "each written measure once, in written order";
-  ScoreEngraver engraver{runner, cache.path().string()};
-  std::vector<EngravingReport> reports;
-  engraver.finished = [&](const EngravingReport& r) { reports.push_back(r); };
-  ASSERT_EQ(engraver.request(folder.file("repeat.musicxml"), s.scoreMeasures, "repeat").status, EngravingStatus::Engraving);
-  QElapsedTimer waited;
-  waited.start();
-  constexpr int kPatienceMs = 120000;
-  while (reports.empty() && waited.elapsed() < kPatienceMs) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+  const std::vector<EngravingReport> reports = engrave(folder.file("repeat.musicxml"), s.scoreMeasures);
   ASSERT_EQ(reports.size(), 1u);
   ASSERT_EQ(reports[0].status, EngravingStatus::Ready) << reports[0].hint;
   song::ScoreDescription d;
@@ -247,23 +263,12 @@ TEST(ScoreEngravingWithLilyPond, ASmallScoreWithARepeatIsEngravedAndDescribed) {
   EXPECT_EQ(labels(d), (std::vector<std::string>{"1:1", "1:5", "1:9%"}));
   EXPECT_LT(d.bands[0].top, d.bands[1].top);
   EXPECT_LT(d.bands[1].top, 0.5) << "two short systems at the top of the page";
-  delete app;
 }
 
 // A score whose words try to run a command through LilyPond: the command
 // never runs, and the score is engraved all the same.
-TEST(ScoreEngravingWithLilyPond, WordsThatTryToRunACommandRunNothing) {
-  int argc = 1;
-  char name[] = "test";
-  char* argv[] = {name};
-  QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-  process::qt::QtProcessRunner runner;
-  if (!runner.available("lilypond") || !runner.available("musicxml2ly")) {
-    delete app;
-    GTEST_SKIP() << "LilyPond is not installed (scripts/install-deps installs it)";
-  }
+TEST_F(ScoreEngravingWithLilyPond, WordsThatTryToRunACommandRunNothing) {
   TempFolder folder{"lyravo-score"};
-  TempFolder cache{"lyravo-cache"};
   const std::string mark = folder.file("ran");
   std::string score = repeatWithPickupScore();
   const std::string first = "<measure number=\"1\">";
@@ -274,19 +279,10 @@ TEST(ScoreEngravingWithLilyPond, WordsThatTryToRunACommandRunNothing) {
   std::ofstream(folder.file("hostile.musicxml")) << score;
   song::Song s;
   ASSERT_TRUE(song::openMusicXml(s, folder.file("hostile.musicxml"), xml::qt::parseXml).imported());
-  ScoreEngraver engraver{runner, cache.path().string()};
-  std::vector<EngravingReport> reports;
-  engraver.finished = [&](const EngravingReport& r) { reports.push_back(r); };
-  ASSERT_EQ(engraver.request(folder.file("hostile.musicxml"), s.scoreMeasures, "hostile").status,
-            EngravingStatus::Engraving);
-  QElapsedTimer waited;
-  waited.start();
-  constexpr int kPatienceMs = 120000;
-  while (reports.empty() && waited.elapsed() < kPatienceMs) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+  const std::vector<EngravingReport> reports = engrave(folder.file("hostile.musicxml"), s.scoreMeasures);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].status, EngravingStatus::Ready) << reports[0].hint;
   EXPECT_FALSE(fs::exists(mark)) << "LilyPond ran the command in the score's words";
-  delete app;
 }
 
 }  // namespace

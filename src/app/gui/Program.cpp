@@ -2,6 +2,8 @@
 
 #include <QInputDialog>
 #include <QStringList>
+
+#include <optional>
 #include "platform/xml/qt/QtXmlParser.h"
 
 #include "control/modes/Instruments.h"
@@ -130,6 +132,23 @@ Program::Program(ProgramPlatform platform)
   soloistPortWatch_.start(kPortWatchMs);
 }
 
+std::optional<QString> Program::askChoice(const std::string& title, const QStringList& items, int current) {
+  QInputDialog dialog(&window);
+  dialog.setWindowTitle(QString::fromStdString(title));
+  dialog.setLabelText(QString::fromStdString(title));
+  dialog.setComboBoxItems(items);
+  dialog.setTextValue(items[current]);
+  int answer = QDialog::Rejected;
+  if (window.modalHook) {
+    window.modalHook(dialog);
+    answer = dialog.result();
+  } else {
+    answer = dialog.exec();
+  }
+  if (answer != QDialog::Accepted) return std::nullopt;
+  return dialog.textValue();
+}
+
 void Program::chooseSoloistInput() {
   constexpr int kMsgSoloistTitle = 1138;  // "Entrée MIDI du soliste"
   constexpr int kMsgNoInput = 1141;       // "Aucune entrée MIDI n'est branchée."
@@ -145,20 +164,8 @@ void Program::chooseSoloistInput() {
     items << QString::fromStdString(ports[i]);
     if (ports[i] == follow.input.port()) current = static_cast<int>(i);
   }
-  QInputDialog dialog(&window);
-  dialog.setWindowTitle(QString::fromStdString(title));
-  dialog.setLabelText(QString::fromStdString(title));
-  dialog.setComboBoxItems(items);
-  dialog.setTextValue(items[current]);
-  int answer = QDialog::Rejected;
-  if (window.modalHook) {
-    window.modalHook(dialog);
-    answer = dialog.result();
-  } else {
-    answer = dialog.exec();
-  }
-  if (answer != QDialog::Accepted) return;
-  follow.input.choose(dialog.textValue().toStdString());
+  const std::optional<QString> chosen = askChoice(title, items, current);
+  if (chosen) follow.input.choose(chosen->toStdString());
 }
 
 void Program::chooseMicrophone() {
@@ -179,20 +186,9 @@ void Program::chooseMicrophone() {
     items << QString::fromStdString(devices[i]);
     if (devices[i] == follow.microphone.device()) current = static_cast<int>(i) + 1;
   }
-  QInputDialog dialog(&window);
-  dialog.setWindowTitle(QString::fromStdString(title));
-  dialog.setLabelText(QString::fromStdString(title));
-  dialog.setComboBoxItems(items);
-  dialog.setTextValue(items[current]);
-  int answer = QDialog::Rejected;
-  if (window.modalHook) {
-    window.modalHook(dialog);
-    answer = dialog.result();
-  } else {
-    answer = dialog.exec();
-  }
-  if (answer != QDialog::Accepted) return;
-  const int chosen = static_cast<int>(items.indexOf(dialog.textValue()));
+  const std::optional<QString> answer = askChoice(title, items, current);
+  if (!answer) return;
+  const int chosen = static_cast<int>(items.indexOf(*answer));
   follow.microphone.choose(chosen <= 0 ? std::string() : devices[static_cast<std::size_t>(chosen - 1)]);
 }
 

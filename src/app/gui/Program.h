@@ -6,9 +6,13 @@
 //
 //   lyravo::app::Program program({devices, timer, wave, timerVB6, timerVB7, slowNoteOffs});
 //   program.window.load(options);
+#include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/Session.h"
 #include "control/adapt/Adaptations.h"
@@ -132,6 +136,9 @@ class Program {
   // The soloist's input port and microphone are looked for again now and
   // then (unplugged, plugged in again).
   QTimer soloistPortWatch_;
+  // A choice among `items` in a small dialogue, `current` proposed;
+  // nothing when the musician cancels.
+  std::optional<QString> askChoice(const std::string& title, const QStringList& items, int current);
   void chooseSoloistInput();
   void chooseMicrophone();
   ProgramPlatform platform_;
