@@ -163,6 +163,14 @@ std::string startPositionText(const Session& session) {
   return text;
 }
 
+void showFirstScoreBands(Session& session) {
+  auto& hooks = session.scheduler().hooks;
+  if (!(hooks.scoreShown && hooks.scoreShown()) || !hooks.porteeEtPorteeSuivante || !hooks.afficher2Bandes) return;
+  long f = 0, g = 0;
+  hooks.porteeEtPorteeSuivante(1, f, g);
+  hooks.afficher2Bandes(f, g, "ToutesBarres");
+}
+
 void PointAJour(Session& session) { PointAJourLine(session, session.song.currentLine); }
 
 void PointAJourLine(Session& session, long line) {

@@ -14,6 +14,12 @@ std::string positionText(const Session& session, long phrase, std::string_view m
 // The text shown at the start of the song: phrase 1, measure "1/1".
 std::string startPositionText(const Session& session);
 
+// The score's first band and the one after it, as the start of the song
+// shows them, when a score is shown. The position display leaves the score
+// alone at the start of the song, so whatever comes back there from a later
+// band (the Start button, a stop in the first phrase) shows them with this.
+void showFirstScoreBands(Session& session);
+
 // PointAJour ("bring up to date"): refreshes the position display for
 // currentLine.
 void PointAJour(Session& session);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "base/Colours.h"
 #include "control/KeysRig.h"
@@ -47,6 +50,29 @@ TEST(KeysStartStop, SpaceSendsTheFirstNoteBeforeAnyTickAndSpaceAgainSilencesEver
   const auto sent = rig.devices.sent().size();
   rig.advance(2000);
   EXPECT_EQ(rig.devices.sent().size(), sent);
+}
+
+// A stop in the first phrase comes back to the start of the song; when that
+// phrase reaches over several bands of the score (an imported score is one
+// long phrase), the score shows its first bands again, not those play left.
+TEST(KeysStartStop, AStopInTheFirstPhraseShowsTheScoresFirstBandsAgain) {
+  KeysRig rig;
+  rig.setSong({{{"FA", 48, 500}, {"FA", 50, 500}, {"FA", 52, 500}, {"nFA", 52, 0}}});
+  auto& h = rig.session.scheduler().hooks;
+  std::vector<std::pair<long, long>> painted;
+  h.scoreShown = [] { return true; };
+  h.porteeEtPorteeSuivante = [](long m, long& f, long& g) {
+    f = m;
+    g = m + 4;
+  };
+  h.afficher2Bandes = [&](long f, long g, const std::string&) { painted.push_back({f, g}); };
+  rig.space();
+  rig.advance(1200);  // into the third note, as if the score had moved on
+  painted.clear();
+  rig.space();
+  ASSERT_FALSE(rig.session.screen.isPlaying);
+  ASSERT_FALSE(painted.empty()) << "the score keeps the bands play left";
+  EXPECT_EQ(painted.back(), (std::pair<long, long>(1, 5)));
 }
 
 // The chronometer reads the session's time of day, which a test sets: play

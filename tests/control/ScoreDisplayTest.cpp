@@ -519,6 +519,31 @@ TEST_F(ScoreDisplayTest, PlayStartedAgainAtTheFirstMeasureOfABandKeepsItAbove) {
   rig.space();
 }
 
+// A stop inside the first phrase goes back to the start of the song: the
+// score shows its first bands again, and played again it follows them as
+// after the opening (here the song is one long phrase, as an imported score is).
+TEST_F(ScoreDisplayTest, AStopInTheFirstPhraseShowsTheFirstBandsAndPlayAgainFollowsThem) {
+  makeSong(straight(12));
+  writeDescription("Song$z.sco", kFourBands);
+  score.OuvrirSco();
+  ASSERT_TRUE(score.scoreShown());
+  rig.space();
+  rig.advance(2750);  // measure 6: band 5 is played below
+  ASSERT_TRUE(isRed(true));
+  rig.space();
+  ASSERT_FALSE(rig.session.screen.isPlaying);
+  EXPECT_DOUBLE_EQ(halfTop(false), 0.1);
+  EXPECT_DOUBLE_EQ(halfTop(true), 0.3);
+  EXPECT_TRUE(isRed(false));
+
+  rig.space();
+  rig.advance(2750);
+  EXPECT_TRUE(isRed(true)) << "band 5 is played in the lower half again";
+  EXPECT_DOUBLE_EQ(halfTop(true), 0.3);
+  EXPECT_DOUBLE_EQ(halfTop(false), 0.5);
+  rig.space();
+}
+
 // The keyboards and the score share the upper part of the window.
 class ScoreWithKeyboardsTest : public ScoreDisplayTest {
  protected:

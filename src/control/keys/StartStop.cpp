@@ -1,9 +1,11 @@
 // Start and stop of play, the Long pause and note-by-note listening: what a
 // Space or pedal press does to the song, the devices and the window.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
 #include "app/Panels.h"
+#include "app/PositionDisplay.h"
 #include "app/Session.h"
 #include "base/Colours.h"
 #include "control/audio/AudioPlay.h"
@@ -199,6 +201,9 @@ void performanceAfterStop(app::Session& s) {
   auto& view = s.view();
   PositionnerLigneSurPtFR(s);
   if (s.loadHooks.PointAJour) s.loadHooks.PointAJour(s);
+  // Back at the start of the song (a stop in its first phrase, which may
+  // reach over many bands): the score shows its beginning again.
+  if (s.song.currentLine <= std::max(s.song.sectionStartOr0(2), 1L)) app::showFirstScoreBands(s);
   s.scheduler().paintFromTop();
   s.song.chrono.chronoShowStopped = true;
   tempo::DureeSongFR(s);

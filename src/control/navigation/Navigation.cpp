@@ -226,12 +226,7 @@ void cmdDebut(app::Session& s) {
   firstPhrase(song);
   song.currentLine = std::max(song.sectionStartOr0(song.currentSection), 1L);
   refreshPosition(s);
-  auto& hooks = s.scheduler().hooks;
-  if (hooks.scoreShown && hooks.scoreShown() && hooks.porteeEtPorteeSuivante && hooks.afficher2Bandes) {
-    long f = 0, g = 0;
-    hooks.porteeEtPorteeSuivante(1, f, g);
-    hooks.afficher2Bandes(f, g, "ToutesBarres");
-  }
+  app::showFirstScoreBands(s);
   focusPlay(s);
   showDuration(s);
 }

@@ -751,7 +751,16 @@ void ScoreDisplay::bandSwitch(long line, const std::string& key) {
 
 void ScoreDisplay::startFrom(long line) {
   const song::Song& song = s_.song;
-  if (!scoreShown_ || line < 1 || line > song.eventCount) return;
+  if (!scoreShown_) return;
+  if (line < 1) {
+    // No measure at or before the start: play starts at the top of the
+    // song, whose first two bands are shown (the opening, the Start button
+    // and a stop in the first phrase paint them), and the music enters the
+    // lower one next, as after the opening.
+    setPaintLower(true);
+    return;
+  }
+  if (line > song.eventCount) return;
   // The display shows the band of the start in the upper half and the
   // band after it in the lower. When the first measure play reaches before
   // anything sounds begins a band, the band switch there paints the lower
