@@ -109,11 +109,13 @@ int MidiOutput::AvailableDevice(int index, const std::string& chosen, std::vecto
 
 void MidiOutput::CloseAll() {
   auto& devices = devices_;
-  if (outFAOpen == 1 && outFA != 0) devices.close(outFA);
+  // A device that does not close is given up all the same: its handle is
+  // forgotten below, and the next start of play opens it afresh.
+  if (outFAOpen == 1 && outFA != 0) static_cast<void>(devices.close(outFA));
   outFA = 0;
   outFAOpen = 0;
   for (long slot = synth::kFirstSlot; slot <= synth::kLastSlot; ++slot) {
-    if (staffOutOpen(slot) == 1 && staffOut(slot) != 0) devices.close(staffOut(slot));
+    if (staffOutOpen(slot) == 1 && staffOut(slot) != 0) static_cast<void>(devices.close(staffOut(slot)));
   }
   // Shared slots hold copies of closed handles: clear them all, so that no
   // message goes to a handle that is no longer open.

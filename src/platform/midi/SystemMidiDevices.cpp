@@ -14,9 +14,11 @@ SystemMidiDevices::SystemMidiDevices()
 }
 
 SystemMidiDevices::~SystemMidiDevices() {
-  // Closing what is still open writes a pending recording and releases ports.
+  // Closing what is still open writes a pending recording and releases
+  // ports. Nothing is left to do with a failure here: a recording that
+  // cannot be written says so itself.
   for (auto& s : slots_)
-    if (s.backend != nullptr) s.backend->close(s.handle);
+    if (s.backend != nullptr) static_cast<void>(s.backend->close(s.handle));
 }
 
 int SystemMidiDevices::count() const {
