@@ -17,6 +17,7 @@
 #include "playback/Scheduler.h"
 #include "playback/follow/Follower.h"
 #include "playback/follow/TakenTempo.h"
+#include "support/FollowRig.h"
 #include "support/GeneratedPerformance.h"
 #include "support/RecordingView.h"
 #include "support/SessionRig.h"
@@ -40,17 +41,6 @@ const std::vector<std::string> kDemoSongs = {"Amazing Grace.q@n", "Au clair de l
 // it is no longer heard with the performer: the follower has lost them.
 constexpr double kWithPerformerMs = 300.0;
 constexpr double kPlayOutMs = 60000.0;
-
-class FollowRig : public SessionRig<RecordingView> {
- public:
-  FollowScore load(const std::string& name, const std::function<void(song::Song&)>& edit = {}) {
-    session.screen.screenState = app::screen::kSongLists;
-    const auto r = song::loadSongFile(session, std::string(LYRAVO_DATA_DIR) + "/songs/" + name);
-    EXPECT_TRUE(r.ok()) << name;
-    if (edit) edit(session.song);
-    return playback::follow::followScoreOf(session.song);
-  }
-};
 
 std::vector<PlayedNote> playedOf(const GeneratedPerformance& p) {
   std::vector<PlayedNote> out;

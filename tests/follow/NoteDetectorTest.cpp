@@ -11,15 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/Session.h"
-#include "control/song/LoadPipeline.h"
-#include "platform/audio/NullWavePlayer.h"
 #include "platform/audio/WaveSamples.h"
 #include "platform/midi/fluidsynth/SoundFont.h"
-#include "platform/midi/memory/MemoryMidiDevices.h"
-#include "platform/timer/virtual/VirtualTimer.h"
 #include "playback/Scheduler.h"
 #include "playback/listen/HeardRecording.h"
+#include "support/FollowRig.h"
 #include "support/RenderedPerformance.h"
 #include "support/TempFolder.h"
 
@@ -85,18 +81,14 @@ TEST(NoteDetector, SilenceAndFaintNoiseGiveNoNote) {
 // was heard.
 TEST(NoteDetector, TheFollowerFedFromAViolinStaysWithThePerformerAndWaitsAtTheLongPassage) {
   if (midi::findSoundFont().empty()) GTEST_SKIP() << "no soundfont in /usr/share/sounds/sf2";
-  midi::MemoryMidiDevices devices;
-  timer::VirtualTimer clock;
-  app::View view;
-  audio::NullWavePlayer wave;
-  app::Session session(app::Platform{devices, clock, wave, view});
-  session.screen.screenState = app::screen::kSongLists;
-  ASSERT_TRUE(song::loadSongFile(session, std::string(LYRAVO_DATA_DIR) + "/songs/Greensleeves.q@n").ok());
-  auto score = playback::follow::followScoreOf(session.song);
+  FollowRig rig;
+  auto score = rig.load("Greensleeves.q@n");
+  ASSERT_FALSE(score.melody.empty());
   const std::size_t k = score.melody.size() / 2;
-  session.song.at(score.melody[k].line).longStartMark = song::longmark::kSongBipedalStart;
-  session.song.at(score.melody[k + 1].line).longEndMark = song::longmark::kSongBipedalEnd;
-  score = playback::follow::followScoreOf(session.song);
+  song::Song& song = rig.session.song;
+  song.at(score.melody[k].line).longStartMark = song::longmark::kSongBipedalStart;
+  song.at(score.melody[k + 1].line).longEndMark = song::longmark::kSongBipedalEnd;
+  score = playback::follow::followScoreOf(song);
   ASSERT_TRUE(score.melody[k + 1].awaited);
 
   PerformanceShape shape(4);

@@ -10,12 +10,8 @@
 #include <vector>
 
 #include "ToolRunner.h"
-#include "app/Session.h"
-#include "control/song/LoadPipeline.h"
-#include "platform/audio/NullWavePlayer.h"
-#include "platform/midi/memory/MemoryMidiDevices.h"
-#include "platform/timer/virtual/VirtualTimer.h"
 #include "playback/follow/FollowScore.h"
+#include "support/FollowRig.h"
 #include "support/GeneratedPerformance.h"
 #include "platform/midi/fluidsynth/SoundFont.h"
 #include "support/MidiFileBuilder.h"
@@ -25,7 +21,8 @@
 namespace lyravo::test {
 namespace {
 
-const std::string kSong = std::string(LYRAVO_DATA_DIR) + "/songs/Ode an die Freude.q@n";
+const std::string kSongName = "Ode an die Freude.q@n";
+const std::string kSong = std::string(LYRAVO_DATA_DIR) + "/songs/" + kSongName;
 
 struct JournalLine {
   long ms;
@@ -42,14 +39,8 @@ std::vector<JournalLine> readJournal(const std::string& path) {
 }
 
 TEST(FollowCommand, TheAccompanimentFollowsAPerformanceFileAndWritesItsJournal) {
-  midi::MemoryMidiDevices devices;
-  timer::VirtualTimer clock;
-  app::View view;
-  audio::NullWavePlayer wave;
-  app::Session session(app::Platform{devices, clock, wave, view});
-  session.screen.screenState = app::screen::kSongLists;
-  ASSERT_TRUE(song::loadSongFile(session, kSong).ok());
-  const auto score = playback::follow::followScoreOf(session.song);
+  FollowRig rig;
+  const auto score = rig.load(kSongName);
   // A soloist with a gentle tempo curve and the usual share of mistakes.
   PerformanceShape shape(9);
   shape.rubato = 0.1;
@@ -92,14 +83,8 @@ TEST(FollowCommand, TheAccompanimentFollowsAPerformanceFileAndWritesItsJournal) 
 // every note struck is released once.
 TEST(FollowCommand, AWavePerformanceIsHeardAndFollowed) {
   if (midi::findSoundFont().empty()) GTEST_SKIP() << "no soundfont in /usr/share/sounds/sf2";
-  midi::MemoryMidiDevices devices;
-  timer::VirtualTimer clock;
-  app::View view;
-  audio::NullWavePlayer wave;
-  app::Session session(app::Platform{devices, clock, wave, view});
-  session.screen.screenState = app::screen::kSongLists;
-  ASSERT_TRUE(song::loadSongFile(session, kSong).ok());
-  const auto score = playback::follow::followScoreOf(session.song);
+  FollowRig rig;
+  const auto score = rig.load(kSongName);
   PerformanceShape shape(9);
   shape.withoutMistakes();
   shape.rubato = 0.1;
