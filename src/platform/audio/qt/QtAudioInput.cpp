@@ -14,6 +14,11 @@ namespace lyravo::audio {
 
 namespace {
 
+// The capture buffer: short, so that a note reaches the detector a few
+// milliseconds after it sounded, and long enough to outlast the stalls of a
+// loaded machine without losing frames.
+constexpr qint64 kCaptureBufferUs = 20'000;
+
 double steadyMs() {
   using namespace std::chrono;
   return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
@@ -78,6 +83,10 @@ bool QtAudioInput::open(const std::string& name, Receive receive) {
     return false;
   }
   source_ = new QAudioSource(device, format, this);
+  // Without a buffer size of its own, the recording stream gets the sound
+  // server's default fragment (blocks of 50 ms measured on PulseAudio), and
+  // each note reaches the detector up to a block later than it needs to.
+  source_->setBufferSize(format.bytesForDuration(kCaptureBufferUs));
   io_ = source_->start();
   if (io_ == nullptr || source_->error() != QAudio::NoError) {
     error_ = "the audio input refused to start";
