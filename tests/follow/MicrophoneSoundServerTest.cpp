@@ -1,7 +1,7 @@
 // The microphone end to end, on a real sound server: a violin phrase played
 // into it is captured through Qt Multimedia, stamped on the steady clock,
-// and heard by the note detector as the notes played, spaced as they were
-// played and at the time they sounded.
+// and heard by the note detector as the notes played, at the time they
+// sounded; and again after a pause in which the device sent nothing.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -40,7 +40,7 @@ QCoreApplication& qtApp() {
   return *app;
 }
 
-TEST(MicrophoneSoundServer, APhrasePlayedIntoTheServerIsHeardThroughQtAsItsNotesWhenTheySounded) {
+TEST(MicrophoneSoundServer, APhrasePlayedIntoTheServerIsHeardThroughQtAsItsNotesWhenTheySoundedAlsoAfterAPause) {
   if (midi::findSoundFont().empty()) GTEST_SKIP() << "no soundfont in /usr/share/sounds/sf2";
   // Before Qt first asks for devices: it keeps the server it found then.
   testing::PulseSoundServer server;
@@ -55,6 +55,10 @@ TEST(MicrophoneSoundServer, APhrasePlayedIntoTheServerIsHeardThroughQtAsItsNotes
   const std::string wav = folder.file("phrase.wav");
   std::string error;
   ASSERT_TRUE(renderNotes(phrase, kViolin, wav, error, kBreathMs)) << error;
+
+  audio::MonoSamples sound;
+  ASSERT_TRUE(audio::readWaveMono(wav, sound, error)) << error;
+  ASSERT_EQ(sound.sampleRate, testing::PulseSoundServer::kRate);
 
   audio::QtAudioInput input;
   const std::vector<std::string> devices = input.deviceNames();
@@ -77,39 +81,44 @@ TEST(MicrophoneSoundServer, APhrasePlayedIntoTheServerIsHeardThroughQtAsItsNotes
   })) << input.error();
   EXPECT_TRUE(input.capturing());
 
-  audio::MonoSamples sound;
-  ASSERT_TRUE(audio::readWaveMono(wav, sound, error)) << error;
-  ASSERT_EQ(sound.sampleRate, testing::PulseSoundServer::kRate);
-  const double playedAt = server.play(sound);
-  constexpr double kLongestMs = 15000.0;
-  constexpr double kTailMs = 600.0;  // the last note's decision after the file ends
-  double endedAt = -1.0;
-  while (steadyMs() - playedAt < kLongestMs && (endedAt < 0 || steadyMs() - endedAt < kTailMs)) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    if (endedAt < 0 && server.played()) endedAt = steadyMs();
+  // The phrase twice, three seconds apart (a second take): the device
+  // sends nothing in between.
+  constexpr double kPauseMs = 3000.0;
+  for (int take = 1; take <= 2; ++take) {
+    SCOPED_TRACE("take " + std::to_string(take));
+    heard.clear();
+    const double playedAt = server.play(sound);
+    constexpr double kLongestMs = 15000.0;
+    const double tailMs = take == 1 ? kPauseMs : 600.0;  // the last note's decision after the sound ends
+    double endedAt = -1.0;
+    while (steadyMs() - playedAt < kLongestMs && (endedAt < 0 || steadyMs() - endedAt < tailMs)) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      if (endedAt < 0 && server.played()) endedAt = steadyMs();
+    }
+    ASSERT_GE(endedAt, 0.0) << "the sound never finished playing";
+    EXPECT_TRUE(stampsInOrder);
+    // A block is stamped as captured, not as read: the stamps never drift
+    // far from the steady clock the follower runs on.
+    constexpr double kStampToleranceMs = 250.0;
+    EXPECT_LE(worstStampGapMs, kStampToleranceMs);
+    worstStampGapMs = 0.0;
+
+    std::string listed;
+    for (const auto& n : heard) {
+      listed += std::to_string(n.pitch) + "@" + std::to_string(std::lround(n.onsetMs - playedAt)) + " ";
+    }
+    // Each note heard at the time it went into the server, within what the
+    // detector itself allows on the same sound read from the file.
+    constexpr double kOnsetToleranceMs = 90.0;
+    for (std::size_t i = 0; i < phrase.size(); ++i) {
+      const double at = playedAt + phrase[i].ms;
+      const auto found = std::find_if(heard.begin(), heard.end(), [&](const DetectedNote& n) {
+        return n.pitch == phrase[i].pitch && std::abs(n.onsetMs - at) <= kOnsetToleranceMs;
+      });
+      EXPECT_NE(found, heard.end()) << "note " << i << " (" << phrase[i].pitch << ") not heard: " << listed;
+    }
   }
   input.close();
-  ASSERT_GE(endedAt, 0.0) << "the sound never finished playing";
-  EXPECT_TRUE(stampsInOrder);
-  // A block is stamped as captured, not as read: the stamps never drift far
-  // from the steady clock the follower runs on.
-  constexpr double kStampToleranceMs = 250.0;
-  EXPECT_LE(worstStampGapMs, kStampToleranceMs);
-
-  std::string listed;
-  for (const auto& n : heard) {
-    listed += std::to_string(n.pitch) + "@" + std::to_string(std::lround(n.onsetMs - playedAt)) + " ";
-  }
-  // Each note heard at the time it went into the server, within what the
-  // detector itself allows on the same sound read from the file.
-  constexpr double kOnsetToleranceMs = 90.0;
-  for (std::size_t i = 0; i < phrase.size(); ++i) {
-    const double at = playedAt + phrase[i].ms;
-    const auto found = std::find_if(heard.begin(), heard.end(), [&](const DetectedNote& n) {
-      return n.pitch == phrase[i].pitch && std::abs(n.onsetMs - at) <= kOnsetToleranceMs;
-    });
-    EXPECT_NE(found, heard.end()) << "note " << i << " (" << phrase[i].pitch << ") not heard: " << listed;
-  }
 }
 
 }  // namespace

@@ -90,6 +90,26 @@ TEST(CaptureClock, BlocksAreStampedFromTheReadWithTheLeastDelay) {
   EXPECT_NEAR(clock.blockRead(10, 60.0), 21.039, 1e-9);
 }
 
+// A stream that stopped for six seconds (frames lost, or a device silent
+// in silence) and goes on: what comes after is stamped when it was read,
+// not six seconds in the past where the count of frames would put it. A
+// read merely late, then a prompt one, keep the stream's own timeline.
+TEST(CaptureClock, FramesAfterAGapInTheStreamAreStampedWhenTheyCameNotWhereTheCountPutsThem) {
+  audio::CaptureClock clock(1000);
+  EXPECT_DOUBLE_EQ(clock.blockRead(10, 10.0), 0.0);
+  EXPECT_DOUBLE_EQ(clock.blockRead(10, 6020.0), 6010.0) << "stamped as if no time had passed";
+  EXPECT_DOUBLE_EQ(clock.blockRead(10, 6030.0), 6020.0);
+  EXPECT_DOUBLE_EQ(clock.blockRead(10, 6040.0), 6030.0);
+
+  // A stall of 400 ms: the backlog comes in a small block, then the rest
+  // at once.
+  audio::CaptureClock late(1000);
+  EXPECT_DOUBLE_EQ(late.blockRead(10, 10.0), 0.0);
+  EXPECT_DOUBLE_EQ(late.blockRead(10, 420.0), 410.0) << "a small late block looks like a gap at first";
+  EXPECT_DOUBLE_EQ(late.blockRead(400, 421.0), 21.0) << "the backlog puts the timeline back";
+  EXPECT_DOUBLE_EQ(late.blockRead(10, 431.0), 421.0);
+}
+
 TEST(MemoryAudioInput, DeliversTheBlocksCapturedByTheTimeGivenThenSilenceAndStopsWhenUnplugged) {
   audio::MemoryAudioInput mic({"Mic"});
   mic.setSamples(audio::MonoSamples{1000, std::vector<float>(25, 0.5F)});

@@ -73,7 +73,11 @@ class PulseSoundServer {
   // Starts feeding `sound` (at kRate) to the capture device, a slice at a
   // time at the pace of real time, and returns at once with the steady-clock
   // time (ms) at which its first frame goes in.
+  // Nothing goes in between two plays: the device sends nothing then, as
+  // one that pauses in silence, or a stream whose frames were lost.
   double play(const audio::MonoSamples& sound) {
+    if (player_.joinable()) player_.join();
+    played_ = false;
     const auto start = std::chrono::steady_clock::now() + kLeadIn;
     player_ = std::thread([this, sound, start] { feed(sound, start); });
     return std::chrono::duration<double, std::milli>(start.time_since_epoch()).count();

@@ -9,7 +9,7 @@ double CaptureClock::blockRead(std::size_t frames, double nowMs) {
   total_ += frames;
   // Were this read without delay, the stream would have begun here.
   const double start = nowMs - 1000.0 * static_cast<double>(total_) / rate_;
-  if (!started_) {
+  if (!started_ || start - startMs_ > kLostFramesMs) {
     startMs_ = start;
     started_ = true;
   } else {

@@ -6,6 +6,14 @@
 // delay as its reference, and lets the reference move later slowly, so
 // that a sound card running a little slower than the steady clock is
 // followed.
+//
+// A stream can also lose frames (the server dropped what the program was
+// too busy to read) or pause (a device that sends nothing in silence).
+// Counting frames would then stamp all that follows as captured that much
+// earlier, for good: a note sung now would reach the follower seconds in
+// the past. A read whose frames cannot have been captured where the count
+// puts them starts the reference again from that read; a read that was
+// merely late is set right by the next prompt one.
 #include <cstddef>
 
 namespace lyravo::audio {
@@ -21,6 +29,9 @@ class CaptureClock {
   // How much later the reference may move per millisecond of reading: a
   // thousandth, far more than any sound card's drift.
   static constexpr double kDriftPerMs = 0.001;
+  // A read this much later than the reference allows is taken for lost
+  // frames, not for a delay: longer than the stalls of a loaded machine.
+  static constexpr double kLostFramesMs = 250.0;
 
   int rate_;
   std::size_t total_ = 0;
