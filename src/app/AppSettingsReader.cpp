@@ -243,7 +243,10 @@ class Reader {
     a.accentTrillsOn = r.size() >= 2 && r.compare(r.size() - 2, 2, "ch") == 0;
     v.setChecked("mnuAccentTrilles", a.accentTrillsOn);
     // The trill accent lifts the soft pedal itself.
-    if (a.accentTrillsOn) v.setChecked("mnuPedSoft", false);
+    if (a.accentTrillsOn) {
+      a.softPedalOn = false;
+      v.setChecked("mnuPedSoft", false);
+    }
   }
 
   // Also when the file ended before it: an electronic piano is the safe

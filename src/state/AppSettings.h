@@ -76,6 +76,9 @@ struct AppSettings {
   long trillAccentValue = 0;   // long trill
   long trillAccentShort = 0;   // trill of two or three notes
   bool accentTrillsOn = false;  // "Accentuer trilles" menu item ticked
+  // "Pédale douce" ticked: the soft pedal is held down through play. Not
+  // kept in the settings file: the musician chooses it again each time.
+  bool softPedalOn = false;
   bool electronicPiano = true;
   long pedalLatencyMs = 0;
   long handPedalExtraMs = 0;

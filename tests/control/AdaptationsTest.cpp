@@ -128,11 +128,13 @@ TEST_F(AdaptationsRig, TheTrillAccentAndTheConstantSoftPedalExcludeEachOther) {
 
   view.answers = {Answer::Yes};
   click("mnuPedSoft");
+  EXPECT_TRUE(session.app.softPedalOn);
   EXPECT_TRUE(view.isChecked("mnuPedSoft"));
   EXPECT_FALSE(view.isChecked("mnuAccentTrilles"));
   EXPECT_FALSE(session.app.accentTrillsOn);
 
   click("mnuAccentTrilles");
+  EXPECT_FALSE(session.app.softPedalOn);
   EXPECT_FALSE(view.isChecked("mnuPedSoft"));
   // Unchecking asks first; No keeps the accent (and computes it again).
   view.answers = {Answer::No};

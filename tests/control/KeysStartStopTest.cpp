@@ -337,7 +337,7 @@ TEST(KeysStartStop, NothingStartsWhileASongIsLoading) {
 TEST(KeysStartStop, TheSoftPedalGoesDownAtTheStartWhenItsMenuItemIsTicked) {
   KeysRig rig;
   rig.setSong(twoPhrases());
-  rig.view.checked["mnuPedSoft"] = true;
+  rig.session.app.softPedalOn = true;
   rig.space();
   int soft = 0;
   for (const auto& m : rig.devices.sent()) {
@@ -370,7 +370,7 @@ TEST_P(KeysStartDisplays, TheFirstNotesLeaveBeforeAnythingTheStartShows) {
   const StartDisplayCase& c = GetParam();
   KeysRig rig;
   rig.setSong({{{"FM", 60, 0, c.firstLongStart}, {"FA", 48, 500}, {"nFM", 60, 0}, {"nFA", 48, 0}}});
-  rig.view.checked["mnuPedSoft"] = true;
+  rig.session.app.softPedalOn = true;
   rig.view.texts["lblLong"] = rig.session.messages(244);  // "End" of the song played before
   rig.view.clockMs = [&] { return static_cast<long>(rig.noteOns().size()); };
   rig.view.changes.clear();

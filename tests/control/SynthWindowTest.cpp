@@ -218,7 +218,7 @@ TEST_F(SynthWindowTest, TheOverflowRowsShowOnlyWhileTheOrganMenuTicksTheOverflow
   };
   for (const Case c : {Case{"not ticked", false}, Case{"ticked", true}}) {
     SCOPED_TRACE(c.name);
-    view.setChecked("mnuDebordantes", c.ticked);
+    session.app.overflowNotesOn = c.ticked;
     toPerStaff();
     for (int row : {4, 5}) {
       for (const char* control : kOverflowRowControls) {
@@ -235,7 +235,7 @@ TEST_F(SynthWindowTest, TheOverflowRowsShowOnlyWhileTheOrganMenuTicksTheOverflow
 }
 
 TEST_F(SynthWindowTest, TheOverflowRowsComeBackWithThePerStaffLayoutAfterTheLatencyListAndTheInstrumentList) {
-  view.setChecked("mnuDebordantes", true);
+  session.app.overflowNotesOn = true;
   toPerStaff();
   click("chkNpiano(1)");
   choose("ComboMidiOutFM(2)", 1);
@@ -254,7 +254,7 @@ TEST_F(SynthWindowTest, TheOverflowRowsComeBackWithThePerStaffLayoutAfterTheLate
 }
 
 TEST_F(SynthWindowTest, AnOverflowRowMovedToTheRightSynthesizerStaysInSightToBeMovedBack) {
-  view.setChecked("mnuDebordantes", true);
+  session.app.overflowNotesOn = true;
   toPerStaff();
   app::EventArgs rightButton;
   rightButton.button = 2;
@@ -272,7 +272,7 @@ TEST_F(SynthWindowTest, WithTheOverflowNotesOnTheTwoDevicesAreNamedAsThePipeAndT
     int accompaniment, melody;
   };
   for (const Case c : {Case{false, 271, 421}, Case{true, 1184, 1185}}) {
-    view.setChecked("mnuDebordantes", c.ticked);
+    session.app.overflowNotesOn = c.ticked;
     window.open();
     EXPECT_EQ(dialog.text("lblMidiOutFA"), message(c.accompaniment)) << c.ticked;
     EXPECT_EQ(dialog.text("lblMidiOutFM"), message(c.melody)) << c.ticked;

@@ -273,7 +273,7 @@ void Adaptations::cmdTriTitre() { closeRepeatPanel(); }
 void Adaptations::mnuAccentTrilles() {
   auto& s = s_;
   auto& v = s.view();
-  if (s.app.accentTrillsOn || v.isChecked("mnuAccentTrilles")) {
+  if (s.app.accentTrillsOn) {
     if (v.messageBox(s.messages(kMsgRemoveTrills), s.messages(kMsgTrills), Buttons::YesNo) == Answer::Yes) {
       s.app.accentTrillsOn = false;
       v.setChecked("mnuAccentTrilles", false);
@@ -295,6 +295,7 @@ void Adaptations::trillAccentConfirmed() {
   app::restoreMainWindow(s);
   s.settings.songSettingsDirty = true;
   s.app.accentTrillsOn = true;
+  s.app.softPedalOn = false;
   v.setChecked("mnuAccentTrilles", true);
   v.setChecked("mnuPedSoft", false);
 }
@@ -369,7 +370,8 @@ void Adaptations::mnuPianoBuffet() {
 void Adaptations::mnuPedSoft() {
   auto& s = s_;
   auto& v = s.view();
-  if (v.isChecked("mnuPedSoft")) {
+  if (s.app.softPedalOn) {
+    s.app.softPedalOn = false;
     v.setChecked("mnuPedSoft", false);
     // A pedal held down by the setting is lifted with it.
     auto& midi = s.midi();
@@ -380,9 +382,10 @@ void Adaptations::mnuPedSoft() {
       Answer::Yes) {
     return;
   }
+  s.app.softPedalOn = true;
+  s.app.accentTrillsOn = false;
   v.setChecked("mnuPedSoft", true);
   v.setChecked("mnuAccentTrilles", false);
-  s.app.accentTrillsOn = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -530,7 +533,7 @@ void Adaptations::mnuDebordantes() {
   auto& a = s.app;
   const int side = s.routing.staffSide(kLowOverflowStaff);
   if (side < kSideLeft || side > kLastSide) s.routing.staffSide(kLowOverflowStaff) = kSideLeft;
-  if (v.isChecked("mnuDebordantes") || a.overflowNotesOn) {
+  if (a.overflowNotesOn) {
     v.setChecked("mnuDebordantes", false);
     a.overflowNotesOn = false;
     return;

@@ -293,7 +293,7 @@ void PositionnerLigneSurPtFR(app::Session& s) {
 
 void pressSoftPedal(app::Session& s) {
   auto& midi = s.midi();
-  if (!s.view().isChecked("mnuPedSoft") || midi.softDown) return;
+  if (!s.app.softPedalOn || midi.softDown) return;
   midi.EnvoyerPedale(midi::kSoftPedal, midi::kPedalDown);
   midi.showAfterNotes([&s] { s.view().setBackColor("lblAvant", kCyan); });
 }

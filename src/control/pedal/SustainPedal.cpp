@@ -441,6 +441,7 @@ void SustainPedal::mnuPedDelete_Click() {
     if (!s_.song.imported()) rebuildActions();
     v.setVisible("lblDeletePedale", false);
   } else {
+    s_.app.softPedalOn = false;
     v.setChecked("mnuPedSoft", false);
     for (long i = adapt::bodyStart(song); i <= song.eventCount; ++i) {
       if (song.at(i).extras().pedalMarks.empty()) continue;

@@ -442,8 +442,7 @@ void SynthWindow::layOutPerStaff() {
 }
 
 bool SynthWindow::overflowRowsShown() const {
-  // The organ menu's tick, or overflow notes switched on by a song suite.
-  return s_.view().isChecked("mnuDebordantes") || s_.app.overflowNotesOn;
+  return s_.app.overflowNotesOn;
 }
 
 void SynthWindow::AfficherDebordantes() {
