@@ -12,6 +12,7 @@
 #include "base/Text.h"
 #include "control/tempo/Tempo.h"
 #include "app/PositionDisplay.h"
+#include "playback/Position.h"
 #include "playback/Scheduler.h"
 #include "song/SongTable.h"
 
@@ -21,6 +22,8 @@ namespace {
 
 using app::ControlEvent;
 using app::EventArgs;
+using playback::firstPhrase;
+using playback::isPhrase;
 
 using namespace base::colours;
 
@@ -132,15 +135,6 @@ void showDuration(app::Session& s) { tempo::DureeLocaleSong(s); }
 
 // ---------------------------------------------------------------------------
 // Position helpers
-
-bool isPhrase(const song::Song& song, int k) { return k >= 1 && k <= song.sectionCount && ordinalOf(song, k) > 0; }
-
-void firstPhrase(song::Song& song) {
-  int k = 1;
-  while (k < song.sectionCount && !isPhrase(song, k)) ++k;
-  song.currentSection = song.sectionCount >= 1 ? k : 0;
-  song.shownSection = song.currentSection;
-}
 
 void snapToPhraseStart(song::Song& song) {
   if (song.sectionCount < 2) {

@@ -13,6 +13,7 @@
 #include "control/navigation/Navigation.h"
 #include "control/tempo/Tempo.h"
 #include "playback/MidiOutput.h"
+#include "playback/Position.h"
 #include "app/PositionDisplay.h"
 #include "playback/Scheduler.h"
 
@@ -617,7 +618,7 @@ void NoteByNote::startListening() {
   auto& s = s_;
   auto& song = s.song;
   auto& view = s.view();
-  auto isPhrase = [&song](int k) { return navigation::isPhrase(song, k); };
+  auto isPhrase = [&song](int k) { return playback::isPhrase(song, k); };
   if (song.sectionCount >= 2) {
     int k = std::min(song.currentSection, song.sectionCount);
     while (k > 2 && !isPhrase(k)) --k;

@@ -10,18 +10,17 @@
 #include "app/Session.h"
 #include "base/Colours.h"
 #include "base/Text.h"
-#include "control/keys/Keys.h"
-#include "control/navigation/Navigation.h"
 #include "control/tempo/Tempo.h"
 #include "control/tempo/TempoSteps.h"
 #include "app/PositionDisplay.h"
+#include "playback/Position.h"
 #include "playback/Scheduler.h"
 
 namespace lyravo::control::tempo {
 
 using namespace base::colours;
 using namespace steps;
-using keys::kShift;
+using app::kShift;
 
 namespace {
 
@@ -334,7 +333,7 @@ void TempoEditor::FixerFrF1e() {
   for (long i = start + 1; i <= song.currentLine && valid(song, i); ++i) {
     if (song.at(i).kind != "FR") continue;
     int next = k + 1;
-    while (next < song.sectionCount && !navigation::isPhrase(song, next)) ++next;
+    while (next < song.sectionCount && !playback::isPhrase(song, next)) ++next;
     if (next <= song.sectionCount) k = next;
   }
   song.currentSection = std::min(k, std::max(song.sectionCount, 2));
@@ -377,7 +376,7 @@ void TempoEditor::toSongStart() {
     AfficherRit();
   }
   song.currentLine = first;
-  navigation::firstPhrase(song);
+  playback::firstPhrase(song);
   if (song.currentSection < 2 && song.sectionCount >= 2) song.currentSection = song.shownSection = 2;
   st_.currentMeasure = 1;
   st_.column = 1;

@@ -9,8 +9,6 @@
 #include "app/Session.h"
 #include "base/Colours.h"
 #include "base/Text.h"
-#include "control/keys/Keys.h"
-#include "control/navigation/Navigation.h"
 #include "control/tempo/Tempo.h"
 #include "control/tempo/TempoEditor.h"
 #include "control/tempo/TempoSteps.h"
@@ -21,7 +19,8 @@ namespace lyravo::control::tempo {
 
 using namespace base::colours;
 using namespace steps;
-using namespace keys;
+using enum app::KeyCode;
+using enum app::KeyModifier;
 namespace longmark = song::longmark;
 
 namespace {
@@ -539,13 +538,13 @@ void TempoEditor::onPlayStop() {
 // ---------------------------------------------------------------------------
 // The navigation buttons
 
-void TempoEditor::navigate(navigation::Button button) {
+void TempoEditor::navigate(app::NavigationButton button) {
   if (s_.screen.isPlaying) return;
   switch (button) {
-    case navigation::Button::Debut: toSongStart(); break;
-    case navigation::Button::Arriere: phraseBack(); break;
-    case navigation::Button::Avant: phraseForward(); break;
-    case navigation::Button::Vers: toPhrase(); break;
+    case app::NavigationButton::Debut: toSongStart(); break;
+    case app::NavigationButton::Arriere: phraseBack(); break;
+    case app::NavigationButton::Avant: phraseForward(); break;
+    case app::NavigationButton::Vers: toPhrase(); break;
   }
 }
 
