@@ -7,17 +7,26 @@
 # every module <m> may use, lower layers reached through others too;
 # LAYER_QT_MODULES, the modules that may include Qt headers; LAYER_WAIVED, the
 # includes "file>header" and namespaces "file>lyravo::x" still allowed while
-# the code that needs them is being reworked.
+# the code that needs them is being reworked; LAYER_FOLDERS_<m>, the folders
+# of a module that lists them, lowest first: one of them may include only
+# itself and the folders before it, so that the folders of one library form
+# layers too and no include cycle runs between them.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/LyravoModuleOf.cmake)
 include(${TABLE})
+
+# The place of `folder` among the folders of `module`: -1 when it lists none.
+function(folder_rank module folder out_var)
+  list(FIND LAYER_FOLDERS_${module} "${folder}" rank)
+  set(${out_var} ${rank} PARENT_SCOPE)
+endfunction()
 
 file(GLOB_RECURSE files RELATIVE ${SRC} ${SRC}/*.h ${SRC}/*.cpp)
 list(SORT files)
 set(refused "")
 set(waivers_used "")
 foreach(file IN LISTS files)
-  lyravo_module_of(${file} own)
+  lyravo_module_of(${file} own own_folder)
   if(own STREQUAL "main")
     continue()  # the assembly sits above everything
   endif()
@@ -54,8 +63,18 @@ foreach(file IN LISTS files)
     if(NOT header MATCHES "/")
       continue()  # a header beside the file: the same module
     endif()
-    lyravo_module_of(${header} used)
-    if(used STREQUAL own OR used IN_LIST LAYER_USES_${own})
+    lyravo_module_of(${header} used used_folder)
+    if(used STREQUAL own)
+      folder_rank(${own} "${own_folder}" own_rank)
+      folder_rank(${own} "${used_folder}" used_rank)
+      if(used_rank GREATER own_rank AND own_rank GREATER -1)
+        list(JOIN LAYER_FOLDERS_${own} ", " order)
+        string(APPEND refused "\n  ${file} includes \"${header}\" of ${used_folder}, listed after ${own_folder} "
+          "in ${own} (${order}): a folder may use only the folders before it, so that they form no cycle")
+      endif()
+      continue()
+    endif()
+    if(used IN_LIST LAYER_USES_${own})
       continue()
     endif()
     if("${file}>${header}" IN_LIST LAYER_WAIVED)
