@@ -1,7 +1,7 @@
 # Refuses a dependency that runs up the layers: every `#include "x/..."` of a
 # file of src/ must name its own module or one its module may use, and so must
 # every `namespace lyravo::x` it opens (a forward declaration is a dependency
-# too).
+# too; lyravo::x::y belongs to the module that lists the folder x/y).
 #   cmake -DSRC=<src dir> -DTABLE=<layers table> -DSTAMP=<file> -P CheckLayers.cmake
 # The table (written by lyravo_check_layers) sets LAYER_MODULES; LAYER_USES_<m>,
 # every module <m> may use, lower layers reached through others too;
@@ -36,16 +36,36 @@ foreach(file IN LISTS files)
   endif()
   file(STRINGS ${SRC}/${file} lines REGEX "^[ \t]*(#[ \t]*include[ \t]*[\"<]|namespace[ \t]+lyravo::)")
   foreach(line IN LISTS lines)
-    if(line MATCHES "^[ \t]*namespace[ \t]+lyravo::([a-z_0-9]+)")
+    if(line MATCHES "^[ \t]*namespace[ \t]+lyravo::([a-z_0-9]+)(::([a-z_0-9]+))?")
+      # lyravo::x is module x's; lyravo::x::y that of the module listing the
+      # folder x/y, when one does (lyravo::control::keys, control_keys).
+      set(namespace ${CMAKE_MATCH_1})
       set(used ${CMAKE_MATCH_1})
-      if(NOT used IN_LIST LAYER_MODULES OR used STREQUAL own OR used IN_LIST LAYER_USES_${own})
+      set(used_folder "")
+      if(CMAKE_MATCH_3)
+        lyravo_module_of("${CMAKE_MATCH_1}/${CMAKE_MATCH_3}/" folder_module used_folder)
+        if(used_folder)
+          set(namespace "${CMAKE_MATCH_1}::${CMAKE_MATCH_3}")
+          set(used ${folder_module})
+        endif()
+      endif()
+      if(used STREQUAL own)
+        folder_rank(${own} "${own_folder}" own_rank)
+        folder_rank(${own} "${used_folder}" used_rank)
+        if(used_rank GREATER own_rank AND own_rank GREATER -1)
+          string(APPEND refused "\n  ${file} opens namespace lyravo::${namespace} of ${used_folder}, listed after "
+            "${own_folder} in ${own}: a folder may use only the folders before it, so that they form no cycle")
+        endif()
         continue()
       endif()
-      if("${file}>lyravo::${used}" IN_LIST LAYER_WAIVED)
-        list(APPEND waivers_used "${file}>lyravo::${used}")
+      if(NOT used IN_LIST LAYER_MODULES OR used IN_LIST LAYER_USES_${own})
         continue()
       endif()
-      string(APPEND refused "\n  ${file} opens namespace lyravo::${used} of the higher module ${used}")
+      if("${file}>lyravo::${namespace}" IN_LIST LAYER_WAIVED)
+        list(APPEND waivers_used "${file}>lyravo::${namespace}")
+        continue()
+      endif()
+      string(APPEND refused "\n  ${file} opens namespace lyravo::${namespace} of the higher module ${used}")
       continue()
     endif()
     if(line MATCHES "<(Q[A-Za-z0-9_/]*(\\.h)?)>" AND NOT own IN_LIST LAYER_QT_MODULES)
