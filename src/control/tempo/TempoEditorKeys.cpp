@@ -30,6 +30,8 @@ constexpr long kLowestRampEnd = 9;
 constexpr int kRitMarkTop = 2100, kRitMarkBottom = 2300;
 
 constexpr int kMsgConductorTooNear = 334;
+constexpr int kMsgGoToPhrase = 126;       // "Indiquez le numéro de phrase de destination"
+constexpr int kMsgGoToPhraseTitle = 127;  // "Accl/Rit : touche F9"
 using i18n::kMsgProductName;
 
 bool isLetter(int k) { return k >= kKeyA && k <= kKeyZ; }
@@ -587,7 +589,8 @@ void TempoEditor::toPhrase() {
   int highest = 1;
   for (int k = 2; k <= song.sectionCount; ++k) highest = std::max(highest, song.sectionOrdinal[static_cast<std::size_t>(k)]);
   const std::string answer =
-      v.inputBox(s_.messages(126), s_.messages(127) + "  -  Max : " + std::to_string(highest), "");
+      v.inputBox(s_.messages(kMsgGoToPhrase),
+                 s_.messages(kMsgGoToPhraseTitle) + "  -  Max : " + std::to_string(highest), "");
   if (base::trimBlanks(answer).empty()) return v.setFocus("txtTempoZone");
   const long wanted = std::min(base::leadingNumber(answer), static_cast<long>(highest));
   if (wanted <= 1) {
