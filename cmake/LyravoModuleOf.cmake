@@ -4,8 +4,14 @@
 #   app/main.cpp               main         the program's assembly
 #   ui/**, **/gui/**           ui           Qt Widgets code
 #   platform/**/qt/**          platform_qt  Qt-backed platform stand-ins
+#   <folder>/**                the module that declares the folder in its
+#                              FOLDERS ("control/keys/**" control_keys)
 #   <folder>/**                <folder>     plain C++ engine module
+# The declared folders are the global property LYRAVO_FOLDERS, "folder=module"
+# pairs in the order the modules list them. With a third argument, the
+# declared folder the file lies in (empty when none).
 function(lyravo_module_of path out_var)
+  set(folder "")
   if(path STREQUAL "app/main.cpp")
     set(module main)
   elseif(path MATCHES "^ui/" OR path MATCHES "(^|/)gui/")
@@ -14,8 +20,23 @@ function(lyravo_module_of path out_var)
     set(module platform_qt)
   elseif(path MATCHES "^([^/]+)/")
     set(module ${CMAKE_MATCH_1})
+    get_property(declared GLOBAL PROPERTY LYRAVO_FOLDERS)
+    foreach(pair IN LISTS declared)
+      string(REPLACE "=" ";" pair "${pair}")
+      list(GET pair 0 dir)
+      list(GET pair 1 owner)
+      string(FIND "${path}" "${dir}/" at)
+      if(at EQUAL 0)
+        set(module ${owner})
+        set(folder ${dir})
+        break()
+      endif()
+    endforeach()
   else()
     set(module "")
   endif()
   set(${out_var} ${module} PARENT_SCOPE)
+  if(ARGC GREATER 2)
+    set(${ARGV2} "${folder}" PARENT_SCOPE)
+  endif()
 endfunction()

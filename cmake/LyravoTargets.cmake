@@ -62,10 +62,21 @@ endfunction()
 # refuse anything else. WAIVE lists single exceptions, "file>header" or
 # "file>lyravo::x" (paths from src/), while the code that needs them is
 # reworked; the check says when one is no longer needed.
+# A module whose folder is not its name lists its folders, lowest first:
+#   lyravo_module(control_keys FOLDERS control/audio control/keys USES control_tempo)
+# Inside the module a folder may use the folders listed before it, never one
+# listed after it, so that no include cycle runs between its folders either.
 include(${CMAKE_CURRENT_LIST_DIR}/LyravoModuleOf.cmake)
 
 function(lyravo_module name)
-  cmake_parse_arguments(M "QT" "" "USES;WAIVE" ${ARGN})
+  cmake_parse_arguments(M "QT" "" "USES;WAIVE;FOLDERS" ${ARGN})
+  foreach(dir IN LISTS M_FOLDERS)
+    if(NOT IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+      message(FATAL_ERROR "lyravo_module(${name}): no folder src/${dir}")
+    endif()
+    set_property(GLOBAL APPEND PROPERTY LYRAVO_FOLDERS "${dir}=${name}")
+  endforeach()
+  set_property(GLOBAL PROPERTY LYRAVO_FOLDERS_${name} "${M_FOLDERS}")
   get_property(declared GLOBAL PROPERTY LYRAVO_MODULES)
   set(reach ${M_USES})
   foreach(lower IN LISTS M_USES)
@@ -106,11 +117,15 @@ function(lyravo_check_layers)
   get_property(modules GLOBAL PROPERTY LYRAVO_MODULES)
   get_property(waived GLOBAL PROPERTY LYRAVO_WAIVED)
   get_property(qt GLOBAL PROPERTY LYRAVO_QT_MODULES)
+  get_property(folders GLOBAL PROPERTY LYRAVO_FOLDERS)
   set(table "set(LAYER_MODULES \"${modules}\")\nset(LAYER_WAIVED \"${waived}\")\n")
   string(APPEND table "set(LAYER_QT_MODULES \"${qt}\")\n")
+  string(APPEND table "set_property(GLOBAL PROPERTY LYRAVO_FOLDERS \"${folders}\")\n")
   foreach(m IN LISTS modules)
     get_property(reach GLOBAL PROPERTY LYRAVO_USES_${m})
+    get_property(own_folders GLOBAL PROPERTY LYRAVO_FOLDERS_${m})
     string(APPEND table "set(LAYER_USES_${m} \"${reach}\")\n")
+    string(APPEND table "set(LAYER_FOLDERS_${m} \"${own_folders}\")\n")
   endforeach()
   set(table_file ${CMAKE_CURRENT_BINARY_DIR}/layers_table.cmake)
   file(CONFIGURE OUTPUT ${table_file} CONTENT "${table}" @ONLY)

@@ -33,6 +33,40 @@ namespace lyravo::app {
 // end of the song arrive as a KeyUp of this code, which does what Space does.
 constexpr int kPedalKey = 750;
 
+// The key codes the key handlers name (the tempo editor's keys as well as
+// the musician's).
+enum KeyCode : int {
+  kKeyEnter = 13,
+  kKeyShift = 16,
+  kKeyCtrl = 17,
+  kKeyAlt = 18,
+  kKeyEscape = 27,
+  kKeySpace = 32,
+  kKeyPageUp = 33,
+  kKeyPageDown = 34,
+  kKeyHome = 36,
+  kKeyLeft = 37,
+  kKeyRight = 39,
+  kKeyA = 65,
+  kKeyF = 70,
+  kKeyZ = 90,
+  kKeyPadPlus = 107,
+  kKeyPadMinus = 109,
+  kKeyF1 = 112,
+  kKeyF12 = 123,
+  kKeyEquals = 187,  // "=" / "+" of the main keyboard
+  kKeyMinus = 189,   // "-" of the main keyboard
+  kKeyLeftOfZ = 226,  // the extra key left of Z on European keyboards
+  kKeyPedal = kPedalKey,  // the foot pedal and the Play button: same as Space
+};
+enum KeyModifier : int { kShift = 1, kCtrl = 2, kAlt = 4 };
+
+// The four buttons that move the position (cmdDebut, cmdArriere, cmdAvant,
+// cmdVers; F1, the key left of Z, F5 and F9 press them): every screen that
+// owns a position (the performance screen, the tempo editor, the note list)
+// moves it its own way.
+enum class NavigationButton { Debut, Arriere, Avant, Vers };
+
 enum class ControlEvent {
   Click,
   DblClick,

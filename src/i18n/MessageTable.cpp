@@ -24,6 +24,10 @@ void MessageTable::clear() {
 }
 
 std::string MessageTable::lines(std::initializer_list<int> numbers) const {
+  return lines(std::span<const int>(numbers.begin(), numbers.size()));
+}
+
+std::string MessageTable::lines(std::span<const int> numbers) const {
   std::vector<std::string> texts;
   texts.reserve(numbers.size());
   for (int n : numbers) texts.push_back((*this)(n));

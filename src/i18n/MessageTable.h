@@ -4,6 +4,7 @@
 // UTF-8 in memory; a line break inside a message is CR LF.
 #include <array>
 #include <initializer_list>
+#include <span>
 #include <string>
 
 #include "base/Text.h"
@@ -27,6 +28,8 @@ class MessageTable {
   // The given entries joined with CR LF, as the help labels show them; an
   // empty entry (or 0) is an empty line.
   std::string lines(std::initializer_list<int> numbers) const;
+  // The same for the entries a screen names once, as an array.
+  std::string lines(std::span<const int> numbers) const;
 
   int language = 0;
 

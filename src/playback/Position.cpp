@@ -21,6 +21,18 @@ int firstPhraseSection(const song::Song& song) {
   return song.currentSection;
 }
 
+bool isPhrase(const song::Song& song, int k) {
+  return k >= 1 && k <= song.sectionCount && k < static_cast<int>(song.sectionOrdinal.size()) &&
+         song.sectionOrdinal[static_cast<std::size_t>(k)] > 0;
+}
+
+void firstPhrase(song::Song& song) {
+  int k = 1;
+  while (k < song.sectionCount && !isPhrase(song, k)) ++k;
+  song.currentSection = song.sectionCount >= 1 ? k : 0;
+  song.shownSection = song.currentSection;
+}
+
 long shownMeasureLine(const song::Song& song, long line) {
   if (hasMeasureLabel(lineOf(song, line))) return line;
   const long start = song.sectionStartOr0(2);

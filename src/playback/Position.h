@@ -30,5 +30,11 @@ std::string scoreMeasureKey(std::string_view measureLabel);
 // The first section of the play order that is a phrase, where play starts
 // from the top; the current section when there is none.
 int firstPhraseSection(const song::Song& song);
+// True when section k exists and is a phrase ("FR" with a positive ordinal).
+bool isPhrase(const song::Song& song, int k);
+// currentSection and shownSection on the first phrase of the song, as the
+// moves to the start of the song put them (the last section when none is a
+// phrase).
+void firstPhrase(song::Song& song);
 
 }  // namespace lyravo::playback

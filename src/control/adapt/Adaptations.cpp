@@ -64,7 +64,7 @@ constexpr int kMsgBassStop = 1180;
 constexpr int kMsgBassStopTitle = 1181;
 constexpr int kMsgTrebleStop = 1182;
 constexpr int kMsgTrebleStopTitle = 1183;
-constexpr int kMsgConnectOrgan = 1190;     // "Raccorder l'orgue Decap"
+using i18n::kMsgConnectOrgan;
 constexpr int kMsgOrganInfo1 = 1191;
 constexpr int kMsgOrganInfo0 = 1218;
 constexpr int kMsgOrganQuestion = 1219;

@@ -29,7 +29,7 @@ using i18n::kMsgCancel;
 constexpr int kMsgClickFileMenu = 67;
 constexpr int kMsgSongsNotFound = 66;
 constexpr int kMsgPhrase1 = 228;
-constexpr int kMsgSave = 246;              // "Enregistre&r"
+using i18n::kMsgSave;
 constexpr int kMsgSaveTitle = 277;
 constexpr int kMsgFirstSave = 278;         // no interpretation yet: letter "a"
 constexpr int kMsgNewLetter = 279;         // "... portera l'indice " + letter

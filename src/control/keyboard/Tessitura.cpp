@@ -24,7 +24,7 @@ using song::EventKind;
 
 constexpr const char* kCrLf = "\r\n";
 
-constexpr int kMsgClose = 34;                 // "Fe&rmer"
+using i18n::kMsgClose;
 constexpr int kMsgTitle = 96;                 // "Note haute, note basse , armatures rencontrées"
 constexpr int kMsgSemitoneUp = 97;
 constexpr int kMsgSemitoneDown = 98;

@@ -4,10 +4,15 @@
 #include "app/Session.h"
 #include "control/keys/Keys.h"
 #include "playback/Scheduler.h"
+#include "i18n/SharedMessages.h"
 
 namespace lyravo::control::keys {
 
 namespace {
+
+using i18n::kMsgConnectOrgan;
+using i18n::kMsgOrganOwnsPrograms;
+constexpr int kMsgPouleCaption = 272;  // "Poule Barbu d'Uccle mille-fleurs"
 
 bool isLetter(int key) { return key >= kKeyA && key <= kKeyZ; }
 bool isSpaceOrPedal(int key) { return key == kKeySpace || key == kKeyPedal; }
@@ -16,7 +21,7 @@ bool isSpaceOrPedal(int key) { return key == kKeySpace || key == kKeyPedal; }
 // adaptation owns the instruments.
 void programSnapshotKey(app::Session& s, int shift) {
   if (s.settings.organMode) {
-    s.view().messageBox(s.messages(1243), s.messages(1190), app::Buttons::Ok);
+    s.view().messageBox(s.messages(kMsgOrganOwnsPrograms), s.messages(kMsgConnectOrgan), app::Buttons::Ok);
     return;
   }
   auto& h = s.keyHooks;
@@ -33,7 +38,7 @@ void picturePanelKey(app::Session& s, int& key) {
   if (isSpaceOrPedal(key)) {
     if (s.screen.screenState != app::screen::kTempoEditor) {
       if (pictures.pouleState != 1) app::AfficherPoule(s);
-      s.view().setText("Frame1", s.messages(272));
+      s.view().setText("Frame1", s.messages(kMsgPouleCaption));
       // The caption names the picture: on the performance screen the
       // picture is shown under it, whatever screen hid it before.
       if (s.screen.screenState == app::screen::kPerformance) s.view().setVisible("Image1", true);

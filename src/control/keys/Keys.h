@@ -5,7 +5,7 @@
 // sees it; the foot mouse and a Play click arrive as the pedal code 750,
 // which means exactly what Space means.
 //
-// Keys are the classic virtual-key codes (see app/ControlEvents.h); the
+// Keys are the classic virtual-key codes of app/ControlEvents.h; the
 // modifier mask is Shift 1, Ctrl 2, Alt 4. A handler "consumes" a key by
 // setting it to 0, so that the handlers after it see nothing.
 #include <string>
@@ -20,32 +20,12 @@ struct EventArgs;
 
 namespace lyravo::control::keys {
 
-// Key codes the dispatcher speaks.
-enum Key : int {
-  kKeyEnter = 13,
-  kKeyShift = 16,
-  kKeyCtrl = 17,
-  kKeyAlt = 18,
-  kKeyEscape = 27,
-  kKeySpace = 32,
-  kKeyPageUp = 33,
-  kKeyPageDown = 34,
-  kKeyHome = 36,
-  kKeyLeft = 37,
-  kKeyRight = 39,
-  kKeyA = 65,
-  kKeyF = 70,
-  kKeyZ = 90,
-  kKeyPadPlus = 107,
-  kKeyPadMinus = 109,
-  kKeyF1 = 112,
-  kKeyF12 = 123,
-  kKeyEquals = 187,  // "=" / "+" of the main keyboard
-  kKeyMinus = 189,   // "-" of the main keyboard
-  kKeyLeftOfZ = 226,  // the extra key left of Z on European keyboards
-  kKeyPedal = app::kPedalKey,  // the foot pedal and the Play button: same as Space
-};
-enum Modifier : int { kShift = 1, kCtrl = 2, kAlt = 4 };
+// The key codes and modifiers the dispatcher speaks (app/ControlEvents.h),
+// under the names the handlers use.
+using Key = app::KeyCode;
+using Modifier = app::KeyModifier;
+using enum app::KeyCode;
+using enum app::KeyModifier;
 
 // Registers the window's key, character, mouse and focus handlers, the
 // Play button's key handlers and the relays of the other buttons in

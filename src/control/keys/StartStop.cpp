@@ -14,12 +14,24 @@
 #include "playback/MidiOutput.h"
 #include "playback/Scheduler.h"
 #include "app/Stop.h"
+#include "i18n/SharedMessages.h"
 
 namespace lyravo::control::keys {
 
 namespace {
 
 using namespace base::colours;
+using i18n::kMsgAccelRit;
+using i18n::kMsgHelpSuffix;
+using i18n::kMsgRepeatsNow;
+
+constexpr int kMsgListeningStopHint = 137;  // "Arrêt = Barre d'espace UNIQUEMENT"
+constexpr int kMsgListeningStopOnly = 138;  // "Arrêt = barre d'espace uniquement"
+constexpr int kMsgListeningPedal = 139;     // "Pédale = stationaire  "
+constexpr int kMsgPlayHint = 140;           // "Play = Barre d'espace ou Pédale"
+constexpr int kMsgPlayButton = 141;         // "&Play"
+constexpr int kMsgStopHint = 142;           // "Arrêt = Barre d'espace ou Pédale"
+constexpr int kMsgStopButton = 230;         // "&Stop"
 
 bool inEditor(const app::Session& s) { return s.screen.screenState == app::screen::kTempoEditor; }
 
@@ -60,7 +72,7 @@ void openOutputs(app::Session& s) {
 // While playing only Play, the movement hint and the position stay usable.
 void panelsForPlay(app::Session& s) {
   auto& view = s.view();
-  view.setText("lblMvt", s.messages(142));
+  view.setText("lblMvt", s.messages(kMsgStopHint));
   if (inEditor(s)) {
     view.setEnabled("lblTempo", false);
     view.setFocus("txtTempoZone");
@@ -72,7 +84,7 @@ void panelsForPlay(app::Session& s) {
   app::DisableMenu(s);
   for (const char* c : {"cmdJpeg", "cmdJpegCachee", "cmdBonAffichage"}) view.setEnabled(c, false);
   for (const char* c : {"lblMvt", "lblPoint", "cmdPlay"}) view.setEnabled(c, true);
-  view.setText("cmdPlay", s.messages(230));
+  view.setText("cmdPlay", s.messages(kMsgStopButton));
   view.setBackColor("cmdPlay", kMagenta);
 }
 
@@ -188,7 +200,7 @@ void editorAfterStop(app::Session& s) {
   backToDelayStep(s);
   // Enabling the frame gave it its performance caption: the editor's own
   // caption (and its help) come back.
-  view.setText("Frame2", s.messages(58) + s.messages(341));
+  view.setText("Frame2", s.messages(kMsgAccelRit) + s.messages(kMsgHelpSuffix));
   view.setEnabled("cmdLong", true);
   view.setEnabled("mnuLangue", false);
   view.setEnabled("mnuAide", true);
@@ -230,12 +242,12 @@ void stopListening(app::Session& s) {
   view.setVisible("lblMode", false);
   call(s.keyHooks.noteListHelp);
   view.setAlignment("lblTempo", app::Align::Left);
-  view.setText("lblMvt", s.messages(140));
+  view.setText("lblMvt", s.messages(kMsgPlayHint));
   for (const char* c : {"cmdTempo", "cmdNoteParNote", "cmdTessiture"}) view.setEnabled(c, true);
   app::EnableFrame2(s);
   app::EnableFrame4(s);
   app::EnableMenu(s);
-  view.setText("cmdPlay", s.messages(141));
+  view.setText("cmdPlay", s.messages(kMsgPlayButton));
   s.screen.screenState = app::screen::kNoteList;
   view.setEnabled("mnuLangue", false);
   view.setFocus("lstListe");
@@ -246,18 +258,18 @@ void startListening(app::Session& s) {
   s.screen.isPlaying = true;
   view.setVisible("lblMode", true);
   view.setEnabled("lblMode", true);
-  view.setText("lblMode", s.messages(319) + std::to_string(s.scheduler().listeningRepeats()));
-  view.setText("lblMvt", s.messages(137));
+  view.setText("lblMode", s.messages(kMsgRepeatsNow) + std::to_string(s.scheduler().listeningRepeats()));
+  view.setText("lblMvt", s.messages(kMsgListeningStopHint));
   view.setEnabled("cmdLong", false);
   app::DisableFrame4(s);
   app::DisableMenu(s);
   view.setEnabled("mnuLangue", false);
   s.screen.screenState = app::screen::kListening;
-  view.setText("lblTempo", s.messages(138) + "\r\n" + s.messages(139));
+  view.setText("lblTempo", s.messages(kMsgListeningStopOnly) + "\r\n" + s.messages(kMsgListeningPedal));
   view.setAlignment("lblTempo", app::Align::Left);
   for (const char* c : {"cmdTempo", "cmdNoteParNote", "cmdTessiture", "cmdMode"}) view.setEnabled(c, false);
   for (const char* c : {"lblMvt", "lblPoint", "cmdPlay"}) view.setEnabled(c, true);
-  view.setText("cmdPlay", s.messages(230));
+  view.setText("cmdPlay", s.messages(kMsgStopButton));
   call(s.keyHooks.startListening);
   pressSoftPedal(s);
   s.scheduler().JouerEtape();
@@ -365,10 +377,10 @@ void stopSequence(app::Session& s, int& key) {
   if (h.liveCaptureHappened && h.liveCaptureHappened()) song::call(s.loadHooks.AjusterDureePed, s);
   restoreLabelsAfterStop(s);
 
-  view.setText("lblMvt", s.messages(140));
+  view.setText("lblMvt", s.messages(kMsgPlayHint));
   app::EnableFrame2(s);
   app::EnableFrame4(s);
-  view.setText("cmdPlay", s.messages(141));
+  view.setText("cmdPlay", s.messages(kMsgPlayButton));
   s.screen.altState = 0;
   if (inEditor(s)) {
     editorAfterStop(s);

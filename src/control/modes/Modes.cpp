@@ -13,6 +13,7 @@
 #include "control/modes/Instruments.h"
 #include "control/tempo/Tempo.h"
 #include "playback/MidiOutput.h"
+#include "i18n/SharedMessages.h"
 
 namespace lyravo::control::modes {
 
@@ -22,6 +23,28 @@ using app::ControlEvent;
 using app::EventArgs;
 
 using namespace base::colours;
+
+using i18n::kMsgAccpt;
+using i18n::kMsgCancel;
+using i18n::kMsgClose;
+using i18n::kMsgConnectOrgan;
+using i18n::kMsgDuo;
+using i18n::kMsgMelody;
+using i18n::kMsgOrganOwnsPrograms;
+using i18n::kMsgPerStaffMode;
+using i18n::kMsgProgramChoice;
+using i18n::kMsgProgramChoiceHelp;
+constexpr int kMsgModeTitle = 24;                     // "Choix du mode d'exécution du morceau"
+constexpr int kMsgModeListHint = 25;                  // "Choisissez en cliquant, en tapant Haut/Bas ou en tapant +/-"
+constexpr int kMsgModeHelpTitle = 26;                 // "Choix du mode d'exécution : Aide"
+constexpr int kMsgModeProgramsHint[] = {27, 28, 29};  // "Pour faire jouer un canal sur un instrument, ..."
+constexpr int kMsgProgramNumberLines[] = {77, 11};    // "Numéro de l'instrument", "sélectionné (*)"
+constexpr int kMsgProgramChoiceHelpLines[] = {79, 80, 81, 82, 83};
+constexpr int kMsgChooseInstrumentFor = 75;           // "... Choisissez un instrument pour "
+constexpr int kMsgSettingDone = 148;                  // "Réglage accompli"
+constexpr int kMsgNoProgramsOnOrgan = 1245;           // the Program Change button is not for the organ
+constexpr int kMsgPlayingOnOrgan = 1246;              // "On joue sur l'orgue Decap"
+
 constexpr int kBackspace = 8;
 
 constexpr std::array<ChannelLayout, 4> kLayoutsInListOrder = {ChannelLayout::Accpt1, ChannelLayout::Accpt2,
@@ -36,13 +59,19 @@ struct OfferedMode {
 constexpr int kNoCaption = 0;
 constexpr int kMsgFollowSoloist = 1136;  // "Suivre le soliste"
 constexpr int kMsgFollowSoloistHelp = 1142;  // what it does, and where its MIDI input is chosen
+// The mode panel's help: one line per play mode.
+constexpr int kMsgModeHelpLines[] = {30, 31, 32, kMsgFollowSoloistHelp};
 // The mode list: its height for four entries, and the height of one more.
 // Up to four the layouts keep their place below it.
 constexpr int kModeListHeight = 1160;
 constexpr int kModeRowHeight = 210;
 constexpr int kModeRowsBeforeShift = 4;
 constexpr std::array<OfferedMode, 5> kPlayModes = {{
-    {"Accpt", 9}, {"Duo", 20}, {"Mélodie", 21}, {"Audio", kNoCaption}, {"Suivre", kMsgFollowSoloist}}};
+    {"Accpt", kMsgAccpt},
+    {"Duo", kMsgDuo},
+    {"Mélodie", kMsgMelody},
+    {"Audio", kNoCaption},
+    {"Suivre", kMsgFollowSoloist}}};
 
 using base::leadingNumber;
 
@@ -374,23 +403,23 @@ void ModesPanels::openModePanel() {
   v.setListIndex("lstCanal", layoutIndex);
   v.setVisible("lstCanal", true);
 
-  v.setText("Frame1", s.messages(24));
+  v.setText("Frame1", s.messages(kMsgModeTitle));
   v.setForeColor("Frame1", kRed);
   v.setGeometry("cmdOK", 3500, 1300, 1500, 500);
   v.setText("cmdOK", "&OK");
   v.setVisible("cmdOK", true);
   v.setDefaultButton("cmdOK");
   v.setGeometry("cmdOK1", 3500, 1900, 1500, 500);
-  v.setText("cmdOK1", s.messages(6));
+  v.setText("cmdOK1", s.messages(kMsgCancel));
   v.setVisible("cmdOK1", true);
   v.setCancelButton("cmdOK1");
   v.setGeometry("lblTessiture", 500, 400, 5000, 800);
-  v.setText("lblTessiture", s.messages(25));
+  v.setText("lblTessiture", s.messages(kMsgModeListHint));
   v.setVisible("lblTessiture", true);
   v.setGeometry("lblSlider", 500, 3700 + kModeRowHeight * extraRows, 4500, 800);
-  v.setText("lblSlider", s.messages.lines({27, 28, 29}));
+  v.setText("lblSlider", s.messages.lines(kMsgModeProgramsHint));
   v.setVisible("lblSlider", true);
-  showHelp(s, 26, s.messages.lines({30, 31, 32, kMsgFollowSoloistHelp}));
+  showHelp(s, kMsgModeHelpTitle, s.messages.lines(kMsgModeHelpLines));
 
   v.setEnabled("mnuLangue", false);
   s.screen.screenState = app::screen::kModePanel;
@@ -468,7 +497,9 @@ void ModesPanels::closePanels() {
 // ---------------------------------------------------------------------------
 // The program-change panel (state 12)
 
-void ModesPanels::refuseInOrganMode() { s_.view().messageBox(s_.messages(1243), s_.messages(1190), app::Buttons::Ok); }
+void ModesPanels::refuseInOrganMode() {
+  s_.view().messageBox(s_.messages(kMsgOrganOwnsPrograms), s_.messages(kMsgConnectOrgan), app::Buttons::Ok);
+}
 
 void ModesPanels::fillParts(ChannelLayout layout, int selected) {
   auto& v = s_.view();
@@ -484,7 +515,7 @@ void ModesPanels::showInstrumentFor() {
   auto& v = s_.view();
   const int part = v.listIndex("lstInstrumentSynthe1");
   const std::string name = part >= 0 ? v.listItem("lstInstrumentSynthe1", part) : std::string();
-  v.setText("lblTessiture", s_.messages(75) + name + "\r\n");
+  v.setText("lblTessiture", s_.messages(kMsgChooseInstrumentFor) + name + "\r\n");
 }
 
 void ModesPanels::selectInstrument(int program) {
@@ -500,7 +531,7 @@ void ModesPanels::openProgramPanel() {
   auto& st = s.settings;
   if (st.organMode) {
     s.screen.screenState = app::screen::kPerformance;
-    v.messageBox(s.messages(1245), s.messages(1246), app::Buttons::Ok);
+    v.messageBox(s.messages(kMsgNoProgramsOnOrgan), s.messages(kMsgPlayingOnOrgan), app::Buttons::Ok);
     return;
   }
   if (!s.app.twoSynthRouting) {
@@ -524,10 +555,10 @@ void ModesPanels::openProgramPanel() {
   if (program) selectInstrument(*program);
 
   v.setGeometry("lblTessiture", 3100, 300, 2800, 900);
-  v.setText("lblTessiture", s.messages(75) + "\r\n");
+  v.setText("lblTessiture", s.messages(kMsgChooseInstrumentFor) + "\r\n");
   v.setVisible("lblTessiture", true);
   v.setFontBold("cmdInstruments", true);
-  v.setText("cmdInstruments", s.messages(1129));
+  v.setText("cmdInstruments", s.messages(kMsgPerStaffMode));
   v.setVisible("cmdInstruments", false);
   v.setGeometry("cmdOK", 3100, 4700, 1000, 450);
   v.setText("cmdOK", "&OK");
@@ -537,10 +568,10 @@ void ModesPanels::openProgramPanel() {
   v.setText("txtPrgChg", program ? std::to_string(*program + 1) : std::string());
   v.setVisible("txtPrgChg", true);
   v.setGeometry("lblSlider", 3900, 1300, 2000, 500);
-  v.setText("lblSlider", s.messages.lines({77, 11}));
+  v.setText("lblSlider", s.messages.lines(kMsgProgramNumberLines));
   v.setVisible("lblSlider", true);
   v.setGeometry("cmdTriTitre", 4300, 4700, 1300, 450);
-  v.setText("cmdTriTitre", s.messages(34));
+  v.setText("cmdTriTitre", s.messages(kMsgClose));
   v.setBackColor("cmdTriTitre", app::kColorButtonFace);
   v.setVisible("cmdTriTitre", true);
   v.setCancelButton("cmdTriTitre");
@@ -556,8 +587,8 @@ void ModesPanels::openProgramPanel() {
   v.setVisible("lstInstrumentSynthe1", true);
   v.setGeometry("lblVolume", 3100, 4050, 2800, 450);
 
-  showHelp(s, 85, s.messages.lines({79, 80, 81, 82, 83}));
-  v.setText("Frame1", s.messages(84));
+  showHelp(s, kMsgProgramChoiceHelp, s.messages.lines(kMsgProgramChoiceHelpLines));
+  v.setText("Frame1", s.messages(kMsgProgramChoice));
   v.setForeColor("Frame1", kRed);
   v.setFocus("lstListe");
   v.setEnabled("mnuLangue", false);
@@ -657,7 +688,7 @@ void ModesPanels::confirmProgramPanel() {
     v.setFocus("lstListe");
     return;
   }
-  v.setText("lblVolume", s.messages(148));
+  v.setText("lblVolume", s.messages(kMsgSettingDone));
   v.setForeColor("lblVolume", kRed);
   const ChannelLayout layout = st.channelLayout;
   int part = v.listIndex("lstInstrumentSynthe1");

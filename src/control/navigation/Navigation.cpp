@@ -12,8 +12,10 @@
 #include "base/Text.h"
 #include "control/tempo/Tempo.h"
 #include "app/PositionDisplay.h"
+#include "playback/Position.h"
 #include "playback/Scheduler.h"
 #include "song/SongTable.h"
+#include "i18n/SharedMessages.h"
 
 namespace lyravo::control::navigation {
 
@@ -21,8 +23,20 @@ namespace {
 
 using app::ControlEvent;
 using app::EventArgs;
+using playback::firstPhrase;
+using playback::isPhrase;
 
 using namespace base::colours;
+
+using i18n::kMsgCancel;
+using i18n::kMsgMeasureIs;
+constexpr int kMsgGoToTitle = 124;            // "Aller vers ... numéro de phrase musicale"
+constexpr int kMsgGoToHint = 125;             // "Choisissez en cliquant ou en tapant +/-"
+constexpr int kMsgPhraseWord = 231;           // "Phrase "
+constexpr int kMsgPhraseItemHelpTitle = 976;  // "Explication de    Phrase 1  -  Mesure 1/1"
+constexpr int kMsgPhraseItemHelp = 977;
+constexpr int kMsgHelp = 984;                 // "Aide"
+constexpr int kMsgPointIs = 1268;             // "Point ", the measure word of an imported song
 
 constexpr const char* kButtonNames[] = {"cmdDebut", "cmdArriere", "cmdAvant", "cmdVers"};
 constexpr Button kButtons[] = {Button::Debut, Button::Arriere, Button::Avant, Button::Vers};
@@ -133,15 +147,6 @@ void showDuration(app::Session& s) { tempo::DureeLocaleSong(s); }
 // ---------------------------------------------------------------------------
 // Position helpers
 
-bool isPhrase(const song::Song& song, int k) { return k >= 1 && k <= song.sectionCount && ordinalOf(song, k) > 0; }
-
-void firstPhrase(song::Song& song) {
-  int k = 1;
-  while (k < song.sectionCount && !isPhrase(song, k)) ++k;
-  song.currentSection = song.sectionCount >= 1 ? k : 0;
-  song.shownSection = song.currentSection;
-}
-
 void snapToPhraseStart(song::Song& song) {
   if (song.sectionCount < 2) {
     song.currentLine = 1;
@@ -191,14 +196,15 @@ std::vector<std::string> phraseListItems(const app::Session& s) {
   const auto& song = s.song;
   std::vector<std::string> items;
   const std::vector<std::string> names = sectionNames(song);
-  const std::string measureWord = s.messages(song.imported() ? 1268 : 213);
+  const std::string measureWord = s.messages(song.imported() ? kMsgPointIs : kMsgMeasureIs);
   std::string pendingName;
   int n = 0;
   for (int k = 2; k <= song.sectionCount; ++k) {
     if (!names[static_cast<std::size_t>(k)].empty()) pendingName = names[static_cast<std::size_t>(k)];
     const long marker = song.sectionStartOr0(k);
     if (!validLine(song, marker) || song.at(marker).kind != "FR") continue;
-    std::string item = s.messages(231) + std::to_string(++n) + " - " + measureWord + measureOfPhrase(song, marker);
+    std::string item =
+        s.messages(kMsgPhraseWord) + std::to_string(++n) + " - " + measureWord + measureOfPhrase(song, marker);
     if (!pendingName.empty()) item += " - " + pendingName;
     pendingName.clear();
     items.push_back(std::move(item));
@@ -276,22 +282,22 @@ void cmdVers(app::Session& s) {
   v.setGeometry("lstListe", 100, 1300, 3000, 3600);
   v.setFontSize("lstListe", 8);
   v.setVisible("lstListe", true);
-  v.setText("Frame1", s.messages(124));
+  v.setText("Frame1", s.messages(kMsgGoToTitle));
   v.setForeColor("Frame1", kRed);
   v.setGeometry("lblTessiture", 500, 400, 5000, 1000);
   v.setFontSize("lblTessiture", 8);
-  v.setText("lblTessiture", s.messages(125));
+  v.setText("lblTessiture", s.messages(kMsgGoToHint));
   v.setVisible("lblTessiture", true);
   v.setGeometry("cmdOK", 3500, 1000, 1500, 500);
   v.setText("cmdOK", "&OK");
   v.setVisible("cmdOK", true);
   v.setDefaultButton("cmdOK");
   v.setGeometry("cmdOK1", 3500, 2000, 1500, 500);
-  v.setText("cmdOK1", s.messages(6));
+  v.setText("cmdOK1", s.messages(kMsgCancel));
   v.setVisible("cmdOK1", true);
   v.setCancelButton("cmdOK1");
   v.setGeometry("cmdTriAuteur", 3500, 4000, 1500, 500);
-  v.setText("cmdTriAuteur", s.messages(984));
+  v.setText("cmdTriAuteur", s.messages(kMsgHelp));
   v.setVisible("cmdTriAuteur", true);
 
   // The item of the current phrase (the nearest phrase at or before it).
@@ -462,6 +468,8 @@ void Navigation::cmdOK1() {
   positionMoved();
 }
 
-void Navigation::cmdTriAuteur() { s_.view().messageBox(s_.messages(977), s_.messages(976), app::Buttons::Ok); }
+void Navigation::cmdTriAuteur() {
+  s_.view().messageBox(s_.messages(kMsgPhraseItemHelp), s_.messages(kMsgPhraseItemHelpTitle), app::Buttons::Ok);
+}
 
 }  // namespace lyravo::control::navigation

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ControlEvents.h"
 #include "app/Screens.h"
 
 namespace lyravo::app {
@@ -30,15 +31,14 @@ struct Song;
 
 namespace lyravo::control::navigation {
 
-// French: "start", "back", "forward", "to" (go to a phrase).
-enum class Button { Debut, Arriere, Avant, Vers };
+// French: "start", "back", "forward", "to" (go to a phrase); declared with
+// the window's controls, so that the screens that own their moves (the
+// tempo editor) need nothing of this part.
+using Button = app::NavigationButton;
 
 // --- Position helpers over the song's section index -------------------------
+// (isPhrase and firstPhrase are playback/Position.h's.)
 
-// True when section k exists and is a phrase ("FR" with a positive ordinal).
-bool isPhrase(const song::Song& song, int k);
-// currentSection and shownSection on the first phrase of the song.
-void firstPhrase(song::Song& song);
 // The phrase snap without its last-line rule: currentSection back to the
 // nearest phrase (not below 2), currentLine its first line.
 void snapToPhraseStart(song::Song& song);

@@ -13,8 +13,10 @@
 #include "control/navigation/Navigation.h"
 #include "control/tempo/Tempo.h"
 #include "playback/MidiOutput.h"
+#include "playback/Position.h"
 #include "app/PositionDisplay.h"
 #include "playback/Scheduler.h"
+#include "i18n/SharedMessages.h"
 
 namespace lyravo::control::notebynote {
 
@@ -25,6 +27,35 @@ using app::EventArgs;
 
 using namespace base::colours;
 constexpr const char* kList = "lstListe";
+
+using i18n::kMsgClose;
+using i18n::kMsgProductName;
+using i18n::kMsgRepeatsNow;
+using i18n::kMsgSave;
+constexpr int kMsgNoteByNote = 33;           // "Note par Note"
+constexpr int kMsgPrint = 35;                // "&Imprimer"
+constexpr int kMsgListIntro = 36;            // "Utilisez le cadre ci-dessous pour naviguer dans Note/Note."
+constexpr int kMsgListenTransposition = 37;  // "Play = écouter Note/Note.           Transposition = "
+constexpr int kMsgConductorKey = 38;         // "Touche F12 = permet de poser $ devant la note sélectionnée"
+constexpr int kMsgConductorNote = 39;        // "Cette note se distinguera par le Chef d'Orchestre."
+constexpr int kMsgGoToMeasure = 155;         // "Indiquez le numéro de mesure de destination"
+constexpr int kMsgGoToMeasureTitle = 156;    // "Note par Note : touche F7+Maj"
+constexpr int kMsgFlashTooNear = 157;        // "Flash voisin trop rapproché. ..."
+constexpr int kMsgStopPrinting = 268;        // "Interrompre\r\nl'i&mpression"
+constexpr int kMsgNoConductorInLong = 309;   // "Chef d'Orchestre dans passage Long : interdit !! ..."
+constexpr int kMsgNoFlashAtStart = 321;      // "Flasch au début de la chanson : interdit !"
+constexpr int kMsgInstallPrinter = 356;      // "Veuillez installer une imprimante"
+// The list's help: what its signs mean, its keys, the repeated notes
+// listened to, the keys of the marks and the reaction time, the conductor's
+// keys.
+constexpr int kMsgListSigns[] = {178, 179, 180, 181};                // "|  5  = début de la 5ième mesure" ...
+constexpr int kMsgListKeys[] = {182, 183, 184, 185, 186, 187, 188};  // "Touche Fx = item suivant" ...
+constexpr int kMsgRepeatsNowShort = 189;                             // "Actuellement : "
+constexpr int kMsgRepeatedNotes = 252;                               // " notes répétées"
+constexpr int kMsgMarkKeys[] = {190, 191, 192};                      // "Touche F7 + Maj = n ième |" ...
+constexpr int kMsgReactionRange = 193;                               // "   ms    (entre 50 et 600 ms)"
+constexpr int kMsgConductorKeys = 194;                               // "Touche F12 = écrire $"
+constexpr int kMsgConductorKeysMore = 195;
 
 enum Keys : int {
   kSpace = 32,
@@ -220,7 +251,8 @@ void NoteByNote::cmdNoteParNote() {
 
 std::string NoteByNote::listHelpText() const {
   const auto& m = s_.messages;
-  return m(36) + "\r\n" + m(37) + std::to_string(s_.settings.transposition) + "\r\n" + m(38) + "\r\n" + m(39);
+  return m(kMsgListIntro) + "\r\n" + m(kMsgListenTransposition) + std::to_string(s_.settings.transposition) +
+         "\r\n" + m(kMsgConductorKey) + "\r\n" + m(kMsgConductorNote);
 }
 
 void NoteByNote::open() {
@@ -256,15 +288,15 @@ void NoteByNote::open() {
 
   for (const char* frame : {"Frame1", "Frame2"}) {
     view.setForeColor(frame, kRed);
-    view.setText(frame, s.messages(33));
+    view.setText(frame, s.messages(kMsgNoteByNote));
   }
   view.setVisible("lblMode", false);
   view.setVisible("lblTranspo", false);
-  view.setText("cmdTempo", s.messages(34));
+  view.setText("cmdTempo", s.messages(kMsgClose));
   view.setCancelButton("cmdTempo");
   view.setText("cmdNoteParNote", "#/&b");
-  view.setText("cmdTessiture", s.messages(35));
-  view.setText("cmdMode", s.messages(268));
+  view.setText("cmdTessiture", s.messages(kMsgPrint));
+  view.setText("cmdMode", s.messages(kMsgStopPrinting));
   view.setVisible("cmdMode", true);
   view.setEnabled("cmdMode", true);
   for (const char* c : {"cmdTranspo", "cmdDefault", "cmdVelo", "cmdPrgChg", "cmdVolume", "cmdLong"}) {
@@ -302,7 +334,7 @@ void NoteByNote::close() {
   tempo::DureeReelle(s);
   s.screen.screenState = app::screen::kPerformance;
   app::PointAJour(s);
-  view.setText("cmdLong", s.messages(246));
+  view.setText("cmdLong", s.messages(kMsgSave));
   view.setEnabled("mnuLangue", true);
   view.setFocus("cmdPlay");
 }
@@ -341,12 +373,15 @@ void NoteByNote::rebuildKeepingPlace() {
 
 void NoteByNote::LabelNoteParNote() {
   const auto& m = s_.messages;
-  std::vector<std::string> t = {m(178), m(179), m(180), m(181), ""};
-  for (int n = 182; n <= 188; ++n) t.push_back(m(n));
-  t.push_back(m(189) + std::to_string(s_.scheduler().listeningRepeats()) + m(252));
-  t.insert(t.end(), {"", m(190), m(191), m(192)});
-  t.push_back(std::string(10, ' ') + std::to_string(s_.settings.reactionTimeMs) + m(193));
-  t.insert(t.end(), {"", m(194), m(195)});
+  std::vector<std::string> t;
+  for (int n : kMsgListSigns) t.push_back(m(n));
+  t.push_back("");
+  for (int n : kMsgListKeys) t.push_back(m(n));
+  t.push_back(m(kMsgRepeatsNowShort) + std::to_string(s_.scheduler().listeningRepeats()) + m(kMsgRepeatedNotes));
+  t.push_back("");
+  for (int n : kMsgMarkKeys) t.push_back(m(n));
+  t.push_back(std::string(10, ' ') + std::to_string(s_.settings.reactionTimeMs) + m(kMsgReactionRange));
+  t.insert(t.end(), {"", m(kMsgConductorKeys), m(kMsgConductorKeysMore)});
   s_.view().setText("lblTessiture", base::joinLines(t));
 }
 
@@ -617,7 +652,7 @@ void NoteByNote::startListening() {
   auto& s = s_;
   auto& song = s.song;
   auto& view = s.view();
-  auto isPhrase = [&song](int k) { return navigation::isPhrase(song, k); };
+  auto isPhrase = [&song](int k) { return playback::isPhrase(song, k); };
   if (song.sectionCount >= 2) {
     int k = std::min(song.currentSection, song.sectionCount);
     while (k > 2 && !isPhrase(k)) --k;
@@ -671,7 +706,7 @@ void NoteByNote::markChanged() { s_.settings.songSettingsDirty = true; }
 
 void NoteByNote::refreshRepeatsCaption() {
   if (s_.screen.screenState != app::screen::kListening) return;
-  s_.view().setText("lblMode", s_.messages(319) + std::to_string(s_.scheduler().listeningRepeats()));
+  s_.view().setText("lblMode", s_.messages(kMsgRepeatsNow) + std::to_string(s_.scheduler().listeningRepeats()));
 }
 
 void NoteByNote::nextRepeats() {
@@ -699,7 +734,7 @@ void NoteByNote::stepReactionTime(bool up) {
 }
 
 void NoteByNote::goToMeasure() {
-  const std::string answer = s_.view().inputBox(s_.messages(155), s_.messages(156), "");
+  const std::string answer = s_.view().inputBox(s_.messages(kMsgGoToMeasure), s_.messages(kMsgGoToMeasureTitle), "");
   if (answer.empty()) return;
   const long n = positiveNumber(answer);
   int target = -1;
@@ -756,7 +791,7 @@ void NoteByNote::toggleFlash() {
   }
   const long n = lines_[static_cast<std::size_t>(sel)].event;
   const long reaction = s_.settings.reactionTimeMs;
-  auto refuse = [&](int message) { view.messageBox(m(message), m(310), app::Buttons::Ok); };
+  auto refuse = [&](int message) { view.messageBox(m(message), m(kMsgProductName), app::Buttons::Ok); };
 
   // Not inside a Long passage (a start since the last accompaniment line),
   // nor within the reaction time after its end.
@@ -772,7 +807,7 @@ void NoteByNote::toggleFlash() {
     if (sum > reaction) break;
   }
   if (longMet) {
-    refuse(309);
+    refuse(kMsgNoConductorInLong);
     return;
   }
 
@@ -814,11 +849,11 @@ void NoteByNote::toggleFlash() {
     sum += song.at(j).delayMs;
   }
   if (atStart) {
-    refuse(321);
+    refuse(kMsgNoFlashAtStart);
     return;
   }
   if (tooClose) {
-    refuse(157);
+    refuse(kMsgFlashTooNear);
     return;
   }
   mark = -5;
@@ -835,7 +870,7 @@ void NoteByNote::print() {
   for (const ListLine& l : lines_) texts.push_back(l.text);
   const PrintOutcome outcome = hooks.print ? hooks.print(texts) : PrintOutcome::NoPrinter;
   if (outcome == PrintOutcome::NoPrinter || outcome == PrintOutcome::Failed) {
-    view.messageBox(s_.messages(356), s_.messages(310), app::Buttons::Ok);
+    view.messageBox(s_.messages(kMsgInstallPrinter), s_.messages(kMsgProductName), app::Buttons::Ok);
   }
   view.setFocus(kList);
 }

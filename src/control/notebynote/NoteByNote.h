@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ControlEvents.h"
 #include "app/Screens.h"
 #include "control/notebynote/NoteList.h"
 
@@ -36,7 +37,6 @@ struct EventArgs;
 }  // namespace lyravo::app
 namespace lyravo::control::navigation {
 class Navigation;
-enum class Button;
 }  // namespace lyravo::control::navigation
 
 namespace lyravo::control::notebynote {
@@ -84,7 +84,7 @@ class NoteByNote : public app::ScreenHandler {
   // Returns true when the character was used.
   bool listCharacter(int character);
   // The phrase buttons in state 5.
-  void press(navigation::Button button);
+  void press(app::NavigationButton button);
 
   // --- Listening (state 18) -----------------------------------------------
   // The listening position set on the phrase shown and the scheduler armed

@@ -1,6 +1,8 @@
 #pragma once
 // The messages and the panel layout of the sustain pedal's menus, panels
 // and keys, named once.
+#include "i18n/SharedMessages.h"
+
 namespace lyravo::control::pedal {
 
 // Menu captions.
@@ -32,7 +34,7 @@ inline constexpr int kMsgDeleteScope = 1248;
 inline constexpr int kMsgRestoreQuestion = 1252;
 inline constexpr int kMsgPedalsPlayNormally = 1253;
 // The two panels.
-inline constexpr int kMsgClose = 34;  // "Fe&rmer"
+using i18n::kMsgClose;
 inline constexpr int kMsgTry = 970;   // "Essayer"
 inline constexpr int kMsgApply = 973; // "Appliquer"
 inline constexpr int kMsgStopTrial = 992;

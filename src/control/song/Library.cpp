@@ -12,6 +12,7 @@
 #include "control/song/LoadPipeline.h"
 #include "song/library/DemoSongs.h"
 #include "song/library/Ranger.h"
+#include "i18n/SharedMessages.h"
 
 namespace lyravo::song::library {
 namespace fs = std::filesystem;
@@ -27,6 +28,36 @@ using namespace base::colours;
 constexpr int kKeyRight = 39;
 constexpr int kKeyF11 = 122;
 constexpr int kKeyF12 = 123;
+
+using i18n::kMsgClose;
+using i18n::kMsgOk;
+using i18n::kMsgProductName;
+using i18n::kMsgSave;
+constexpr int kMsgSortByTitle = 40;          // "Classer par &Titre"
+constexpr int kMsgSortByAuthor = 41;         // "Classer par &Compositeur"
+constexpr int kMsgTitle = 42;                // "Titre"
+constexpr int kMsgAuthor = 43;               // "Auteur"
+constexpr int kMsgSongChoiceHelpTitle = 44;  // "Choix d'une chanson : Aide"
+// The help of the song lists, in five parts.
+constexpr int kMsgListKeys1 = 45, kMsgListKeys2 = 46, kMsgListKeys3 = 47, kMsgListKeys4 = 48, kMsgListKeys5 = 49;
+constexpr int kMsgNoSongsIn = 66;                            // "Les chansons sont introuvables dans le dossier    "
+constexpr int kMsgOpenFileMenuAgain = 67;                    // "Cliquez à nouveau sur le menu Fichier"
+constexpr int kMsgSongChoice = 69;                           // "Choix d'une Chanson"
+constexpr int kMsgSelectInList = 73;                         // "Veuillez SELECTIONNER dans la liste. ..."
+constexpr int kMsgSongFolderIs = 158;                        // "La chanson se trouve dans : "
+constexpr int kMsgFolderHelpLines[] = {159, 160, 161, 162};  // how to choose a drive and a folder
+constexpr int kMsgFolderHelpMore = 165;
+constexpr int kMsgSaveChangesTitle = 200;                    // "Enregistrement des modifications"
+constexpr int kMsgSettingsChanged = 201;                     // "Vous avez modifié des paramètres de la chanson."
+constexpr int kMsgSaveChanges = 202;                         // "Voulez-vous enregistrer ces modifications ?"
+constexpr int kMsgDeleteSong = 299;                          // "&Effacer une chanson"
+constexpr int kMsgDeviceUnavailable = 307;                   // "Périphérique NON disponible ..."
+constexpr int kMsgShowFiles = 314;                           // "&Afficher les Fichiers"
+constexpr int kMsgPreloadMenu = 391;                         // "Charger_RAM"
+constexpr int kMsgPreloadHelp = 396;
+constexpr int kMsgOnlyUserFoldersTitle = 1016;
+constexpr int kMsgOnlyUserFolders = 1041;     // "Vous ne pouvez ouvrir un dossier que dans Mes document ou Ma musique"
+constexpr int kMsgMidiFolderIs = 1063;                       // "Le fichier midi *.mid se trouve dans "
 
 // Widths beyond which list texts scroll horizontally.
 constexpr int kTitleWidth = 30;
@@ -296,7 +327,8 @@ void Library::mnuOuvertureMid() {
   if (hooks.readAppSettings) hooks.readAppSettings();
   if (s_.app.separateNotesValue <= 20) s_.app.separateNotesValue = 60;
   if (s_.settings.songSettingsDirty) {
-    app::Answer answer = s_.view().messageBox(msg(201) + kCrLf + msg(202), msg(200), app::Buttons::YesNo);
+    app::Answer answer = s_.view().messageBox(msg(kMsgSettingsChanged) + kCrLf + msg(kMsgSaveChanges),
+                                              msg(kMsgSaveChangesTitle), app::Buttons::YesNo);
     if (answer == app::Answer::Yes) {
       s_.screen.screenState = screen::kPerformance;
       if (hooks.saveSongSettings) hooks.saveSongSettings();
@@ -319,8 +351,8 @@ void Library::prepareFolderChoice(int screenState) {
   app::DisableFrame4(s_);
   if (screenState == screen::kMidiFolderChoice) app::DisableMenu(s_);
   v.setGeometry("cmdOK", 550, 4000, 1500, 500);
-  v.setText("cmdOK", msg(255));
-  v.setText("Frame1", msg(screenState == screen::kFolderChoice ? 158 : 1063));
+  v.setText("cmdOK", msg(kMsgOk));
+  v.setText("Frame1", msg(screenState == screen::kFolderChoice ? kMsgSongFolderIs : kMsgMidiFolderIs));
   v.setForeColor("Frame1", kRed);
   v.setVisible("Image1", false);
   for (const char* control : {"drvDriveList", "dirDirList", "cmdOK"}) {
@@ -331,11 +363,11 @@ void Library::prepareFolderChoice(int screenState) {
   // A way back without choosing: the lists' close button, beside OK, and
   // Escape.
   v.setGeometry("cmdTriTitre", 2225, 4000, 1500, 500);
-  v.setText("cmdTriTitre", msg(34));
+  v.setText("cmdTriTitre", msg(kMsgClose));
   v.setVisible("cmdTriTitre", true);
   v.setEnabled("cmdTriTitre", true);
   v.setCancelButton("cmdTriTitre");
-  v.setText("Frame2", msg(44));
+  v.setText("Frame2", msg(kMsgSongChoiceHelpTitle));
   v.setEnabled("Frame2", true);
   setFolderHelp();
   if (screenState == screen::kFolderChoice) {
@@ -378,12 +410,12 @@ bool Library::openFolder(const fs::path& folder, bool byUser) {
   app::View& v = s_.view();
   auto allowed = allowedFolder(env_, drives_, folder);
   if (!allowed) {
-    v.messageBox(msg(1041), msg(1016), app::Buttons::Ok);
+    v.messageBox(msg(kMsgOnlyUserFolders), msg(kMsgOnlyUserFoldersTitle), app::Buttons::Ok);
     return false;
   }
   std::error_code ec;
   if (!fs::is_directory(*allowed, ec)) {
-    v.messageBox(msg(307), msg(310), app::Buttons::Ok);
+    v.messageBox(msg(kMsgDeviceUnavailable), msg(kMsgProductName), app::Buttons::Ok);
     return false;
   }
   const int drive = driveOf(drives_, *allowed);
@@ -412,7 +444,7 @@ void Library::drvDriveListChange() {
   const fs::path root = drives_[static_cast<std::size_t>(index)].root;
   std::error_code ec;
   if (!fs::is_directory(root, ec)) {
-    v.messageBox(msg(307), msg(310), app::Buttons::Ok);
+    v.messageBox(msg(kMsgDeviceUnavailable), msg(kMsgProductName), app::Buttons::Ok);
     v.setListIndex("drvDriveList", current);
     return;
   }
@@ -427,7 +459,7 @@ void Library::dirDirListClick() {
   if (!FolderList::hasSubfolders(folder)) {
     openFolder(folder, true);
   } else if (!folderHoldsSongs(folder)) {
-    showExecution(msg(66) + folderText(folder), kWhite, kBlack);
+    showExecution(msg(kMsgNoSongsIn) + folderText(folder), kWhite, kBlack);
   }
 }
 
@@ -441,7 +473,7 @@ void Library::dirDirListKeyDown(int keyCode) {
   const int line = s_.view().listIndex("dirDirList");
   if (!folders_.valid(line)) return;
   const fs::path folder = folders_.folderAt(line);
-  if (!folderHoldsSongs(folder)) showExecution(msg(66) + folderText(folder), kWhite, kBlack);
+  if (!folderHoldsSongs(folder)) showExecution(msg(kMsgNoSongsIn) + folderText(folder), kWhite, kBlack);
   openFolder(folder, true);
 }
 
@@ -483,17 +515,17 @@ void Library::showIdleScreen() {
   for (const char* b : kSortButtons) v.setBackColor(b, app::kColorButtonFace);
   s_.screen.screenState = screen::kNothing;
   v.setEnabled("Frame2", true);
-  v.setText("Frame2", msg(44));
-  v.setText("cmdLong", msg(246));
+  v.setText("Frame2", msg(kMsgSongChoiceHelpTitle));
+  v.setText("cmdLong", msg(kMsgSave));
 }
 
 void Library::setFolderHelp() {
   app::View& v = s_.view();
   std::string help;
-  for (int n : {159, 160, 161, 162}) {
+  for (int n : kMsgFolderHelpLines) {
     if (!msg(n).empty()) help += msg(n) + kCrLf;
   }
-  help += std::string(kCrLf) + kCrLf + msg(165);
+  help += std::string(kCrLf) + kCrLf + msg(kMsgFolderHelpMore);
   v.setFontSize("lblTempo", 8);
   v.setAlignment("lblTempo", app::Align::Left);
   v.setText("lblTempo", help);
@@ -506,21 +538,22 @@ void Library::setListHelp() {
   v.setAlignment("lblTempo", app::Align::Left);
   // Above the three sort buttons, which stay in the same frame.
   v.setGeometry("lblTempo", 150, 250, 5700, 1000);
-  v.setText("lblTempo", msg(45) + kCrLf + msg(46) + msg(47) + kCrLf + msg(48) + kCrLf + msg(49));
+  v.setText("lblTempo", msg(kMsgListKeys1) + kCrLf + msg(kMsgListKeys2) + msg(kMsgListKeys3) + kCrLf +
+                            msg(kMsgListKeys4) + kCrLf + msg(kMsgListKeys5));
   v.setVisible("lblTempo", true);
 }
 
 void Library::showSamplePreloadNote() {
   if (s_.app.samplePreload != 1) return;
   s_.view().setFontSize("lblLong", 18);
-  s_.view().setText("lblLong", msg(396) + msg(391) + ")");
+  s_.view().setText("lblLong", msg(kMsgPreloadHelp) + msg(kMsgPreloadMenu) + ")");
 }
 
 void Library::setFrame1Count() {
-  const std::string& title = msg(42);
+  const std::string& title = msg(kMsgTitle);
   const int pad = std::max(0, 80 - characterCount(title));
   s_.view().setText("Frame1", title + "  ( " + std::to_string(s_.catalogue.catalogCount()) + " )" +
-                                  std::string(static_cast<std::size_t>(pad), ' ') + msg(43));
+                                  std::string(static_cast<std::size_t>(pad), ' ') + msg(kMsgAuthor));
 }
 
 // ---------------------------------------------------------------------------
@@ -531,7 +564,7 @@ bool Library::folderUnreadable(const fs::path& folder) {
   fs::directory_iterator probe(folder, ec);
   if (!ec) return false;
   showIdleScreen();
-  showExecution(msg(67) + kCrLf + msg(66), kWhite, kBlack);
+  showExecution(msg(kMsgOpenFileMenuAgain) + kCrLf + msg(kMsgNoSongsIn), kWhite, kBlack);
   return true;
 }
 
@@ -542,7 +575,7 @@ void Library::showSongLists(const fs::path& folder) {
   if (files.songs.empty() && files.midis.empty()) {
     const std::string previous = v.text("lblExecution");
     showIdleScreen();
-    showExecution(previous + kCrLf + msg(66) + folderText(folder), kWhite, kBlack);
+    showExecution(previous + kCrLf + msg(kMsgNoSongsIn) + folderText(folder), kWhite, kBlack);
     return;
   }
   s_.app.songFolder = folderText(folder);
@@ -552,9 +585,9 @@ void Library::showSongLists(const fs::path& folder) {
   v.setGeometry("cmdOK1", 100, 4850, 1550, 500);
   v.setGeometry("lstTitre", 100, 300, 3600, 4450);
   v.setGeometry("lstAuteur", 3750, 300, 2100, 4450);
-  v.setText("cmdOK1", msg(255));
-  v.setText("cmdTriTitre", msg(34));
-  v.setText("cmdTriAuteur", msg(299));
+  v.setText("cmdOK1", msg(kMsgOk));
+  v.setText("cmdTriTitre", msg(kMsgClose));
+  v.setText("cmdTriAuteur", msg(kMsgDeleteSong));
   for (const char* shown : {"cmdOK1", "cmdTriTitre", "cmdTriAuteur", "lstTitre", "lstAuteur"}) {
     v.setVisible(shown, true);
     v.setEnabled(shown, true);
@@ -575,13 +608,13 @@ void Library::showSongLists(const fs::path& folder) {
   app::Frame2Invisible(s_);
   app::DisableFrame4(s_);
   app::DisableMenu(s_);
-  v.setText("Frame2", msg(44));
+  v.setText("Frame2", msg(kMsgSongChoiceHelpTitle));
   setListHelp();
   // The three sort buttons stay usable while the other performance buttons
   // are hidden.
-  v.setText("cmdPrgChg", msg(40));
-  v.setText("cmdVolume", msg(41));
-  v.setText("cmdLong", msg(314));
+  v.setText("cmdPrgChg", msg(kMsgSortByTitle));
+  v.setText("cmdVolume", msg(kMsgSortByAuthor));
+  v.setText("cmdLong", msg(kMsgShowFiles));
   for (const char* b : kSortButtons) {
     v.setVisible(b, true);
     v.setEnabled(b, true);
@@ -751,7 +784,7 @@ void Library::openSelected() {
   if (state() == screen::kMidiFileList) {
     const std::string path = selectedSongPath();
     if (path.empty()) {
-      s_.view().messageBox(msg(73), msg(69), app::Buttons::Ok);
+      s_.view().messageBox(msg(kMsgSelectInList), msg(kMsgSongChoice), app::Buttons::Ok);
       s_.view().setFocus("lstTitre");
       return;
     }
@@ -784,7 +817,7 @@ void Library::closeLists() {
   const long start = s_.song.sectionStartOr0(s_.song.currentSection);
   if (start > 0) s_.song.currentLine = start;
   call(s_.loadHooks.PointAJour, s_);
-  v.setText("cmdLong", msg(246));
+  v.setText("cmdLong", msg(kMsgSave));
   s_.screen.screenState = screen::kPerformance;
   v.setFocus("cmdPlay");
 }
@@ -796,7 +829,7 @@ void Library::deleteSelectedSong() {
   // lists on the same song.
   const int line = selectedLine();
   if (line < 0 || v.listIndex("lstAuteur") != line) {
-    v.messageBox(msg(73), msg(69), app::Buttons::Ok);
+    v.messageBox(msg(kMsgSelectInList), msg(kMsgSongChoice), app::Buttons::Ok);
     v.setFocus("lstTitre");
     return;
   }
@@ -827,7 +860,7 @@ void Library::showMidiList(const fs::path& folder) {
     const std::string previous = v.text("lblExecution");
     showIdleScreen();
     v.setText("Frame1", std::to_string(c.catalogCount()) + " )");
-    showExecution(previous + kCrLf + msg(66) + folderText(folder), kWhite, kBlack);
+    showExecution(previous + kCrLf + msg(kMsgNoSongsIn) + folderText(folder), kWhite, kBlack);
     return;
   }
   s_.app.songFolder = folderText(folder);
@@ -837,8 +870,8 @@ void Library::showMidiList(const fs::path& folder) {
   v.setGeometry("cmdTriTitre", 2225, 4850, 1550, 500);
   v.setGeometry("cmdOK1", 100, 4850, 1550, 500);
   v.setGeometry("lstTitre", 100, 300, 5600, 4450);
-  v.setText("cmdTriTitre", msg(34));
-  v.setText("cmdOK1", msg(255));
+  v.setText("cmdTriTitre", msg(kMsgClose));
+  v.setText("cmdOK1", msg(kMsgOk));
   for (const char* shown : {"cmdOK1", "cmdTriTitre", "lstTitre"}) {
     v.setVisible(shown, true);
     v.setEnabled(shown, true);

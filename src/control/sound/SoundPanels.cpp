@@ -26,9 +26,9 @@ namespace screen = app::screen;
 
 constexpr unsigned kRed = base::colours::kRed;
 
-constexpr int kMsgClose = 34;               // "Fe&rmer"
-constexpr int kMsgMelody = 21;              // "Mélodie"
-constexpr int kMsgAccpt = 9;                // "Accpt"
+using i18n::kMsgClose;
+using i18n::kMsgMelody;
+using i18n::kMsgAccpt;
 constexpr int kMsgKeySaved = 50;            // "Ton enregistré : "
 constexpr int kMsgVolumeHelp = 75;
 constexpr int kMsgTessitura = 88;           // "Tessit&ure"
@@ -36,12 +36,15 @@ constexpr int kMsgTransposition = 105;
 constexpr int kMsgSoloKey = 106;
 constexpr int kMsgTranspositionTitle = 107;
 constexpr int kMsgTranspositionHelp = 108;
+constexpr int kMsgTranspositionHelpLines[] = {109, 110, 111, 112, 113, 114};
 constexpr int kMsgVelocityTitle = 115;
 constexpr int kMsgVelocityHelp = 116;
+constexpr int kMsgVelocityHelpLines[] = {117, 118, 119, 120, 121, 122};
 constexpr int kMsgGapOption = 123;
 constexpr int kMsgVolumeColumns = 128;
 constexpr int kMsgVolumeTitle = 135;
 constexpr int kMsgVolumeHelpTitle = 136;
+constexpr int kMsgVolumeHelpLines[] = {129, 130, 131, 132, 133, 134};
 using i18n::kMsgSoloKeyIs;
 constexpr int kMsgMaxAccpt = 168, kMsgMinAccpt = 169, kMsgSoloKeyOf = 170;
 constexpr int kMsgMaxMelody = 171, kMsgMinMelody = 172, kMsgGap = 173;
@@ -62,15 +65,6 @@ constexpr int kHighestTranspose = static_cast<int>(keyboard::kHighestTranspositi
 constexpr int kChannels = 16;
 constexpr int kLoudest = 127;
 constexpr int kNoteOff = 128;
-
-std::string lines(const app::Session& s, int first, int last) {
-  std::string text;
-  for (int n = first; n <= last; ++n) {
-    if (n > first) text += "\r\n";
-    text += s.messages(n);
-  }
-  return text;
-}
 
 void markChanged(app::Session& s) { s.settings.songSettingsDirty = true; }
 
@@ -221,7 +215,7 @@ void SoundPanels::openVelocity() {
   v.setGeometry("lblVeloOriginal", 600, 3300, 5200, 350);
   v.setForeColor("Frame1", kRed);
   v.setText("Frame1", s.messages(kMsgVelocityTitle));
-  showHelpFrame(s, kMsgVelocityHelp, lines(s, 117, 122));
+  showHelpFrame(s, kMsgVelocityHelp, s.messages.lines(kMsgVelocityHelpLines));
   const bool midi = s.song.imported();
   v.setGeometry("optDuo", 600, 3800, 1500, 300);
   v.setGeometry("optAccpt", 2200, 3800, 1500, 300);
@@ -419,7 +413,7 @@ void SoundPanels::openVolume() {
   v.setGeometry("lblSlider", 600, 500, 3000, 350);
   v.setText("lblSlider", s.messages(kMsgVolumeColumns));
   v.setVisible("lblSlider", true);
-  showHelpFrame(s, kMsgVolumeHelpTitle, lines(s, 129, 134));
+  showHelpFrame(s, kMsgVolumeHelpTitle, s.messages.lines(kMsgVolumeHelpLines));
   v.setForeColor("Frame1", kRed);
   v.setText("Frame1", s.messages(kMsgVolumeTitle));
   confirmAndCloseButtons(s);
@@ -503,7 +497,7 @@ void SoundPanels::openTransposition() {
   v.setChecked("optAccpt", false);
   v.setForeColor("Frame1", kRed);
   v.setText("Frame1", s.messages(kMsgTranspositionTitle));
-  showHelpFrame(s, kMsgTranspositionHelp, lines(s, 109, 114));
+  showHelpFrame(s, kMsgTranspositionHelp, s.messages.lines(kMsgTranspositionHelpLines));
   confirmAndCloseButtons(s);
   v.setGeometry("lblTessiture", 1700, 1800, 4000, 900);
   v.setVisible("lblTessiture", false);

@@ -54,7 +54,7 @@ constexpr int kMsgAccompDevice = 271, kMsgMelodyDevice = 421;
 constexpr int kMsgMelodyDevice1 = 1216, kMsgAccompDevice2 = 1217;
 constexpr int kMsgPipesDevice = 1184, kMsgElectronicOrganDevice = 1185;
 constexpr int kMsgNotAvailable = 1266;
-constexpr int kMsgPerStaffMode = 1129;
+using i18n::kMsgPerStaffMode;
 constexpr int kMsgTwoSynthMode = 1196;
 constexpr int kMsgCurrently = 1221, kMsgAccompMelody = 1222;
 constexpr int kMsgRowsHelp = 1212, kMsgOrganRows = 1241;
@@ -65,14 +65,23 @@ constexpr int kMsgOverflowNote = 1232, kMsgOverflowNotes = 1224;
 constexpr int kMsgCheckPiano = 1256;
 constexpr int kMsgPianoReference = 1213;
 constexpr int kMsgChannelsClash = 1280, kMsgChannelsClashTitle = 1281;
-constexpr int kMsgOrganConnected = 1242, kMsgOrganTitle = 1190;
+constexpr int kMsgOrganConnected = 1242;
+using i18n::kMsgConnectOrgan;
 constexpr int kMsgInstrumentsUsed = 1244;
 constexpr int kMsgLatencyHelp = 1223;
+// The help: the pages on the synthesizers, then how MIDI works (the musician
+// may stop after any of those pages).
+constexpr int kMsgSynthHelpTitle = 423;  // "Choix du ou des synthétiseurs"
+constexpr int kMsgSynthHelpPages[] = {422, 424, 425, 431};
+constexpr int kMsgMidiHelpTitle = 1121;  // "Comment fonctionne le MIDI"
+constexpr int kMsgMidiHelpPages[] = {1122, 1123, 1124};
+constexpr int kMsgMidiHelpLast = 1125;
 constexpr int kMsgStaffTableHead = 1200, kMsgStaffTableHelp = 1201;
 constexpr int kMsgAudible = 1205, kMsgMuted = 1206;
 constexpr int kMsgNoInstrument = 1214;
 constexpr int kMsgStaffTableTitle = 1233, kMsgStaffTableHelpTitle = 1234;
-constexpr int kMsgProgramChoice = 84, kMsgProgramChoiceHelp = 85;
+using i18n::kMsgProgramChoice;
+using i18n::kMsgProgramChoiceHelp;
 
 constexpr const char* kInstrumentPrefix = "Instrument = ";
 constexpr const char* kNoBreakSpace = "\u00A0";
@@ -697,11 +706,12 @@ void SynthWindow::closeBox() {
 void SynthWindow::help() {
   auto& s = s_;
   auto& v = s.view();
-  for (int m : {422, 424, 425, 431}) v.messageBox(s.messages(m), s.messages(423), app::Buttons::Ok);
-  for (int m : {1122, 1123, 1124}) {
-    if (v.messageBox(s.messages(m), s.messages(1121), app::Buttons::OkCancel) == app::Answer::Cancel) return;
+  for (int m : kMsgSynthHelpPages) v.messageBox(s.messages(m), s.messages(kMsgSynthHelpTitle), app::Buttons::Ok);
+  for (int m : kMsgMidiHelpPages) {
+    const auto answer = v.messageBox(s.messages(m), s.messages(kMsgMidiHelpTitle), app::Buttons::OkCancel);
+    if (answer == app::Answer::Cancel) return;
   }
-  v.messageBox(s.messages(1125), "", app::Buttons::Ok);
+  v.messageBox(s.messages(kMsgMidiHelpLast), "", app::Buttons::Ok);
 }
 
 void SynthWindow::composition() {
@@ -714,7 +724,7 @@ void SynthWindow::composition() {
 void SynthWindow::switchMode() {
   auto& s = s_;
   if (s.settings.organMode) {
-    if (s.view().messageBox(s.messages(kMsgOrganConnected), s.messages(kMsgOrganTitle), app::Buttons::YesNo) ==
+    if (s.view().messageBox(s.messages(kMsgOrganConnected), s.messages(kMsgConnectOrgan), app::Buttons::YesNo) ==
         app::Answer::Yes) {
       s.settings.organMode = false;
       s.view().setChecked("mnuDecapPrgChg", false);

@@ -10,20 +10,34 @@
 #include "app/Session.h"
 #include "base/Colours.h"
 #include "base/Text.h"
-#include "control/keys/Keys.h"
-#include "control/navigation/Navigation.h"
 #include "control/tempo/Tempo.h"
 #include "control/tempo/TempoSteps.h"
 #include "app/PositionDisplay.h"
+#include "playback/Position.h"
 #include "playback/Scheduler.h"
+#include "i18n/SharedMessages.h"
 
 namespace lyravo::control::tempo {
 
 using namespace base::colours;
 using namespace steps;
-using keys::kShift;
+using app::kShift;
 
 namespace {
+
+using i18n::kMsgAccelRit;
+using i18n::kMsgAccpt;
+using i18n::kMsgClose;
+using i18n::kMsgDuo;
+using i18n::kMsgHelpSuffix;
+using i18n::kMsgMelody;
+using i18n::kMsgOk;
+using i18n::kMsgProductName;
+using i18n::kMsgSave;
+constexpr int kMsgEditorHelpLines[] = {59, 60, 61, 62, 63};  // the editor's keys
+constexpr int kMsgMainVolume = 229;                          // "Main &Volume"
+constexpr int kMsgGeneralTempoCaption = 331;                 // "  Tempo\r\n   général"
+constexpr int kMsgModeIs = 332;                              // "Mode = "
 
 // Play modes the editor's cmdOK cycles through.
 constexpr const char* kAccpt = "Accpt";
@@ -180,7 +194,7 @@ void TempoEditor::open() {
   v.setListTopIndex("lstChoix", static_cast<int>(kHighestListedTempo - tempo));
   place(v, "lblTessiture", kEditorTempoLabel);
   v.setFontSize("lblTessiture", kEditorFontPoints);
-  v.setText("lblTessiture", s.messages.lines({331}));
+  v.setText("lblTessiture", s.messages.lines({kMsgGeneralTempoCaption}));
   v.setVisible("lblTessiture", true);
   place(v, "cmdOK", kEditorModeButton);
   v.setFontSize("cmdOK", kEditorFontPoints);
@@ -195,17 +209,17 @@ void TempoEditor::open() {
   v.setEnabled("Frame4", true);
   v.setEnabled("mnuAide", true);
   app::DisableFrame2(s);
-  v.setText("Frame2", s.messages(58) + s.messages(341));
+  v.setText("Frame2", s.messages(kMsgAccelRit) + s.messages(kMsgHelpSuffix));
   v.setEnabled("Frame2", true);
 
   place(v, "lblTempo", kEditorHelp);
   v.setFontSize("lblTempo", kEditorFontPoints);
   v.setAlignment("lblTempo", app::Align::Left);
-  v.setText("lblTempo", s.messages.lines({59, 60, 61, 62, 63}));
+  v.setText("lblTempo", s.messages.lines(kMsgEditorHelpLines));
   v.setVisible("lblTempo", true);
   v.setEnabled("lblTempo", true);
   place(v, "cmdLong", kEditorClose);
-  v.setText("cmdLong", s.messages(34));
+  v.setText("cmdLong", s.messages(kMsgClose));
   v.setVisible("cmdLong", true);
   v.setEnabled("cmdLong", true);
   v.setVisible("cmdOK1", false);
@@ -241,11 +255,12 @@ void TempoEditor::showModeCaption() {
   // A recording that sings the melody is no "Mélodie": the caption names
   // the mode in force, as the mode label of the performance screen does.
   if (mode == song::PlayMode::Audio) {
-    s_.view().setText("cmdOK", s_.messages(332) + std::string(s_.settings.playMode.text()));
+    s_.view().setText("cmdOK", s_.messages(kMsgModeIs) + std::string(s_.settings.playMode.text()));
     return;
   }
-  const int name = mode == song::PlayMode::Accompaniment ? 9 : mode == song::PlayMode::Duo ? 20 : 21;
-  s_.view().setText("cmdOK", s_.messages(332) + s_.messages(name));
+  const int name =
+      mode == song::PlayMode::Accompaniment ? kMsgAccpt : mode == song::PlayMode::Duo ? kMsgDuo : kMsgMelody;
+  s_.view().setText("cmdOK", s_.messages(kMsgModeIs) + s_.messages(name));
 }
 
 void TempoEditor::cmdOK() {
@@ -266,13 +281,13 @@ void TempoEditor::close() {
   auto& v = s.view();
   auto& song = s.song;
   v.hideDrawing();
-  v.setText("cmdVolume", s.messages(229));
+  v.setText("cmdVolume", s.messages(kMsgMainVolume));
   v.setEnabled("cmdJpegCachee", true);
 
   place(v, "Frame1", kFrame1);
   v.setVisible("Frame1", true);
   v.setEnabled("Frame1", true);
-  v.setText("cmdOK", s.messages(255));
+  v.setText("cmdOK", s.messages(kMsgOk));
   v.setVisible("Frame3", false);
   for (const char* shown : {"Frame5", "lblExecution"}) {
     v.setVisible(shown, true);
@@ -288,7 +303,7 @@ void TempoEditor::close() {
   v.setFontSize("lblLyravo", kTitlePoints);
   v.setFontBold("lblLyravo", false);
   v.setAlignment("lblLyravo", app::Align::Center);
-  v.setText("lblLyravo", s.messages(310) + "\r\n");
+  v.setText("lblLyravo", s.messages(kMsgProductName) + "\r\n");
   v.setVisible("lblLyravo", true);
 
   // Ritardando marks are working marks: they never outlive the editor.
@@ -304,7 +319,7 @@ void TempoEditor::close() {
   song.currentLine = std::max(song.sectionStartOr0(song.currentSection), songStart(song));
   app::PointAJour(s);
 
-  v.setText("cmdLong", s.messages(246));
+  v.setText("cmdLong", s.messages(kMsgSave));
   s.screen.screenState = app::screen::kPerformance;
   v.setEnabled("mnuLangue", true);
 }
@@ -334,7 +349,7 @@ void TempoEditor::FixerFrF1e() {
   for (long i = start + 1; i <= song.currentLine && valid(song, i); ++i) {
     if (song.at(i).kind != "FR") continue;
     int next = k + 1;
-    while (next < song.sectionCount && !navigation::isPhrase(song, next)) ++next;
+    while (next < song.sectionCount && !playback::isPhrase(song, next)) ++next;
     if (next <= song.sectionCount) k = next;
   }
   song.currentSection = std::min(k, std::max(song.sectionCount, 2));
@@ -377,7 +392,7 @@ void TempoEditor::toSongStart() {
     AfficherRit();
   }
   song.currentLine = first;
-  navigation::firstPhrase(song);
+  playback::firstPhrase(song);
   if (song.currentSection < 2 && song.sectionCount >= 2) song.currentSection = song.shownSection = 2;
   st_.currentMeasure = 1;
   st_.column = 1;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ControlEvents.h"
 #include "app/Screens.h"
 #include "app/View.h"
 #include "base/Colours.h"
@@ -22,9 +23,6 @@
 
 namespace lyravo::app {
 class Session;
-}
-namespace lyravo::control::navigation {
-enum class Button;
 }
 
 namespace lyravo::control::tempo {
@@ -79,7 +77,7 @@ class TempoEditor : public app::ScreenHandler {
   void cmdOK() override;
 
   // The navigation buttons (and F1, 226, F5, F9) in the editor.
-  void navigate(navigation::Button button);
+  void navigate(app::NavigationButton button);
   // Keys while stopped: cursor moves, marks, ramps, Long passages, letters.
   void key(int key, int shift);
   // Characters typed while stopped: digits, Enter, letters, Escape.

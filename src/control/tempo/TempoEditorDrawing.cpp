@@ -12,12 +12,28 @@
 #include "control/tempo/TempoEditor.h"
 #include "control/tempo/TempoSteps.h"
 #include "song/EventKind.h"
+#include "i18n/SharedMessages.h"
 
 namespace lyravo::control::tempo {
 
 using namespace base::colours;
 using namespace steps;
 using Style = app::View::LineStyle;
+
+// The legend of the graph and the status lines under it.
+using i18n::kMsgMeasureIs;
+constexpr int kMsgLegendNumber = 203;    // "# ...  =  numéro ..."
+constexpr int kMsgLegendAtCursor = 204;  // "Au curseur : "
+constexpr int kMsgConstantTempo = 205;   // "Tempo constant"
+constexpr int kMsgVariableTempo = 206;   // "Tempo variable"
+constexpr int kMsgDuration = 207;        // "Durée"
+constexpr int kMsgMelodyNote = 208;      // "Note mélodie"
+constexpr int kMsgPhraseStart = 209;     // "Début phrase musicale"
+constexpr int kMsgBarLine = 210;         // "Barre de mesure"
+constexpr int kMsgLocalTempoIs = 211;    // "Tempo local = "
+constexpr int kMsgPhraseIs = 212;        // "Phrase = "
+constexpr int kMsgDurationIn = 312;      // "Durée dans"
+constexpr int kMsgLongPassage = 313;     // "passage long"
 
 namespace {
 
@@ -74,25 +90,25 @@ void TempoEditor::AfficherRit() {
   auto text = [&v](int x, int y, const std::string& t, unsigned colour = kBlack) { v.drawText(x, y, t, colour, kPoints); };
 
   // Legend.
-  text(10100, 2120, m(203));
-  text(10100, 2320, m(204));
+  text(10100, 2120, m(kMsgLegendNumber));
+  text(10100, 2320, m(kMsgLegendAtCursor));
   line(10100, 6800, 10600, 6800, kBlue, 2);
-  text(10700, 6700, m(205));
+  text(10700, 6700, m(kMsgConstantTempo));
   line(10100, 6600, 10600, 6600, kRed, 2);
-  text(10700, 6500, m(206));
+  text(10700, 6500, m(kMsgVariableTempo));
   line(10200, 6100, 10200, 6300, kBlue, 2);
   line(10200, 6300, 10200, 6350, kBlack, 5);
-  text(10500, 6000, m(312));
-  text(10500, 6200, m(313));
+  text(10500, 6000, m(kMsgDurationIn));
+  text(10500, 6200, m(kMsgLongPassage));
   line(10000, 2200, 10000, 7600, kBlack, 3);
   line(10100, kDurationTop, 10100, kDurationBottom, kBlue, 2);
-  text(10150, 7400, m(207));
+  text(10150, 7400, m(kMsgDuration));
   line(10700, kDurationTop, 10700, kDurationBottom, kRed, 2);
-  text(10750, 7400, m(208));
+  text(10750, 7400, m(kMsgMelodyNote));
   line(10100, kPhraseTop, 10100, kPhraseBottom, kRed, 5);
-  text(10150, 6950, m(209));
+  text(10150, 6950, m(kMsgPhraseStart));
   line(10100, kMeasureTop, 10100, kMeasureBottom, kBlack, 5);
-  text(10150, 7150, m(210));
+  text(10150, 7150, m(kMsgBarLine));
 
   drawGrid();
 
@@ -244,9 +260,9 @@ void TempoEditor::CurseurTempo() {
   };
   long line = stepAtOrAfter(song, song.currentLine);
   if (line == 0) line = song.eventCount;
-  status(st_.tempoStatus, kTempoStatusY, m(211) + std::to_string(tempoAt(song, line)));
-  status(st_.phraseStatus, kPhraseStatusY, m(212) + std::to_string(phraseNumber(song)));
-  status(st_.measureStatus, kMeasureStatusY, m(213) + std::to_string(st_.currentMeasure));
+  status(st_.tempoStatus, kTempoStatusY, m(kMsgLocalTempoIs) + std::to_string(tempoAt(song, line)));
+  status(st_.phraseStatus, kPhraseStatusY, m(kMsgPhraseIs) + std::to_string(phraseNumber(song)));
+  status(st_.measureStatus, kMeasureStatusY, m(kMsgMeasureIs) + std::to_string(st_.currentMeasure));
 }
 
 void TempoEditor::AfficherF6(unsigned colour) {

@@ -9,8 +9,6 @@
 #include "app/Session.h"
 #include "base/Colours.h"
 #include "base/Text.h"
-#include "control/keys/Keys.h"
-#include "control/navigation/Navigation.h"
 #include "control/tempo/Tempo.h"
 #include "control/tempo/TempoEditor.h"
 #include "control/tempo/TempoSteps.h"
@@ -21,7 +19,8 @@ namespace lyravo::control::tempo {
 
 using namespace base::colours;
 using namespace steps;
-using namespace keys;
+using enum app::KeyCode;
+using enum app::KeyModifier;
 namespace longmark = song::longmark;
 
 namespace {
@@ -31,6 +30,8 @@ constexpr long kLowestRampEnd = 9;
 constexpr int kRitMarkTop = 2100, kRitMarkBottom = 2300;
 
 constexpr int kMsgConductorTooNear = 334;
+constexpr int kMsgGoToPhrase = 126;       // "Indiquez le numéro de phrase de destination"
+constexpr int kMsgGoToPhraseTitle = 127;  // "Accl/Rit : touche F9"
 using i18n::kMsgProductName;
 
 bool isLetter(int k) { return k >= kKeyA && k <= kKeyZ; }
@@ -539,13 +540,13 @@ void TempoEditor::onPlayStop() {
 // ---------------------------------------------------------------------------
 // The navigation buttons
 
-void TempoEditor::navigate(navigation::Button button) {
+void TempoEditor::navigate(app::NavigationButton button) {
   if (s_.screen.isPlaying) return;
   switch (button) {
-    case navigation::Button::Debut: toSongStart(); break;
-    case navigation::Button::Arriere: phraseBack(); break;
-    case navigation::Button::Avant: phraseForward(); break;
-    case navigation::Button::Vers: toPhrase(); break;
+    case app::NavigationButton::Debut: toSongStart(); break;
+    case app::NavigationButton::Arriere: phraseBack(); break;
+    case app::NavigationButton::Avant: phraseForward(); break;
+    case app::NavigationButton::Vers: toPhrase(); break;
   }
 }
 
@@ -588,7 +589,8 @@ void TempoEditor::toPhrase() {
   int highest = 1;
   for (int k = 2; k <= song.sectionCount; ++k) highest = std::max(highest, song.sectionOrdinal[static_cast<std::size_t>(k)]);
   const std::string answer =
-      v.inputBox(s_.messages(126), s_.messages(127) + "  -  Max : " + std::to_string(highest), "");
+      v.inputBox(s_.messages(kMsgGoToPhrase),
+                 s_.messages(kMsgGoToPhraseTitle) + "  -  Max : " + std::to_string(highest), "");
   if (base::trimBlanks(answer).empty()) return v.setFocus("txtTempoZone");
   const long wanted = std::min(base::leadingNumber(answer), static_cast<long>(highest));
   if (wanted <= 1) {

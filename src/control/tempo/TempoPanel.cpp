@@ -6,6 +6,7 @@
 #include "app/Session.h"
 #include "base/Colours.h"
 #include "control/tempo/Tempo.h"
+#include "i18n/SharedMessages.h"
 
 namespace lyravo::control::tempo {
 
@@ -15,6 +16,18 @@ constexpr int kHighestTempo = 400;  // item 0 of the list; the last item is 1
 using namespace base::colours;
 constexpr int kButtonWidth = 1500;  // logical units of the dialogue frame
 constexpr int kButtonHeight = 500;
+
+using i18n::kMsgAccelRit;
+using i18n::kMsgCancel;
+// The choice (state 6) and the general tempo list (state 16).
+constexpr int kMsgChoiceTitle = 90;            // "Choix du tempo général ou du tempo de zone"
+constexpr int kMsgChoiceHelpTitle = 91;        // "Choix du tempo : Aide"
+constexpr int kMsgGeneralTempo = 92;           // "Tempo Général"
+constexpr int kMsgChoiceHelpLines[] = {93, 94, 95};
+constexpr int kMsgGeneralTempoHint = 51;       // "Pour modifier la valeur, cliquez sur les flèches ..."
+constexpr int kMsgGeneralTempoTitle = 52;      // "Choix du tempo général"
+constexpr int kMsgGeneralTempoHelpTitle = 53;  // "Choix du tempo : Aide"
+constexpr int kMsgGeneralTempoHelpLines[] = {54, 55, 56, 57};
 
 }  // namespace
 
@@ -49,8 +62,8 @@ void TempoPanel::open() {
   // The performance buttons go; their frame stays, with the help in it.
   app::Frame2Invisible(s);
   v.setForeColor("Frame1", kRed);
-  v.setText("Frame1", s.messages(90));
-  v.setText("Frame2", s.messages(91));
+  v.setText("Frame1", s.messages(kMsgChoiceTitle));
+  v.setText("Frame2", s.messages(kMsgChoiceHelpTitle));
   v.setGeometry("lblTessiture", 500, 400, 5000, 800);
   v.setGeometry("optDuo", 500, 1400, 5000, 450);
   v.setGeometry("optAccpt", 500, 2000, 5000, 450);
@@ -59,14 +72,14 @@ void TempoPanel::open() {
     v.setVisible(opt, true);
     v.setEnabled(opt, true);
   }
-  v.setText("optDuo", s.messages(92));
-  v.setText("optAccpt", s.messages(58));
+  v.setText("optDuo", s.messages(kMsgGeneralTempo));
+  v.setText("optAccpt", s.messages(kMsgAccelRit));
   v.setChecked("optDuo", true);
   v.setChecked("optAccpt", false);
   v.setVisible("lblTessiture", true);
   v.setText("lblTessiture", "");
   v.setFontSize("lblTessiture", 10);
-  showHelp(s.messages.lines({93, 94, 95}));
+  showHelp(s.messages.lines(kMsgChoiceHelpLines));
   // Side by side below the two choices.
   showButtons({500, 2900}, {2250, 2900});
   v.setEnabled("mnuLangue", false);
@@ -92,7 +105,7 @@ void TempoPanel::showButtons(Place ok, Place cancel) {
   v.setGeometry("cmdOK", ok.left, ok.top, kButtonWidth, kButtonHeight);
   v.setGeometry("cmdOK1", cancel.left, cancel.top, kButtonWidth, kButtonHeight);
   v.setText("cmdOK", "&OK");
-  v.setText("cmdOK1", session_.messages(6));
+  v.setText("cmdOK1", session_.messages(kMsgCancel));
   for (const char* b : {"cmdOK", "cmdOK1"}) {
     v.setVisible(b, true);
     v.setEnabled(b, true);
@@ -106,10 +119,10 @@ void TempoPanel::showTempoList() {
   auto& v = s.view();
   v.setVisible("optDuo", false);
   v.setVisible("optAccpt", false);
-  v.setText("lblTessiture", s.messages.lines({51}));
+  v.setText("lblTessiture", s.messages.lines({kMsgGeneralTempoHint}));
   v.setFontSize("lblTessiture", 8);
-  v.setText("Frame1", s.messages(52));
-  v.setText("Frame2", s.messages(53));
+  v.setText("Frame1", s.messages(kMsgGeneralTempoTitle));
+  v.setText("Frame2", s.messages(kMsgGeneralTempoHelpTitle));
   v.clearList("lstChoix");
   for (int t = kHighestTempo; t >= 1; --t) v.addListItem("lstChoix", std::to_string(t));
   long tempo = s.settings.songTempo;
@@ -122,7 +135,7 @@ void TempoPanel::showTempoList() {
   const int index = static_cast<int>(kHighestTempo - tempo);
   v.setListIndex("lstChoix", index);
   v.setListTopIndex("lstChoix", index < 5 ? 0 : index - 5);
-  showHelp(s.messages.lines({54, 55, 56, 57}));
+  showHelp(s.messages.lines(kMsgGeneralTempoHelpLines));
   // One above the other, beside the list.
   showButtons({2500, 1400}, {2500, 2100});
   s.screen.screenState = app::screen::kTempoList;

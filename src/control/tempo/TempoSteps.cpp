@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "playback/Position.h"
+
 namespace lyravo::control::tempo::steps {
 
 bool valid(const song::Song& song, long line) {
@@ -77,23 +79,16 @@ long tempoAt(const song::Song& song, long line) {
   return 120;
 }
 
-namespace {
-bool isPhraseSection(const song::Song& song, int k) {
-  return k >= 1 && k <= song.sectionCount && k < static_cast<int>(song.sectionOrdinal.size()) &&
-         song.sectionOrdinal[static_cast<std::size_t>(k)] > 0;
-}
-}  // namespace
-
 void backToPhrase(song::Song& song) {
   int k = std::min(song.currentSection, song.sectionCount);
-  while (k > 2 && !isPhraseSection(song, k)) --k;
+  while (k > 2 && !playback::isPhrase(song, k)) --k;
   song.currentSection = std::max(k, 2);
 }
 
 int phraseNumber(const song::Song& song) {
   int k = std::min(song.currentSection, song.sectionCount);
-  while (k > 2 && !isPhraseSection(song, k)) --k;
-  return isPhraseSection(song, k) ? song.sectionOrdinal[static_cast<std::size_t>(k)] : 1;
+  while (k > 2 && !playback::isPhrase(song, k)) --k;
+  return playback::isPhrase(song, k) ? song.sectionOrdinal[static_cast<std::size_t>(k)] : 1;
 }
 
 }  // namespace lyravo::control::tempo::steps
