@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   lyravo::app::Session session({devices, timer, wave, view});
   lyravo::i18n::ChargerTaal(session.messages);
   session.app.staffDevice[0] = 1;
-  session.midi().pause = [](std::chrono::microseconds) {};
+  session.midi().setPause([](std::chrono::microseconds) {});
   lyravo::control::keys::registerKeyHandlers(session);
   session.screen.screenState = 4;
   if (!lyravo::song::loadSongFile(session, song).ok()) {

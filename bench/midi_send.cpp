@@ -116,8 +116,7 @@ int main() {
       out.EnvoyerMidi(s, n, v);
     });
     const Figure emit = nsPerCall(kCalls, [&](int i) {
-      out.noteStatus = (i & 1) ? 128 : 144;
-      out.EmettreMidi();
+      out.EmettreMidi((i & 1) ? 128 : 144);
     });
     std::printf("round %d (ns per message, cpu / wall): note-on %.0f / %.0f  note-off %.0f / %.0f  "
                 "melody on/off %.0f / %.0f  EmettreMidi %.0f / %.0f\n",

@@ -81,7 +81,7 @@ void virtualFigures() {
   session.app.deviceFA = 0;
   session.app.staffDevice[0] = 1;
   session.screen.screenState = 14;
-  session.midi().pause = [](std::chrono::microseconds) {};
+  session.midi().setPause([](std::chrono::microseconds) {});
   const std::vector<long> written = buildSong(session.song, 600000);
 
   long ticks = 0;

@@ -18,7 +18,7 @@ Session::Session(Platform p)
           song, settings, app, routing, screen, *midi_, platform.timer, *playbackView_})) {
   // The position display belongs to playback; the MIDI output (phrase
   // markers) and the loader reach it through their slots.
-  midi_->PointAJour = [this] { app::PointAJour(*this); };
+  midi_->setPointAJour([this] { app::PointAJour(*this); });
   loadHooks.PointAJour = [](Session& s) { app::PointAJour(s); };
   events.on("cmdPlay", ControlEvent::Click, [this](EventArgs&) { app::cmdPlay_Click(*this); });
 }

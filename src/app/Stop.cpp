@@ -55,16 +55,12 @@ void Interrompre(Session& session) {
   // still wait: a pedal still down is released after them as well, so that
   // the messages keep their order whether the wait is over or not.
   if (song.songHasPedalMarks) {
-    midi.AfterSlowNoteOffs([&midi] {
-      if (midi.sustainDown) midi.EnvoyerPedale(midi::kSustainPedal, midi::kPedalUp);
-    });
+    midi.AfterSlowNoteOffs([&midi] { midi.releasePedal(midi::kSustainPedal); });
     view.setBackColor("lblArriere", kColorWindowBackground);
     if (scheduler.hooks.clearLiveCapture) scheduler.hooks.clearLiveCapture();
   }
-  if (midi.softDown) {
-    midi.AfterSlowNoteOffs([&midi] {
-      if (midi.softDown) midi.EnvoyerPedale(midi::kSoftPedal, midi::kPedalUp);
-    });
+  if (midi.pedalDown(midi::kSoftPedal)) {
+    midi.AfterSlowNoteOffs([&midi] { midi.releasePedal(midi::kSoftPedal); });
     view.setBackColor("lblAvant", kColorWindowBackground);
   }
 

@@ -61,7 +61,7 @@ bool isCountedAccompOff(EventKind k) { return song::isAccompOff(k) || k == Event
 }  // namespace
 
 MidiOutput::MidiOutput(MidiOutputParts parts)
-    : pause([](std::chrono::microseconds d) { std::this_thread::sleep_for(d); }),
+    : pause_([](std::chrono::microseconds d) { std::this_thread::sleep_for(d); }),
       song_(parts.song),
       settings_(parts.settings),
       app_(parts.app),
@@ -111,17 +111,17 @@ void MidiOutput::CloseAll() {
   auto& devices = devices_;
   // A device that does not close is given up all the same: its handle is
   // forgotten below, and the next start of play opens it afresh.
-  if (outFAOpen == 1 && outFA != 0) static_cast<void>(devices.close(outFA));
-  outFA = 0;
-  outFAOpen = 0;
+  if (outFAOpen_ == 1 && outFA_ != 0) static_cast<void>(devices.close(outFA_));
+  outFA_ = 0;
+  outFAOpen_ = 0;
   for (long slot = synth::kFirstSlot; slot <= synth::kLastSlot; ++slot) {
-    if (staffOutOpen(slot) == 1 && staffOut(slot) != 0) static_cast<void>(devices.close(staffOut(slot)));
+    if (staffOutOpen_(slot) == 1 && staffOut_(slot) != 0) static_cast<void>(devices.close(staffOut_(slot)));
   }
   // Shared slots hold copies of closed handles: clear them all, so that no
   // message goes to a handle that is no longer open.
-  staffOut.fill(0);
-  staffOutOpen.fill(0);
-  currentOut = 0;
+  staffOut_.fill(0);
+  staffOutOpen_.fill(0);
+  currentOut_ = 0;
   lostHandle_ = 0;
 }
 
@@ -147,10 +147,10 @@ void MidiOutput::Ouverture() {
       app.deviceFA = AvailableDevice(app.deviceFA, routing.chosenFAName, gone);
       routing.deviceFAName = DeviceEntry(app.deviceFA);
       midi::MidiHandle h = 0;
-      lastResult = devices.open(app.deviceFA, h);
-      if (lastResult == midi::kMidiOk && h != 0) {
-        outFA = h;
-        outFAOpen = 1;
+      lastResult_ = devices.open(app.deviceFA, h);
+      if (lastResult_ == midi::kMidiOk && h != 0) {
+        outFA_ = h;
+        outFAOpen_ = 1;
       }
       if (app.staffDevice[0] == -1) app.staffDevice[0] = 0;
       app.staffDevice[0] = AvailableDevice(app.staffDevice[0], routing.chosenDeviceName(0), gone);
@@ -160,15 +160,15 @@ void MidiOutput::Ouverture() {
         // The notes the compensation moved for the latency in force go back
         // to their own lines with it: the scheduler now sends the melody at
         // its place, and a sub-event left over would play it a second time.
-        staffOut(0) = outFA;
+        staffOut_(0) = outFA_;
         if (settings_.synthLatencyMs != 0) synth::clearLatency(song_);
         settings_.synthLatencyMs = 0;
       } else {
         h = 0;
-        lastResult = devices.open(app.staffDevice[0], h);
-        if (lastResult == midi::kMidiOk && h != 0) {
-          staffOut(0) = h;
-          staffOutOpen(0) = 1;
+        lastResult_ = devices.open(app.staffDevice[0], h);
+        if (lastResult_ == midi::kMidiOk && h != 0) {
+          staffOut_(0) = h;
+          staffOutOpen_(0) = 1;
         }
       }
     }
@@ -178,14 +178,14 @@ void MidiOutput::Ouverture() {
       const int device = AvailableDevice(app.staffDevice[static_cast<int>(i)], routing.chosenDeviceName(i), gone);
       app.staffDevice[static_cast<int>(i)] = device;
       routing.staffDeviceName(i) = DeviceEntry(device);
-      if (staffOut(i) != 0) continue;  // shares a device opened by an earlier slot
+      if (staffOut_(i) != 0) continue;  // shares a device opened by an earlier slot
       midi::MidiHandle h = 0;
-      lastResult = devices.open(device, h);
-      if (lastResult != midi::kMidiOk || h == 0) continue;
-      staffOut(i) = h;
-      staffOutOpen(i) = 1;
+      lastResult_ = devices.open(device, h);
+      if (lastResult_ != midi::kMidiOk || h == 0) continue;
+      staffOut_(i) = h;
+      staffOutOpen_(i) = 1;
       for (long j = i + 1; j <= std::min<long>(staffCount + 2, synth::kLastSlot); ++j) {
-        if (staffOut(j) == 0 && app.staffDevice[static_cast<int>(j)] == device) staffOut(j) = h;
+        if (staffOut_(j) == 0 && app.staffDevice[static_cast<int>(j)] == device) staffOut_(j) = h;
       }
     }
   }
@@ -213,7 +213,7 @@ void MidiOutput::Ouverture() {
     if (settings_.volumesSet && song_.midiParts.empty()) SendLayoutVolumes();
   } else {
     const auto& r = routing;
-    const long savedStaff = currentStaff;
+    const long savedStaff = currentStaff_;
     const int lastStaff = app.overflowNotesOn ? synth::kMaxStaffNumber : 100;
     for (int j = 1; j <= lastStaff; ++j) {
       if (r.staffSide(j) < 1) continue;
@@ -227,11 +227,9 @@ void MidiOutput::Ouverture() {
       const int channel = r.staffChannel(j);
       const long program = r.staffProgram(j) - 1;
       if (slot == song::kNoSlot || channel < 1 || channel > 16 || program < 0 || program > 127) continue;
-      currentStaff = slot;
-      long s = midi::programChange(channel - 1), p = program, z = 0;
-      EnvoyerMidi(s, p, z);
+      programToStaff(slot, channel - 1, program);
     }
-    currentStaff = savedStaff;
+    currentStaff_ = savedStaff;
   }
   SendFileState();
 }
@@ -273,9 +271,9 @@ void MidiOutput::FermerSynthe() {
 }
 
 bool MidiOutput::DevicesOpen() const {
-  if (outFAOpen == 1) return true;
+  if (outFAOpen_ == 1) return true;
   for (long slot = synth::kFirstSlot; slot <= synth::kLastSlot; ++slot) {
-    if (staffOutOpen(slot) == 1) return true;
+    if (staffOutOpen_(slot) == 1) return true;
   }
   return false;
 }
@@ -351,6 +349,12 @@ bool MidiOutput::Counted(long channel) const {
   return channel == 0 || channel == 1 || channel == kOverflowLowChannel || channel == kOverflowHighChannel;
 }
 
+void MidiOutput::clearSounding() {
+  soundingChannel1_.fill(0);
+  soundingChannel2_.fill(0);
+  soundingAccomp_.fill(0);
+}
+
 void MidiOutput::ClearNoteCounts() {
   std::fill(noteOnCount_.begin(), noteOnCount_.end(), 0);
   std::fill(noteOnFlag_.begin(), noteOnFlag_.end(), 0);
@@ -372,13 +376,13 @@ bool MidiOutput::noteOnFlag(int slot, int channel, int note) const {
 }
 
 void MidiOutput::CountSent(long status, long note) {
-  if (countingOff || note <= 1 || note > 127) return;
+  if (countingOff_ || note <= 1 || note > 127) return;
   const long channel = status & 15;
   long slot = 0;
   if (app_.twoSynthRouting) {
     if (!Counted(channel)) return;
   } else {
-    slot = currentStaff;
+    slot = currentStaff_;
     if (slot < 0 || slot >= countSlots_) return;
   }
   const std::size_t i = CountIndex(slot, channel, note);
@@ -400,16 +404,16 @@ void MidiOutput::UpdateSounding(long status, long note) {
   }
   switch (status) {
     case midi::noteOn(0):
-      ++soundingChannel1[n];
-      if (isCountedAccompOn(kind)) ++soundingAccomp[n];
+      ++soundingChannel1_[n];
+      if (isCountedAccompOn(kind)) ++soundingAccomp_[n];
       break;
-    case midi::noteOn(1): ++soundingChannel2[n]; break;
+    case midi::noteOn(1): ++soundingChannel2_[n]; break;
     case midi::noteOff(0):
-      if (soundingChannel1[n] >= 1) --soundingChannel1[n];
-      if (isCountedAccompOff(kind) && soundingAccomp[n] >= 1) --soundingAccomp[n];
+      if (soundingChannel1_[n] >= 1) --soundingChannel1_[n];
+      if (isCountedAccompOff(kind) && soundingAccomp_[n] >= 1) --soundingAccomp_[n];
       break;
     case midi::noteOff(1):
-      if (soundingChannel2[n] >= 1) --soundingChannel2[n];
+      if (soundingChannel2_[n] >= 1) --soundingChannel2_[n];
       break;
     default: break;
   }
@@ -421,16 +425,16 @@ void MidiOutput::UpdateSounding(long status, long note) {
 void MidiOutput::UpdatePedalIndicators(long controller, long value) {
   const bool down = value >= midi::kPedalDownFrom;
   switch (controller) {
-    case kSustain: sustainDown = down; break;
-    case kSostenuto: sostenutoDown = down; break;
-    case kSoft: softDown = down; break;
+    case kSustain: sustainDown_ = down; break;
+    case kSostenuto: sostenutoDown_ = down; break;
+    case kSoft: softDown_ = down; break;
     default: return;
   }
   showAfterNotes([this, controller, down] { display_.pedalShown(controller, down); });
 }
 
 void MidiOutput::showAfterNotes(std::function<void()> show) {
-  if (holdDisplays) {
+  if (holdDisplays_) {
     heldDisplays_.push_back(std::move(show));
   } else if (show) {
     show();
@@ -438,7 +442,7 @@ void MidiOutput::showAfterNotes(std::function<void()> show) {
 }
 
 void MidiOutput::showHeldDisplays() {
-  holdDisplays = false;
+  holdDisplays_ = false;
   // A display may ask for another (shown at once now): the list is taken first.
   std::vector<std::function<void()>> held;
   held.swap(heldDisplays_);
@@ -491,7 +495,7 @@ void MidiOutput::LightKey(long status, long note, long velocity) {
   const bool strike = isNoteOn(status) && velocity > 0;
   const bool white = key > 0;
   const auto index = static_cast<std::size_t>(white ? key : -key);
-  double& stamp = keyStrikeTime[static_cast<std::size_t>(keyboard - 1)][white ? 0 : 1][index];
+  double& stamp = keyStrikeTime_[static_cast<std::size_t>(keyboard - 1)][white ? 0 : 1][index];
   const double t = clock_->secondsSinceMidnight();
   unsigned colour;
   if (strike) {
@@ -525,16 +529,16 @@ int MidiOutput::SendWithRetry(midi::MidiHandle handle, std::uint32_t packed) {
   try {
     result = attempt();
     if (result != midi::kMidiOk && result != midi::kMidiNotReady && !lostBefore) {
-      pause(kErrorPause);
+      pause_(kErrorPause);
       result = attempt();
     }
     for (int sends = 1; result == midi::kMidiNotReady && sends < kNotReadySends && !lostBefore; ++sends) {
-      pause(kNotReadyPause);
+      pause_(kNotReadyPause);
       result = attempt();
     }
   } catch (...) {
     // A device that throws is not asked again for this message.
-    if (!lostBefore) pause(kErrorPause);
+    if (!lostBefore) pause_(kErrorPause);
     result = midi::kMidiInvalidHandle;
   }
   if (result != midi::kMidiOk) {
@@ -561,7 +565,7 @@ void MidiOutput::EnvoyerMidi(long& message, long& data1, long& data2) {
   // AllNoteOff releases the notes exactly as they were counted, which is
   // after the octave shift and overflow transposition: shifting them again
   // would release the wrong keys.
-  const bool transform = !countingOff;
+  const bool transform = !countingOff_;
 
   // Overflow class: notes the organ's pipes cannot play.
   enum class Overflow { None, A1, A2, B1, B2 } overflow = Overflow::None;
@@ -605,16 +609,16 @@ void MidiOutput::EnvoyerMidi(long& message, long& data1, long& data2) {
   const long counted = status;  // counts are kept before the organ move
   midi::MidiHandle out;
   if (!app.twoSynthRouting) {
-    out = staffOut(currentStaff);
+    out = staffOut_(currentStaff_);
   } else if (!settings.organMode) {
     // Channel 2 and channel 10 go to the melody device, everything else to
     // the accompaniment device.
     switch (status) {
       case midi::noteOff(1): case midi::noteOn(1): case midi::controlChange(1): case midi::programChange(1):
       case midi::noteOff(9): case midi::noteOn(9):
-        out = staffOut(0);
+        out = staffOut_(0);
         break;
-      default: out = outFA; break;
+      default: out = outFA_; break;
     }
   } else {
     // The organ: channels 1 and 2 move to 3 and 4 of the accompaniment
@@ -627,43 +631,97 @@ void MidiOutput::EnvoyerMidi(long& message, long& data1, long& data2) {
       case midi::noteOff(0): case midi::noteOn(0): case midi::controlChange(0): case midi::programChange(0):
       case midi::noteOff(1): case midi::noteOn(1): case midi::controlChange(1): case midi::programChange(1):
         status += 2;
-        out = outFA;
+        out = outFA_;
         break;
       case midi::noteOff(kOverflowLowChannel): case midi::noteOn(kOverflowLowChannel):
-        out = staffOut(0);
+        out = staffOut_(0);
         break;
       case midi::noteOff(kOverflowHighChannel): case midi::noteOn(kOverflowHighChannel):
-        if (overflow == Overflow::None && !countingOff) status += 1;
-        out = staffOut(0);
+        if (overflow == Overflow::None && !countingOff_) status += 1;
+        out = staffOut_(0);
         break;
       case midi::noteOff(9): case midi::noteOn(9):
         status += 1;
-        out = staffOut(0);
+        out = staffOut_(0);
         break;
-      default: out = outFA; break;
+      default: out = outFA_; break;
     }
   }
-  currentOut = out;
+  currentOut_ = out;
 
   if (out != 0) {
-    lastResult = SendWithRetry(out, midi::packShortMessage(static_cast<int>(status), static_cast<int>(data1),
+    lastResult_ = SendWithRetry(out, midi::packShortMessage(static_cast<int>(status), static_cast<int>(data1),
                                                            static_cast<int>(data2)));
-    if (lastResult == midi::kMidiOk && isNote(counted)) CountSent(counted, data1);
+    if (lastResult_ == midi::kMidiOk && isNote(counted)) CountSent(counted, data1);
   }
   UpdateSounding(counted, data1);
   WriteJournal(status, data1, data2, out);
 }
 
+void MidiOutput::sendToStaff(long slot, long status, long data1, long data2) {
+  currentStaff_ = slot;
+  EnvoyerMidi(status, data1, data2);
+}
+
+void MidiOutput::playNote(long channel, long note, long velocity) {
+  long status = midi::noteOn(channel);
+  EnvoyerMidi(status, note, velocity);
+}
+
+void MidiOutput::releaseNote(long channel, long note, long velocity) {
+  long status = midi::noteOff(channel);
+  EnvoyerMidi(status, note, velocity);
+}
+
+void MidiOutput::programToStaff(long slot, long channel, long program) {
+  sendToStaff(slot, midi::programChange(channel), program, 0);
+}
+
+void MidiOutput::allNotesOffToStaff(long slot, long channel) {
+  const long saved = currentStaff_;
+  sendToStaff(slot, midi::controlChange(channel), midi::kAllNotesOff, 0);
+  currentStaff_ = saved;
+}
+
 // ---------------------------------------------------------------------------
 // The note of the current line
 
-void MidiOutput::EmettreMidi() {
+const song::Event* MidiOutput::CurrentLine() const {
+  const auto& song = song_;
+  const long line = song.currentLine;
+  if (line < 1 || line > song.eventCount || line >= static_cast<long>(song.events.size())) return nullptr;
+  return &song.at(line);
+}
+
+void MidiOutput::PassSection(EventKind kind) {
   auto& song = song_;
+  if (song.currentSection < song.sectionCount) ++song.currentSection;
+  if (kind == EventKind::Phrase) {
+    song.shownSection = song.currentSection;
+    // Several markers passed in one step refresh the position once.
+    if (!positionDisplayPending_) {
+      positionDisplayPending_ = true;
+      showAfterNotes([this] {
+        positionDisplayPending_ = false;
+        if (PointAJour_) PointAJour_();
+      });
+    }
+  }
+}
+
+void MidiOutput::passSectionMarker() {
+  const song::Event* line = CurrentLine();
+  if (line == nullptr || !song::isSectionMarker(line->kind.code())) return;
+  PassSection(line->kind.code());
+}
+
+void MidiOutput::EmettreMidi(long noteStatus) {
+  const auto& song = song_;
   const auto& settings = settings_;
   const auto& app = app_;
-  const long line = song.currentLine;
-  if (line < 1 || line > song.eventCount || line >= static_cast<long>(song.events.size())) return;
-  const song::Event& e = song.at(line);
+  const song::Event* line = CurrentLine();
+  if (line == nullptr) return;
+  const song::Event& e = *line;
   const EventKind kind = e.kind.code();
   const bool audio = settings.playMode.code() == song::PlayMode::Audio;
 
@@ -671,18 +729,7 @@ void MidiOutput::EmettreMidi() {
   if (audio && song::isMelodyOn(kind)) return;
 
   if (song::isSectionMarker(kind)) {
-    if (song.currentSection < song.sectionCount) ++song.currentSection;
-    if (kind == EventKind::Phrase) {
-      song.shownSection = song.currentSection;
-      // Several markers passed in one step refresh the position once.
-      if (!positionDisplayPending_) {
-        positionDisplayPending_ = true;
-        showAfterNotes([this] {
-          positionDisplayPending_ = false;
-          if (PointAJour) PointAJour();
-        });
-      }
-    }
+    PassSection(kind);
     return;
   }
   if (song::isChannelMessage(kind)) {
@@ -691,7 +738,7 @@ void MidiOutput::EmettreMidi() {
   }
   // A file's note keeps its channel and program whatever the layout.
   if (e.channel > 0 && app.twoSynthRouting && !referenceTone_) {
-    EmitFileNote(e, kind);
+    EmitFileNote(e, kind, noteStatus);
     return;
   }
   // The drums are never transposed: their note numbers name drums.
@@ -717,7 +764,7 @@ void MidiOutput::EmettreMidi() {
     const bool accompOnly = song::accompanimentOnly(settings.playMode.code());
     if (!app.twoSynthRouting) {
       v = accompaniment();
-      currentStaff = song::slotOfStaff(song, e.staff);
+      currentStaff_ = song::slotOfStaff(song, e.staff);
     } else if (song::oneChannel(layout)) {
       const long cOne = layout == ChannelLayout::AllOn2 ? 1 : 0;
       if (!accompOnly && screen_.screenState != state::screen::kListening) {
@@ -765,10 +812,10 @@ void MidiOutput::EmettreMidi() {
   if (app.accentTrillsOn) {
     if (e.extras().softMark == "P") {
       EnvoyerPedale(kSoft, 127);
-      trillSoftDown = true;
+      trillSoftDown_ = true;
     } else if (e.extras().trillMark == "F") {
       EnvoyerPedale(kSoft, 0);
-      trillSoftDown = false;
+      trillSoftDown_ = false;
     }
   }
 }
@@ -783,8 +830,8 @@ int MidiOutput::MelodyStaff() const {
 }
 
 midi::MidiHandle MidiOutput::FileHandle(long staff) const {
-  if (!app_.twoSynthRouting) return staffOut(song::slotOfStaff(song_, staff));
-  return staff == MelodyStaff() ? staffOut(0) : outFA;
+  if (!app_.twoSynthRouting) return staffOut_(song::slotOfStaff(song_, staff));
+  return staff == MelodyStaff() ? staffOut_(0) : outFA_;
 }
 
 long MidiOutput::ScaledFileVolume(long value) const {
@@ -797,11 +844,11 @@ long MidiOutput::ScaledFileVolume(long value) const {
 
 void MidiOutput::SendFileMessage(midi::MidiHandle handle, long status, long data1, long data2) {
   if (handle != 0) {
-    lastResult = SendWithRetry(handle, midi::packShortMessage(static_cast<int>(status), static_cast<int>(data1),
+    lastResult_ = SendWithRetry(handle, midi::packShortMessage(static_cast<int>(status), static_cast<int>(data1),
                                                               static_cast<int>(data2)));
   }
-  currentOut = handle;
-  const bool sent = handle != 0 && lastResult == midi::kMidiOk;
+  currentOut_ = handle;
+  const bool sent = handle != 0 && lastResult_ == midi::kMidiOk;
   if (sent && midi::isControlChange(status) && (data1 == kSustain || data1 == kSostenuto || data1 == kSoft)) {
     // The file's own pedals are released by a silencing too.
     auto same = [&](const HeldPedal& p) { return p.handle == handle && p.status == status && p.controller == data1; };
@@ -828,7 +875,7 @@ void MidiOutput::SendFileProgram(midi::MidiHandle handle, int channel, int progr
   SendFileMessage(handle, midi::programChange(c), program, 0);
 }
 
-void MidiOutput::EmitFileNote(const song::Event& e, EventKind kind) {
+void MidiOutput::EmitFileNote(const song::Event& e, EventKind kind, long noteStatus) {
   const auto& settings = settings_;
   const auto& song = song_;
   const bool on = isNoteOn(noteStatus);
@@ -844,13 +891,13 @@ void MidiOutput::EmitFileNote(const song::Event& e, EventKind kind) {
     v = std::clamp<long>(v, 1, 127);
   }
   const long channel = e.channel - 1;
-  const midi::MidiHandle handle = melody ? staffOut(0) : outFA;
+  const midi::MidiHandle handle = melody ? staffOut_(0) : outFA_;
   if (on) SendFileProgram(handle, e.channel, e.program, e.bank);
   const long status = on ? midi::noteOn(channel) : midi::noteOff(channel);
   // The keyboards show the accompaniment on the first, the melody on the second.
   if (!drums) LightKey(on ? midi::noteOn(melody ? 1 : 0) : midi::noteOff(melody ? 1 : 0), note, v);
   SendFileMessage(handle, status, note, v);
-  if (handle == 0 || lastResult != midi::kMidiOk || countingOff) return;
+  if (handle == 0 || lastResult_ != midi::kMidiOk || countingOff_) return;
   auto& count = fileNoteCounts_[(static_cast<std::size_t>(melody ? 1 : 0) * 16 + static_cast<std::size_t>(channel)) * 128 +
                                 static_cast<std::size_t>(note)];
   if (on && v > 0) {
@@ -866,7 +913,7 @@ void MidiOutput::EmitChannelMessage(const song::Event& e) {
   const bool perStaff = !app_.twoSynthRouting;
   long channel = e.channel - 1;
   if (perStaff) {
-    currentStaff = song::slotOfStaff(song_, e.staff);
+    currentStaff_ = song::slotOfStaff(song_, e.staff);
     channel = routing.staffChannel(e.staff) - 1;
     if (channel < 0 || channel > 15) return;
   }
@@ -920,7 +967,7 @@ bool MidiOutput::FilePartRoute(const song::MidiPart& part, long& channel) {
   if (app_.twoSynthRouting) return true;
   const long slot = song::slotOfStaff(song_, part.staff);
   if (slot == song::kNoSlot || routing_.staffSide(part.staff) < 1) return false;
-  currentStaff = slot;
+  currentStaff_ = slot;
   channel = routing_.staffChannel(part.staff);
   return channel >= 1 && channel <= 16;
 }
@@ -929,7 +976,7 @@ void MidiOutput::SendFileState() {
   const auto& song = song_;
   if (song.midiParts.empty()) return;
   const ChannelLines before = channelLinesBefore(song);
-  const long savedStaff = currentStaff;
+  const long savedStaff = currentStaff_;
   for (const song::MidiPart& part : song.midiParts) {
     long channel = 0;
     if (!FilePartRoute(part, channel)) continue;
@@ -944,14 +991,14 @@ void MidiOutput::SendFileState() {
     if (program < 0 && !part.drums()) program = 0;
     SendFileProgram(FileHandle(part.staff), static_cast<int>(channel), program, p != nullptr ? p->bank : part.bank);
   }
-  currentStaff = savedStaff;
+  currentStaff_ = savedStaff;
   SendFileVolumes(false);
 }
 
 void MidiOutput::SendFileVolumes(bool always) {
   const auto& song = song_;
   const ChannelLines before = channelLinesBefore(song);
-  const long savedStaff = currentStaff;
+  const long savedStaff = currentStaff_;
   for (const song::MidiPart& part : song.midiParts) {
     long channel = 0;
     if (!FilePartRoute(part, channel)) continue;
@@ -961,7 +1008,7 @@ void MidiOutput::SendFileVolumes(bool always) {
     if (v == nullptr && !always && ScaledFileVolume(value) == value) continue;
     SendFileMessage(FileHandle(part.staff), midi::controlChange(channel - 1), kMainVolume, ScaledFileVolume(value));
   }
-  currentStaff = savedStaff;
+  currentStaff_ = savedStaff;
 }
 
 void MidiOutput::EnvoyerPedale(long controller, long value) {
@@ -976,13 +1023,46 @@ void MidiOutput::EnvoyerPedale(long controller, long value) {
     if (side != synth::kSideLeft && side != synth::kSideRight) return;
     channel = routing_.staffChannel(staff) - 1;
     if (channel < 0 || channel > 15) return;
-    currentStaff = slot;
+    currentStaff_ = slot;
   } else {
     const ChannelLayout layout = settings_.channelLayout;
     channel = (layout == ChannelLayout::Accpt2 || layout == ChannelLayout::AllOn2) ? 1 : 0;
   }
   long status = midi::controlChange(channel), c = controller, v = value;
   EnvoyerMidi(status, c, v);
+}
+
+bool MidiOutput::pedalDown(long controller) const {
+  switch (controller) {
+    case kSustain: return sustainDown_;
+    case kSostenuto: return sostenutoDown_;
+    case kSoft: return softDown_;
+    default: return false;
+  }
+}
+
+void MidiOutput::pressPedal(long controller) {
+  if (!pedalDown(controller)) EnvoyerPedale(controller, midi::kPedalDown);
+}
+
+void MidiOutput::releasePedal(long controller) {
+  if (pedalDown(controller)) EnvoyerPedale(controller, midi::kPedalUp);
+}
+
+void MidiOutput::holdTrillSoftPedal() {
+  pressPedal(kSoft);
+  trillSoftDown_ = true;
+}
+
+void MidiOutput::filePedal(long controller, long value) {
+  if (controller == 0 || (controller == kSoft && trillSoftDown_)) return;
+  long status = midi::kControlChange, c = controller, v = value;
+  EnvoyerMidi(status, c, v);
+}
+
+void MidiOutput::filePedalToStaff(long slot, long controller, long value) {
+  currentStaff_ = slot;
+  filePedal(controller, value);
 }
 
 // ---------------------------------------------------------------------------
@@ -993,12 +1073,12 @@ void MidiOutput::AllNoteOff() {
   // what waits after it, so that silencings never overlap.
   FinishSlowNoteOffs();
   const bool perStaff = !app_.twoSynthRouting;
-  const long savedStaff = currentStaff;
-  countingOff = true;
+  const long savedStaff = currentStaff_;
+  countingOff_ = true;
 
   // Every counted note-on gets its note-off.
   for (int slot = 0; slot < countSlots_; ++slot) {
-    if (perStaff) currentStaff = slot;
+    if (perStaff) currentStaff_ = slot;
     for (int channel = 0; channel < 16; ++channel) {
       if (!Counted(channel)) continue;
       for (int note = 2; note <= 127; ++note) {
@@ -1013,7 +1093,7 @@ void MidiOutput::AllNoteOff() {
 
   // The file notes that went to their own channels, and the file's pedals.
   for (std::size_t side = 0; side < 2; ++side) {
-    const midi::MidiHandle handle = side == 1 ? staffOut(0) : outFA;
+    const midi::MidiHandle handle = side == 1 ? staffOut_(0) : outFA_;
     for (long channel = 0; channel < 16; ++channel) {
       for (long note = 0; note < 128; ++note) {
         auto& count = fileNoteCounts_[(side * 16 + static_cast<std::size_t>(channel)) * 128 + static_cast<std::size_t>(note)];
@@ -1025,8 +1105,8 @@ void MidiOutput::AllNoteOff() {
   for (const HeldPedal& p : pedals) SendFileMessage(p.handle, p.status, p.controller, 0);
   filePedalsDown_.clear();
 
-  countingOff = false;
-  currentStaff = savedStaff;
+  countingOff_ = false;
+  currentStaff_ = savedStaff;
 
   // Every note ever switched on is released once more after a pause, for
   // synthesizers that missed a note-off. One pause for the whole batch: a
@@ -1052,12 +1132,12 @@ void MidiOutput::AllNoteOff() {
   slowNoteOffs_ = std::move(batch);
   slowWaiting_ = true;
   const unsigned generation = ++slowGeneration_;
-  if (later) {
-    later(kSlowNoteOffPause, [this, generation] {
+  if (later_) {
+    later_(kSlowNoteOffPause, [this, generation] {
       if (generation == slowGeneration_) FinishSlowNoteOffs();
     });
   } else {
-    pause(kSlowNoteOffPause);
+    pause_(kSlowNoteOffPause);
     FinishSlowNoteOffs();
   }
 }
@@ -1065,18 +1145,18 @@ void MidiOutput::AllNoteOff() {
 void MidiOutput::FinishSlowNoteOffs() {
   if (!slowWaiting_) return;
   slowWaiting_ = false;
-  const long savedStaff = currentStaff;
-  countingOff = true;
+  const long savedStaff = currentStaff_;
+  countingOff_ = true;
   for (const SlowNoteOff& off : slowNoteOffs_) {
     // Struck again since the silencing: that note sounds on purpose now.
     if (noteOnFlag(off.slot, off.channel, off.note)) continue;
-    if (!app_.twoSynthRouting) currentStaff = off.slot;
+    if (!app_.twoSynthRouting) currentStaff_ = off.slot;
     long s = midi::noteOff(off.channel), n = off.note, z = 0;
     EnvoyerMidi(s, n, z);
   }
   slowNoteOffs_.clear();
-  countingOff = false;
-  currentStaff = savedStaff;
+  countingOff_ = false;
+  currentStaff_ = savedStaff;
   ReleasePedals();
   // What waited may silence again (a new batch): take the list first.
   auto waiting = std::move(afterSlow_);
@@ -1097,8 +1177,8 @@ void MidiOutput::AfterSlowNoteOffs(std::function<void()> action) {
 
 void MidiOutput::ReleasePedals() {
   const bool perStaff = !app_.twoSynthRouting;
-  const long savedStaff = currentStaff;
-  countingOff = true;
+  const long savedStaff = currentStaff_;
+  countingOff_ = true;
   // Pedals: released on channel 1 of the pedal staff's device, and on the
   // pedal target too when that is another channel, so that no pedal stays
   // down whichever channel pressed it.
@@ -1116,16 +1196,16 @@ void MidiOutput::ReleasePedals() {
   const struct {
     bool down;
     long controller;
-  } pedals[] = {{sustainDown, kSustain}, {sostenutoDown, kSostenuto}, {softDown, kSoft}};
+  } pedals[] = {{sustainDown_, kSustain}, {sostenutoDown_, kSostenuto}, {softDown_, kSoft}};
   for (const auto& pedal : pedals) {
     if (!pedal.down) continue;
-    if (perStaff) currentStaff = app_.pedalStaff;
+    if (perStaff) currentStaff_ = app_.pedalStaff;
     long s = midi::controlChange(0), c = pedal.controller, z = 0;
     EnvoyerMidi(s, c, z);
     if (targetStatus != midi::controlChange(0)) EnvoyerPedale(pedal.controller, 0);
   }
-  countingOff = false;
-  currentStaff = savedStaff;
+  countingOff_ = false;
+  currentStaff_ = savedStaff;
 }
 
 // ---------------------------------------------------------------------------
@@ -1183,12 +1263,12 @@ void MidiOutput::JournalDeviceLines() {
   sentLogWrapped_ = false;
   journalHeader_ = 0;
   char line[128];
-  int n = std::snprintf(line, sizeof line, "Descripteur FA = %lld", static_cast<long long>(outFA));
+  int n = std::snprintf(line, sizeof line, "Descripteur FA = %lld", static_cast<long long>(outFA_));
   AppendJournal(line, static_cast<std::size_t>(n));
   const long last = std::min<long>(song_.staffCount, synth::kLastSlot);
   for (long i = 0; i <= last; ++i) {
     n = std::snprintf(line, sizeof line, "N_MultiPiste = %ld  DescripteurFM() =  %lld", i,
-                      static_cast<long long>(staffOut(i)));
+                      static_cast<long long>(staffOut_(i)));
     AppendJournal(line, static_cast<std::size_t>(n));
   }
   journalHeader_ = sentLogIndex_;

@@ -128,10 +128,6 @@ void Scheduler::advanceTempoCursor() {
   if (inTempoEditor() && hooks.avancerCurseurRit) hooks.avancerCurseurRit();
 }
 
-void Scheduler::sendControl(long status, long data1, long data2) {
-  midi_.EnvoyerMidi(status, data1, data2);
-}
-
 void Scheduler::sendPedalController(long controller, long value) {
   midi_.EnvoyerPedale(controller, value);
 }
@@ -467,11 +463,7 @@ bool Scheduler::firePedalsDue() {
   const long elapsed = elapsedMs(pedalTicks_, pedalCarryMs_);
   const char letter = pendingPedalLetter_.empty() ? 0 : pendingPedalLetter_[0];
   const long controller = controllerOfLetter(letter);
-  auto pedalDown = [&] {
-    return controller == midi::kSustainPedal     ? out.sustainDown
-           : controller == midi::kSostenutoPedal ? out.sostenutoDown
-                                                 : out.softDown;
-  };
+  auto pedalDown = [&] { return out.pedalDown(controller); };
   const bool handHeld = hooks.handPedalHeld && hooks.handPedalHeld();
   // An imported song's pedal line carries the controller value in its
   // velocity: the value is that of the line whose action is played (the
@@ -569,9 +561,7 @@ void Scheduler::sendSubEntry() {
     const auto& map = ownSong() ? song.velocityMapFM : song.velocityMapFA;
     velocity = std::min<long>(map[static_cast<std::size_t>(index)], 127);
   }
-  long status = subEntryStatus_;
-  out.currentStaff = song::slotOfStaff(song_, staffOf(e));
-  out.EnvoyerMidi(status, note, velocity);
+  out.sendToStaff(song::slotOfStaff(song_, staffOf(e)), subEntryStatus_, note, velocity);
   subEntryArmed_ = false;
   ++subIndex_;
   if (subIndex_ > kMaxSubEntries || subListLines_[static_cast<std::size_t>(subIndex_)] < 0) subIndex_ = -1;
@@ -608,10 +598,7 @@ void Scheduler::runScreenPattern() {
 
 void Scheduler::preloadScaleStep() {
   auto& out = midi_;
-  if (preloadScaleIndex_ >= 1) {
-    long st = midi::kNoteOff, n = kPreloadScale[preloadScaleIndex_ - 1], v = 64;
-    out.EnvoyerMidi(st, n, v);
-  }
+  if (preloadScaleIndex_ >= 1) out.releaseNote(0, kPreloadScale[preloadScaleIndex_ - 1], 64);
   if (preloadScaleIndex_ >= kPreloadScaleLength) {
     // The scale is over: back to the performance screen.
     preloadScaleIndex_ = 0;
@@ -623,8 +610,7 @@ void Scheduler::preloadScaleStep() {
     display_.focusOnPlay();
     return;
   }
-  long st = midi::kNoteOn, n = kPreloadScale[preloadScaleIndex_], v = 59 - preloadScaleIndex_;
-  out.EnvoyerMidi(st, n, v);
+  out.playNote(0, kPreloadScale[preloadScaleIndex_], 59 - preloadScaleIndex_);
   ++preloadScaleIndex_;
   nextDelayMs_ = preloadScaleIndex_ == 1 ? 53 : preloadScaleIndex_ == 2 ? 17 : 36;
   clearCounters(stepLateMs_);
@@ -634,19 +620,15 @@ void Scheduler::preloadScaleStep() {
 void Scheduler::latencyTestNote() {
   const bool melodyFirst = settings_.synthLatencyMs < 0;
   const long note = latencyTestAlternate_ ? (melodyFirst ? 62 : 66) : (melodyFirst ? 60 : 64);
-  long status = midi::noteOn(melodyFirst ? 0 : 1);
-  long n = note, v = 60;
-  midi_.EnvoyerMidi(status, n, v);
+  midi_.playNote(melodyFirst ? 0 : 1, note, 60);
   screen_.screenState = state::screen::kLatencyNoteOff;
   timer_.setPeriodMs(kLatencyTestHoldMs);
 }
 
 void Scheduler::latencyTestEnd() {
   auto& out = midi_;
-  long s1 = midi::noteOff(0), n1 = latencyTestAlternate_ ? 62 : 60, v1 = 63;
-  long s2 = midi::noteOff(1), n2 = latencyTestAlternate_ ? 66 : 64, v2 = 63;
-  out.EnvoyerMidi(s1, n1, v1);
-  out.EnvoyerMidi(s2, n2, v2);
+  out.releaseNote(0, latencyTestAlternate_ ? 62 : 60, 63);
+  out.releaseNote(1, latencyTestAlternate_ ? 66 : 64, 63);
   latencyTestAlternate_ = !latencyTestAlternate_;
   timer_.setEnabled(false);
   screen_.screenState = screen_.savedScreenState;
@@ -655,14 +637,16 @@ void Scheduler::latencyTestEnd() {
 void Scheduler::repeatedNoteStep() {
   const int slider = display_.testSlider();
   repeatTestOn_ = !repeatTestOn_;
-  long status = repeatTestOn_ ? midi::kNoteOn : midi::kNoteOff, note = kRepeatTestNote, velocity = kRepeatTestVelocity;
-  midi_.EnvoyerMidi(status, note, velocity);
+  if (repeatTestOn_) {
+    midi_.playNote(0, kRepeatTestNote, kRepeatTestVelocity);
+  } else {
+    midi_.releaseNote(0, kRepeatTestNote, kRepeatTestVelocity);
+  }
   timer_.setPeriodMs(repeatTestOn_ ? std::max(1, kRepeatTestCycleMs - slider) : std::max(1, slider));
 }
 
 void Scheduler::startRepeatTest(int silenceMs) {
-  long status = midi::kNoteOn, note = kRepeatTestNote, velocity = kRepeatTestVelocity;
-  midi_.EnvoyerMidi(status, note, velocity);
+  midi_.playNote(0, kRepeatTestNote, kRepeatTestVelocity);
   // Every tick is the next phase: no wait of a song line is counted, and no
   // pedal action of the line before the cursor is fired.
   nextDelayMs_ = 0;
@@ -678,8 +662,7 @@ void Scheduler::stopRepeatTest() {
   timer_.setPeriodMs(kPeriodMs);
   timer_.setEnabled(false);
   repeatTestOn_ = false;
-  long status = midi::kNoteOff, note = kRepeatTestNote, velocity = kRepeatTestVelocity;
-  midi_.EnvoyerMidi(status, note, velocity);
+  midi_.releaseNote(0, kRepeatTestNote, kRepeatTestVelocity);
 }
 
 void Scheduler::pedalTestStep() {
@@ -687,7 +670,7 @@ void Scheduler::pedalTestStep() {
   // for the slider's time, one that is up goes down for the rest of the
   // cycle (at least one period each).
   const int slider = display_.testSlider();
-  const bool press = !midi_.sustainDown;
+  const bool press = !midi_.pedalDown(midi::kSustainPedal);
   sendPedalController(midi::kSustainPedal, press ? midi::kPedalDown : midi::kPedalUp);
   if (!press) display_.sustainIndicatorOff();
   timer_.setPeriodMs(press ? std::max(1, kPedalTestCycleMs - slider) : std::max(1, slider));
@@ -714,7 +697,7 @@ void Scheduler::JouerEtape() {
     return;
   }
   stepRunning_ = true;
-  midi_.holdDisplays = true;
+  midi_.holdDisplays();
   playStep();
   // Entries of a list the step started that are due with it (the notes of
   // a chord shifted by no latency at all) leave with the step's own notes,
@@ -791,20 +774,20 @@ Scheduler::Flow Scheduler::runAction() {
   switch (step_) {
     case Step::ReferenceTone:
       out.AllNoteOff();
-      if (out.noteStatus == midi::kNoteOn) out.EmettreMidi();
-      out.noteStatus = out.noteStatus == midi::kNoteOn ? midi::kNoteOff : midi::kNoteOn;
+      if (noteStatus_ == midi::kNoteOn) out.EmettreMidi(noteStatus_);
+      noteStatus_ = noteStatus_ == midi::kNoteOn ? midi::kNoteOff : midi::kNoteOn;
       nextDelayMs_ = kListeningPhaseMs;
       return Flow::EndStep;
     case Step::Listening: {
       out.AllNoteOff();
-      if (out.noteStatus == midi::kNoteOn) out.EmettreMidi();
+      if (noteStatus_ == midi::kNoteOn) out.EmettreMidi(noteStatus_);
       ++npnPhase_;
       if (npnPhase_ > 2 * npnRepeats_) {
         npnPhase_ = 1;
         long next = cur + 1;
         while (next <= song.eventCount && !song::isMelodyOn(lineOf(song, next).kind.code())) ++next;
         song.currentLine = next;
-        out.noteStatus = midi::kNoteOn;
+        noteStatus_ = midi::kNoteOn;
         if (next > song.eventCount) {
           PourLeModule();
           screen_.screenState = state::screen::kNoteList;
@@ -813,7 +796,7 @@ Scheduler::Flow Scheduler::runAction() {
         }
         if (hooks.fmSuivantNpn) hooks.fmSuivantNpn();
       } else {
-        out.noteStatus = out.noteStatus == midi::kNoteOn ? midi::kNoteOff : midi::kNoteOn;
+        noteStatus_ = noteStatus_ == midi::kNoteOn ? midi::kNoteOff : midi::kNoteOn;
       }
       nextDelayMs_ = kListeningPhaseMs;
       return Flow::EndStep;
@@ -829,10 +812,10 @@ Scheduler::Flow Scheduler::runAction() {
         const long staff = staffOf(line);
         const int side = routing_.staffSide(staff);
         if ((side == synth::kSideLeft || side == synth::kSideRight) && routing_.staffLatencyMs(staff) == 0) {
-          out.EmettreMidi();
+          out.EmettreMidi(noteStatus_);
         }
       } else {
-        out.EmettreMidi();
+        out.EmettreMidi(noteStatus_);
       }
       nextDelayMs_ = line.delayMs;
       startSubList(cur);
@@ -887,8 +870,8 @@ Scheduler::Flow Scheduler::runAction() {
       if (longMarkOnLine_) {
         long status = 0;
         if (lineVerdict(cur, status) == Verdict::Bonne) {
-          out.noteStatus = status;
-          out.EmettreMidi();
+          noteStatus_ = status;
+          out.EmettreMidi(noteStatus_);
         }
       }
       longMarkOnLine_ = false;
@@ -907,9 +890,12 @@ Scheduler::Flow Scheduler::runAction() {
     case Step::ImportedPedalPress:
     case Step::ImportedPedalRelease: {
       const long controller = controllerOfPedalNumber(line.note);
-      if (step_ == Step::ImportedPedalRelease && perStaff()) out.currentStaff = song::slotOfStaff(song_, staffOf(line));
-      if (controller != 0 && !(controller == midi::kSoftPedal && out.trillSoftDown)) {
-        sendControl(midi::kControlChange, controller, line.velocity);
+      // A release goes to the device of its staff, a press to that of the
+      // staff last played.
+      if (step_ == Step::ImportedPedalRelease && perStaff()) {
+        out.filePedalToStaff(song::slotOfStaff(song_, staffOf(line)), controller, line.velocity);
+      } else {
+        out.filePedal(controller, line.velocity);
       }
       nextDelayMs_ = line.delayMs;
       setStep(Step::Silent);
@@ -1017,7 +1003,7 @@ Scheduler::Flow Scheduler::commonPart() {
   }
   long status = 0;
   verdict = lineVerdict(cur, status);
-  if (verdict == Verdict::Bonne) out.noteStatus = status;
+  if (verdict == Verdict::Bonne) noteStatus_ = status;
   if (song::isSectionMarker(kind) && cur > 1) {
     verdict = Verdict::Bonne;  // sending it moves the section counter on
     if (cur == song.sectionStartOr0(2) && !e.extras().subEventLines.empty()) {
@@ -1074,7 +1060,7 @@ void Scheduler::PourLeModule() {
   // when nobody answers the pedal press below.
   timer_.setEnabled(false);
   if (pedalTestDown_) {
-    if (midi_.sustainDown) sendPedalController(midi::kSustainPedal, midi::kPedalUp);
+    if (midi_.pedalDown(midi::kSustainPedal)) sendPedalController(midi::kSustainPedal, midi::kPedalUp);
     display_.sustainIndicatorOff();
     pedalTestDown_ = false;
   }
@@ -1183,6 +1169,8 @@ void Scheduler::halt(bool audioStopped) {
 }
 
 void Scheduler::startListening(bool melodyAhead) {
+  // Listening starts with the line silent: its first step sends no note.
+  noteStatus_ = midi::kNoteOff;
   npnPhase_ = melodyAhead ? 0 : 2 * npnRepeats_;
   setStep(Step::Listening);
   nextDelayMs_ = 0;
@@ -1191,7 +1179,7 @@ void Scheduler::startListening(bool melodyAhead) {
 }
 
 void Scheduler::soundReferenceTone() {
-  midi_.noteStatus = midi::kNoteOn;
+  noteStatus_ = midi::kNoteOn;
   setStep(Step::ReferenceTone);
   nextDelayMs_ = 0;
   clearCounters(0);
@@ -1220,12 +1208,9 @@ void Scheduler::pauseAtLong() {
 
 void Scheduler::resumeFromPause() {
   // The label returns to rest after the notes of the step that resumes.
-  midi_.holdDisplays = true;
+  midi_.holdDisplays();
   clearLong();
-  auto& out = midi_;
-  out.soundingChannel1.fill(0);
-  out.soundingChannel2.fill(0);
-  out.soundingAccomp.fill(0);
+  midi_.clearSounding();
   longPause_ = LongPause::None;
   nextDelayMs_ = 0;
   setStep(Step::Silent);

@@ -30,6 +30,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/midi/MidiStatus.h"
 #include "playback/PlaybackDisplay.h"
 #include "playback/WindowTimers.h"
 
@@ -363,7 +364,6 @@ class Scheduler {
   // The step itself; JouerEtape runs it with the displays held back.
   void playStep();
   void sendPedalController(long controller, long value);
-  void sendControl(long status, long data1, long data2);
   bool latencyCompensation() const;
   bool perStaff() const;
   bool ownSong() const;
@@ -415,6 +415,10 @@ class Scheduler {
 
   // --- Step state -------------------------------------------------------
   Step step_ = Step::Silent;
+  // The status the line to send goes with (note on or off, in
+  // per-staff routing with the staff's channel), as the line's verdict
+  // gives it; the reference tone and the listening toggle it on and off.
+  long noteStatus_ = midi::kNoteOn;
   // A fermata placed by the musician (F7) starts at the next line.
   bool userBipedalPending_ = false;
   bool userAutoskipPending_ = false;

@@ -34,16 +34,16 @@ void connectSlowNoteOffTimer(MidiOutput& midi, timer::OneShotTimer& timer) {
     *pending = nullptr;
     if (then) then();
   });
-  midi.later = [&timer, pending](std::chrono::microseconds delay, std::function<void()> then) {
+  midi.setLater([&timer, pending](std::chrono::microseconds delay, std::function<void()> then) {
     *pending = std::move(then);
     timer.start(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(delay).count()));
-  };
+  });
 }
 
 void disconnectSlowNoteOffTimer(MidiOutput& midi, timer::OneShotTimer& timer) {
   timer.stop();
   midi.FinishSlowNoteOffs();
-  midi.later = nullptr;
+  midi.setLater(nullptr);
   timer.setExpiryHandler(nullptr);
 }
 

@@ -57,7 +57,7 @@ class SustainPedalRig : public KeysRig {
     }
     return out;
   }
-  bool pedalDown() { return session.midi().sustainDown; }
+  bool pedalDown() { return session.midi().pedalDown(midi::kSustainPedal); }
   std::string marks(long line) const { return session.song.at(line).extras().pedalMarks; }
   long body() const { return adapt::pedal::bodyStart(session.song); }
 

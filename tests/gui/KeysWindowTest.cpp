@@ -36,7 +36,7 @@ class KeysWindow : public ::testing::Test, protected WindowRig<audio::NullWavePl
     };
     window.attach(session);
     auto& midi = session.midi();
-    midi.pause = [](std::chrono::microseconds) {};
+    midi.setPause([](std::chrono::microseconds) {});
     timer.setTickHandler([this](int extra) {
       devices.setNowMs(timer.nowMs());
       session.scheduler().tick(extra);

@@ -82,11 +82,11 @@ TEST_F(PedalWindow, TheDescentPanelRunsItsTestAndLiftsThePedalWhenClosed) {
   EXPECT_TRUE(trial->isVisible());
   trial->click();
   EXPECT_TRUE(program.sustainPedal.testRunning());
-  EXPECT_TRUE(session.midi().sustainDown);
+  EXPECT_TRUE(session.midi().pedalDown(midi::kSustainPedal));
   screenshot("pedal-descent-panel.png");
   clock.advance(12000);
   qobject_cast<QPushButton*>(control("cmdTriTitre"))->click();
-  EXPECT_FALSE(session.midi().sustainDown);
+  EXPECT_FALSE(session.midi().pedalDown(midi::kSustainPedal));
   EXPECT_EQ(session.screen.screenState, app::screen::kPerformance);
 }
 
@@ -98,10 +98,10 @@ TEST_F(PedalWindow, AKeyHeldOnThePlayButtonWhilePlayingPressesThePedal) {
   ASSERT_TRUE(session.screen.isPlaying);
   clock.advance(900);
   QTest::keyPress(play, Qt::Key_J);
-  EXPECT_TRUE(session.midi().sustainDown);
+  EXPECT_TRUE(session.midi().pedalDown(midi::kSustainPedal));
   clock.advance(1500);
   QTest::keyRelease(play, Qt::Key_J);
-  EXPECT_FALSE(session.midi().sustainDown);
+  EXPECT_FALSE(session.midi().pedalDown(midi::kSustainPedal));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
   EXPECT_FALSE(session.screen.isPlaying);
   EXPECT_TRUE(session.song.songHasPedalMarks);

@@ -32,7 +32,7 @@ struct PrintRig : SessionRig<RecordingView> {
   PrintRig() : SessionRig({"Synth"}) {
     guiApplication();
     view.unscriptedAnswer = app::Answer::Ok;
-    session.midi().pause = [](std::chrono::microseconds) {};
+    session.midi().setPause([](std::chrono::microseconds) {});
     control::keys::registerKeyHandlers(session);
   }
   bool openDemo(const std::string& name) {

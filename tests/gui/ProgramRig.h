@@ -64,7 +64,7 @@ struct ProgramRig {
     loadFromSourceTree(program.window);
     session.app.deviceFA = 0;
     session.app.staffDevice[0] = 1;
-    session.midi().pause = [](std::chrono::microseconds) {};
+    session.midi().setPause([](std::chrono::microseconds) {});
     clock.setTickHandler([this](int extra) {
       devices.setNowMs(clock.nowMs());
       session.scheduler().tick(extra);

@@ -33,7 +33,7 @@ TEST_P(EmitTable, ChannelAndVelocityFollowLayoutModeAndKind) {
   f.devices.clearSent();
   f.addLine(row.kind, 60, 80);
 
-  f.out.EmettreMidi();
+  f.out.EmettreMidi(midi::kNoteOn);
 
   if (row.status == 0) {
     EXPECT_TRUE(f.sent().empty());
@@ -78,12 +78,11 @@ TEST(EmettreMidi, PlaceholderAndSilentLinesGoOutWithVelocityZero) {
   f.devices.clearSent();
 
   f.addLine("FA", 1, 80);
-  f.out.EmettreMidi();
+  f.out.EmettreMidi(midi::kNoteOn);
   f.addLine("FM", 64, 0);
-  f.out.EmettreMidi();
-  f.out.noteStatus = 128;
+  f.out.EmettreMidi(midi::kNoteOn);
   f.addLine("nFA", 1, 0);
-  f.out.EmettreMidi();  // the placeholder's note-off is never sent
+  f.out.EmettreMidi(128);  // the placeholder's note-off is never sent
 
   ASSERT_EQ(f.sent().size(), 2u);
   EXPECT_EQ(f.sent()[0].data1, 1);
@@ -98,13 +97,13 @@ TEST(EmettreMidi, TranspositionAndReferenceTone) {
   f.devices.clearSent();
   f.session.settings.transposition = -3;
   f.addLine("FA", 60);
-  f.out.EmettreMidi();
+  f.out.EmettreMidi(midi::kNoteOn);
 
   // While the transposition panel sounds its reference tone, the note is
   // the one chosen in the list (middle C for the value 0, index 7).
   f.view.index["lstListe"] = 7;
   f.session.scheduler().soundReferenceTone();
-  f.out.EmettreMidi();
+  f.out.EmettreMidi(midi::kNoteOn);
 
   ASSERT_EQ(f.sent().size(), 2u);
   EXPECT_EQ(f.sent()[0].data1, 57);
@@ -119,22 +118,22 @@ TEST(EmettreMidi, VelocityLimitsAndTrillAccent) {
   f.devices.clearSent();
 
   f.addLine("FM", 60, 120);  // 60 + 77 = 137: too loud, becomes 50
-  f.out.EmettreMidi();
+  f.out.EmettreMidi(midi::kNoteOn);
 
   f.session.settings.velocityOffset = -50;
   f.addLine("FM", 62, 40);  // 20 - 50: never below 0
-  f.out.EmettreMidi();
+  f.out.EmettreMidi(midi::kNoteOn);
 
   f.session.app.accentTrillsOn = true;
   auto& trill = f.addLine("FA", 64, 80);
   trill.editExtras().trillMark = "D";
   trill.editExtras().trillValue = 30;
-  f.out.EmettreMidi();  // 20 + 30
+  f.out.EmettreMidi(midi::kNoteOn);  // 20 + 30
 
   auto& silentTrill = f.addLine("FA", 65, 0);
   silentTrill.editExtras().trillMark = "A";
   silentTrill.editExtras().trillValue = 30;
-  f.out.EmettreMidi();  // a silent line stays silent
+  f.out.EmettreMidi(midi::kNoteOn);  // a silent line stays silent
 
   ASSERT_EQ(f.sent().size(), 4u);
   EXPECT_EQ(f.sent()[0].data2, 50);
@@ -151,12 +150,12 @@ TEST(EmettreMidi, TrillSoftPedalGoesToThePedalTargetAfterTheNote) {
   f.devices.clearSent();
 
   f.addLine("FA", 60).editExtras().softMark = "P";
-  f.out.EmettreMidi();
-  EXPECT_TRUE(f.out.trillSoftDown);
-  EXPECT_TRUE(f.out.softDown);
+  f.out.EmettreMidi(midi::kNoteOn);
+  EXPECT_TRUE(f.out.trillSoftDown());
+  EXPECT_TRUE(f.out.pedalDown(midi::kSoftPedal));
   f.addLine("FA", 62).editExtras().trillMark = "F";
-  f.out.EmettreMidi();
-  EXPECT_FALSE(f.out.trillSoftDown);
+  f.out.EmettreMidi(midi::kNoteOn);
+  EXPECT_FALSE(f.out.trillSoftDown());
 
   ASSERT_EQ(f.sent().size(), 4u);
   EXPECT_EQ(f.sent()[0].status, 145);
@@ -172,21 +171,21 @@ TEST(EmettreMidi, SectionMarkersAdvanceTheSectionAndSendNothing) {
   f.out.Ouverture();
   f.devices.clearSent();
   int refreshed = 0;
-  f.out.PointAJour = [&] { ++refreshed; };
+  f.out.setPointAJour([&] { ++refreshed; });
   auto& song = f.session.song;
   song.sectionCount = 3;
   song.currentSection = 1;
   song.shownSection = 1;
 
   f.addLine("FS", 0);
-  f.out.EmettreMidi();
+  f.out.EmettreMidi(midi::kNoteOn);
   EXPECT_EQ(song.currentSection, 2);
   EXPECT_EQ(song.shownSection, 1);
   EXPECT_EQ(refreshed, 0);
 
   f.addLine("FR", 0);
-  f.out.EmettreMidi();
-  f.out.EmettreMidi();  // already at the last section
+  f.out.EmettreMidi(midi::kNoteOn);
+  f.out.EmettreMidi(midi::kNoteOn);  // already at the last section
   EXPECT_EQ(song.currentSection, 3);
   EXPECT_EQ(song.shownSection, 3);
   EXPECT_EQ(refreshed, 2);
@@ -203,11 +202,10 @@ TEST(EmettreMidi, PerStaffRoutingUsesTheStaffSlotAndItsChannel) {
   f.out.Ouverture();
   f.devices.clearSent();
 
-  f.out.noteStatus = 143 + 5;  // the scheduler puts the staff's channel in the status
   f.addLine("FM", 60, 80, 7);
-  f.out.EmettreMidi();
+  f.out.EmettreMidi(143 + 5);  // the scheduler puts the staff's channel in the status
 
-  EXPECT_EQ(f.out.currentStaff, 2);
+  EXPECT_EQ(f.out.currentStaff(), 2);
   ASSERT_EQ(f.sent().size(), 1u);
   EXPECT_EQ(f.sent()[0].status, 148);
   EXPECT_EQ(f.sent()[0].data2, 20);  // per-staff notes use the accompaniment map

@@ -132,28 +132,28 @@ TEST(EnvoyerMidi, DroppedMessages) {
   EXPECT_EQ(f.sent()[0].status, 144);
   EXPECT_EQ(f.sent()[0].data1, 25);
   EXPECT_EQ(f.sent()[1].data1, 67);
-  EXPECT_TRUE(f.out.sustainDown);  // the indicator follows even when the pseudo-pedal drops it
+  EXPECT_TRUE(f.out.pedalDown(midi::kSustainPedal));  // the indicator follows even when the pseudo-pedal drops it
 }
 
 TEST(EnvoyerMidi, PedalIndicators) {
   MidiFixture f;
   f.out.Ouverture();
   f.send(176, 64, 100);
-  EXPECT_TRUE(f.out.sustainDown);
+  EXPECT_TRUE(f.out.pedalDown(midi::kSustainPedal));
   EXPECT_EQ(f.view.backColor["lblArriere"], app::rgb(255, 255, 0));
   f.send(176, 64, 63);
-  EXPECT_FALSE(f.out.sustainDown);
+  EXPECT_FALSE(f.out.pedalDown(midi::kSustainPedal));
   EXPECT_EQ(f.view.backColor["lblArriere"], app::kColorWindowBackground);
   f.send(177, 66, 127);
-  EXPECT_TRUE(f.out.sostenutoDown);
+  EXPECT_TRUE(f.out.pedalDown(midi::kSostenutoPedal));
   EXPECT_EQ(f.view.backColor["lblAvant"], app::rgb(0, 255, 255));
   f.send(176, 67, 64);
-  EXPECT_TRUE(f.out.softDown);
+  EXPECT_TRUE(f.out.pedalDown(midi::kSoftPedal));
   f.send(176, 67, 0);
-  EXPECT_FALSE(f.out.softDown);
+  EXPECT_FALSE(f.out.pedalDown(midi::kSoftPedal));
   EXPECT_EQ(f.view.backColor["lblAvant"], app::kColorWindowBackground);
   f.send(144, 64, 100);  // a note 64 is not a sustain pedal
-  EXPECT_FALSE(f.out.sustainDown);
+  EXPECT_FALSE(f.out.pedalDown(midi::kSustainPedal));
 }
 
 TEST(EnvoyerMidi, NotReadyDeviceIsRetriedUntilItAccepts) {
@@ -167,7 +167,7 @@ TEST(EnvoyerMidi, NotReadyDeviceIsRetriedUntilItAccepts) {
 
   EXPECT_EQ(f.devices.sendAttempts() - before, 6);
   ASSERT_EQ(f.sent().size(), 1u);
-  EXPECT_EQ(f.out.lastResult, 0);
+  EXPECT_EQ(f.out.lastResult(), 0);
   EXPECT_EQ(f.pauses, 5);
   EXPECT_EQ(f.paused, 5 * playback::MidiOutput::kNotReadyPause);
 }
@@ -181,7 +181,7 @@ TEST(EnvoyerMidi, DeviceNeverReadyGivesUpAfterTwelveSendsThenStopsWaiting) {
 
   f.send(144, 60, 90);
   EXPECT_EQ(f.devices.sendAttempts() - before, 12);
-  EXPECT_EQ(f.out.lastResult, 67);
+  EXPECT_EQ(f.out.lastResult(), 67);
   EXPECT_EQ(f.pauses, 11);
   EXPECT_LT(f.paused, microseconds(100000));
 
@@ -239,8 +239,7 @@ TEST(EnvoyerMidi, CountsNoteOnsPerChannelOrPerStaff) {
   MidiFixture s;
   s.perStaff({0, 1}, {1, 3});
   s.out.Ouverture();
-  s.out.currentStaff = 2;
-  s.send(146, 60, 90);
+  s.out.sendToStaff(2, 146, 60, 90);
   EXPECT_EQ(s.out.noteOnCount(2, 2, 60), 1);
   EXPECT_EQ(s.out.noteOnCount(1, 2, 60), 0);
 }
@@ -253,18 +252,18 @@ TEST(EnvoyerMidi, SoundingNoteLists) {
   f.addLine("FM", 60);
   f.send(144, 60, 90);
   f.send(145, 67, 90);
-  EXPECT_EQ(f.out.soundingChannel1[60], 2);
-  EXPECT_EQ(f.out.soundingAccomp[60], 1);
-  EXPECT_EQ(f.out.soundingChannel2[67], 1);
+  EXPECT_EQ(f.out.soundingChannel1()[60], 2);
+  EXPECT_EQ(f.out.soundingAccomp()[60], 1);
+  EXPECT_EQ(f.out.soundingChannel2()[67], 1);
 
   f.addLine("nFA", 60);
   f.send(128, 60, 0);
   f.send(128, 60, 0);
   f.send(128, 60, 0);  // never below 0
   f.send(129, 67, 0);
-  EXPECT_EQ(f.out.soundingChannel1[60], 0);
-  EXPECT_EQ(f.out.soundingAccomp[60], 0);
-  EXPECT_EQ(f.out.soundingChannel2[67], 0);
+  EXPECT_EQ(f.out.soundingChannel1()[60], 0);
+  EXPECT_EQ(f.out.soundingAccomp()[60], 0);
+  EXPECT_EQ(f.out.soundingChannel2()[67], 0);
 }
 
 TEST(EnvoyerMidi, JournalLinesAndWrap) {
@@ -405,7 +404,7 @@ TEST(EnvoyerMidi, RetryRuleByDeviceAnswer) {
     app::Session session{app::Platform{devices, timer, wave, view}};
     auto& out = session.midi();
     std::chrono::microseconds paused{0};
-    out.pause = [&](std::chrono::microseconds d) { paused += d; };
+    out.setPause([&](std::chrono::microseconds d) { paused += d; });
     out.Ouverture();
     devices.attempts = 0;
     devices.script = row.script;
@@ -416,7 +415,7 @@ TEST(EnvoyerMidi, RetryRuleByDeviceAnswer) {
     SCOPED_TRACE(row.script.size());
     EXPECT_EQ(devices.attempts, row.attempts);
     EXPECT_EQ(paused, row.paused);
-    EXPECT_EQ(out.lastResult, row.result);
+    EXPECT_EQ(out.lastResult(), row.result);
     EXPECT_EQ(out.noteOnCount(0, 0, 60), row.result == 0 ? 1 : 0);
   }
 }

@@ -30,10 +30,10 @@ struct MidiFixture {
 
   MidiFixture() {
     view.unscriptedAnswer = app::Answer::Ok;
-    out.pause = [this](std::chrono::microseconds d) {
+    out.setPause([this](std::chrono::microseconds d) {
       paused += d;
       ++pauses;
-    };
+    });
     session.setTimeOfDay(timeOfDay);
     // Distinct maps, so that each velocity formula gives its own figure:
     // melody halves, accompaniment quarters.

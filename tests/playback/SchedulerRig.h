@@ -35,7 +35,7 @@ class SchedulerRig {
     session.setTimeOfDay(timeOfDay);
     view.clockMs = [this] { return clock.nowMs(); };
     auto& midi = session.midi();
-    midi.pause = [](std::chrono::microseconds) {};
+    midi.setPause([](std::chrono::microseconds) {});
     // Every message is stamped with the virtual time of the tick that sent it.
     clock.setTickHandler([this](int extra) {
       devices.setNowMs(clock.nowMs());

@@ -171,7 +171,7 @@ TEST(Scheduler, AStepShowsItsPositionOnlyAfterItsNotesLeft) {
     });
   };
   long chordAtPhrase = -1;
-  rig.session.midi().PointAJour = [&] { chordAtPhrase = chordSent(); };
+  rig.session.midi().setPointAJour([&] { chordAtPhrase = chordSent(); });
   rig.start();
   rig.view.clockMs = [&] { return static_cast<long>(chordSent()); };
   rig.advance(400);
@@ -699,7 +699,7 @@ TEST(SchedulerImported, PedalLinesPressAndReleaseWithTheirValue) {
   EXPECT_EQ(cc[1].data2, 0);
   // The release is not undone by the value of the note after it.
   for (std::size_t i = 2; i < cc.size(); ++i) EXPECT_EQ(cc[i].data2, 0) << i << " at " << cc[i].timeMs;
-  EXPECT_FALSE(rig.session.midi().sustainDown);
+  EXPECT_FALSE(rig.session.midi().pedalDown(midi::kSustainPedal));
 }
 
 }  // namespace

@@ -73,12 +73,12 @@ TEST(Stop, SustainDownAfterAScheduledPressIsReleased) {
   rig.line(first).editExtras().pedalAction = "a;0";
   rig.start();
   rig.advance(50);
-  ASSERT_TRUE(rig.session.midi().sustainDown);
+  ASSERT_TRUE(rig.session.midi().pedalDown(midi::kSustainPedal));
   app::Interrompre(rig.session);
   const auto cc = rig.controllers(64);
   ASSERT_GE(cc.size(), 2u);
   EXPECT_EQ(cc.back().data2, 0);
-  EXPECT_FALSE(rig.session.midi().sustainDown);
+  EXPECT_FALSE(rig.session.midi().pedalDown(midi::kSustainPedal));
 }
 
 TEST(Stop, NoSustainReleaseAfterTheScheduledRelease) {
@@ -100,13 +100,13 @@ TEST(Stop, SoftPedalIsReleasedInAnyCase) {
   rig.setSong({{"FA", 60, 64, 1000}, {"nFA", 60, 0, 100}});
   rig.start();
   rig.session.midi().EnvoyerPedale(67, 127);
-  ASSERT_TRUE(rig.session.midi().softDown);
+  ASSERT_TRUE(rig.session.midi().pedalDown(midi::kSoftPedal));
   rig.session.song.songHasPedalMarks = false;
   app::Interrompre(rig.session);
   const auto cc = rig.controllers(67);
   ASSERT_GE(cc.size(), 2u);
   EXPECT_EQ(cc.back().data2, 0);
-  EXPECT_FALSE(rig.session.midi().softDown);
+  EXPECT_FALSE(rig.session.midi().pedalDown(midi::kSoftPedal));
 }
 
 // The pause before the slow note-offs of a stop is either a sleep (the
@@ -143,7 +143,7 @@ TEST(Stop, SlowNoteOffsOnATimerLeaveAsAfterASleepWithoutHoldingTheStop) {
   // and the pedal releases wait, the devices stay open for them.
   const std::size_t atReturn = rig.devices.sent().size() - start;
   EXPECT_EQ(atReturn, 2u);  // the note-offs of 64 and 67, still sounding
-  EXPECT_TRUE(rig.session.midi().sustainDown);
+  EXPECT_TRUE(rig.session.midi().pedalDown(midi::kSustainPedal));
   EXPECT_EQ(rig.devices.openCount(0), 1);
   EXPECT_FALSE(rig.clock.enabled());
   rig.devices.setNowMs(rig.clock.nowMs());
@@ -159,8 +159,8 @@ TEST(Stop, SlowNoteOffsOnATimerLeaveAsAfterASleepWithoutHoldingTheStop) {
     EXPECT_EQ(got[i].data1, expected[i].data1) << i;
     EXPECT_EQ(got[i].data2, expected[i].data2) << i;
   }
-  EXPECT_FALSE(rig.session.midi().sustainDown);
-  EXPECT_FALSE(rig.session.midi().softDown);
+  EXPECT_FALSE(rig.session.midi().pedalDown(midi::kSustainPedal));
+  EXPECT_FALSE(rig.session.midi().pedalDown(midi::kSoftPedal));
   EXPECT_EQ(rig.devices.openCount(0), 0);
   EXPECT_EQ(rig.devices.openCount(1), 0);
   EXPECT_EQ(rig.session.midi().sentLogIndex(), 0);

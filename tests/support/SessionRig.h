@@ -34,7 +34,7 @@ class SessionRig {
     session.app.deviceFA = 0;
     session.app.staffDevice[0] = 1;
     auto& midi = session.midi();
-    midi.pause = [](std::chrono::microseconds) {};
+    midi.setPause([](std::chrono::microseconds) {});
     clock.setTickHandler([this](int extra) {
       devices.setNowMs(clock.nowMs());
       session.scheduler().tick(extra);

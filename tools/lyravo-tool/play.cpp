@@ -330,7 +330,7 @@ class Player {
     // The journal names the device, or in per-staff routing the routing slot.
     devices_.also = [this, &session](int device, std::uint32_t packed) {
       labels_.push_back(session.app.twoSynthRouting ? (device == 0 ? "FA" : "FM")
-                                                    : std::to_string(session.midi().currentStaff));
+                                                    : std::to_string(session.midi().currentStaff()));
       if (recorderHandle_ != 0) recorder_.send(recorderHandle_, packed);
     };
     session.app.deviceFA = 0;

@@ -375,7 +375,7 @@ void Adaptations::mnuPedSoft() {
     v.setChecked("mnuPedSoft", false);
     // A pedal held down by the setting is lifted with it.
     auto& midi = s.midi();
-    if (s.screen.isPlaying && midi.softDown && !midi.trillSoftDown) midi.EnvoyerPedale(midi::kSoftPedal, midi::kPedalUp);
+    if (s.screen.isPlaying && !midi.trillSoftDown()) midi.releasePedal(midi::kSoftPedal);
     return;
   }
   if (v.messageBox(s.messages(kMsgSoftPedalWear), s.messages(kMsgSoftPedalWearTitle), Buttons::YesNoCancel) !=

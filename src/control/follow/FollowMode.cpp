@@ -224,8 +224,7 @@ void FollowPlay::send(const playback::follow::SentMessage& m) {
   auto& out = s_.midi();
   const long place = song.currentLine;
   song.currentLine = line;
-  out.noteStatus = on ? midi::noteOn(channel) : midi::noteOff(channel);
-  out.EmettreMidi();
+  out.EmettreMidi(on ? midi::noteOn(channel) : midi::noteOff(channel));
   song.currentLine = place;
   if (on) {
     onLine_[key] = line;
@@ -245,7 +244,7 @@ void FollowPlay::showPlace() {
     song.currentLine = line;
     if (song::isMeasureStart(kind)) s_.scheduler().measureReached(line);
     // Sending a section marker moves the section counter on, as a step does.
-    if (song::isSectionMarker(kind) && line > 1) out.EmettreMidi();
+    if (song::isSectionMarker(kind) && line > 1) out.passSectionMarker();
     syllablePassed = syllablePassed || kind == song::EventKind::Lyric;
   }
   placeLine_ = line - 1;

@@ -64,7 +64,7 @@ KeyboardDisplay::KeyboardDisplay(app::Session& session) : s_(session) {
   k.paintKey = [this](int keyboard, int key, unsigned rgb) { lights_.paint(keyboard, key, rgb); };
   s_.loadHooks.AfficherClaviers = [this](app::Session&) { AfficherClaviers(); };
   // A start of play forgets the strike times (quick repeats show in blue).
-  s_.keyHooks.resetKeyboardStates = [this] { s_.midi().keyStrikeTime = {}; };
+  s_.keyHooks.resetKeyboardStates = [this] { s_.midi().clearKeyStrikes(); };
   // The stop puts every key out.
   s_.scheduler().hooks.resetKeyboards = [this] { lights_.reset(); };
 
@@ -167,8 +167,7 @@ void KeyboardDisplay::clickKey(int keyboard, long key) {
   // follows: the note sounds until Ctrl is released or Shift pressed again,
   // which silence everything.
   const int channel = (keyboard - 1) + (s.settings.organMode ? 2 : 0);
-  long status = midi::noteOn(channel), n = note, velocity = kClickVelocity;
-  midi.EnvoyerMidi(status, n, velocity);
+  midi.playNote(channel, note, kClickVelocity);
 }
 
 }  // namespace lyravo::control::keyboard

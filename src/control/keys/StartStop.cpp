@@ -115,9 +115,7 @@ void trillSoftPedal(app::Session& s) {
     if (mark.empty()) continue;
     // A trill's last note still sounds with the pedal, which it then lifts.
     if (mark == "D" || mark == "A" || line == song.currentLine) {
-      auto& midi = s.midi();
-      if (!midi.softDown) midi.EnvoyerPedale(midi::kSoftPedal, midi::kPedalDown);
-      midi.trillSoftDown = true;
+      s.midi().holdTrillSoftPedal();
     }
     return;
   }
@@ -129,7 +127,7 @@ void sustainAtStart(app::Session& s) {
   auto& midi = s.midi();
   for (long line = song.currentLine; line >= 1; --line) {
     if (!validLine(s, line) || song.at(line).extras().pedalMarks.empty()) continue;
-    if (song.songHasPedalMarks && !midi.sustainDown) {
+    if (song.songHasPedalMarks && !midi.pedalDown(midi::kSustainPedal)) {
       midi.EnvoyerPedale(midi::kSustainPedal, midi::kPedalDown);
       s.scheduler().sustainPressedAtStart();
     }
@@ -305,7 +303,7 @@ void PositionnerLigneSurPtFR(app::Session& s) {
 
 void pressSoftPedal(app::Session& s) {
   auto& midi = s.midi();
-  if (!s.app.softPedalOn || midi.softDown) return;
+  if (!s.app.softPedalOn || midi.pedalDown(midi::kSoftPedal)) return;
   midi.EnvoyerPedale(midi::kSoftPedal, midi::kPedalDown);
   midi.showAfterNotes([&s] { s.view().setBackColor("lblAvant", kCyan); });
 }
@@ -316,7 +314,7 @@ void startSequence(app::Session& s) {
   auto& h = s.keyHooks;
   // Nothing the start shows comes before the first notes: the labels, the
   // pedal indicators and the panels of play follow them.
-  s.midi().holdDisplays = true;
+  s.midi().holdDisplays();
   clearLabelsForStart(s);
   s.screen.isPlaying = true;
   openOutputs(s);
@@ -336,9 +334,7 @@ void startSequence(app::Session& s) {
   sustainAtStart(s);
 
   auto& midi = s.midi();
-  midi.soundingChannel1.fill(0);
-  midi.soundingChannel2.fill(0);
-  midi.soundingAccomp.fill(0);
+  midi.clearSounding();
   if (song.songSource == song::SongSource::Own) call(h.rememberLastLayout);
 
   tempo::DureeSongFR(s);

@@ -682,10 +682,7 @@ void NoteByNote::startListening() {
   }
   // With no melody from here on, the first step ends the listening.
   const bool melodyAhead = note <= song.eventCount;
-  midi.soundingChannel1.fill(0);
-  midi.soundingChannel2.fill(0);
-  midi.soundingAccomp.fill(0);
-  midi.noteStatus = midi::kNoteOff;
+  midi.clearSounding();
   // Listening is the only play that does not go through the start of play,
   // which opens the devices: open them here when nothing is open yet.
   if (!midi.DevicesOpen()) midi.Ouverture();

@@ -98,7 +98,7 @@ void SustainPedal::captureKeyDown(int key, int shift) {
   auto& midi = s.midi();
   if (cls == kPressKeys) {
     pressIfUp();
-  } else if (midi.sustainDown) {
+  } else if (midi.pedalDown(midi::kSustainPedal)) {
     liftIfDown();
   }
   handPedalPressed_ = true;

@@ -328,14 +328,12 @@ void SustainPedal::closeDevicesOpenedHere() {
 }
 
 void SustainPedal::liftIfDown() {
-  auto& midi = s_.midi();
-  if (midi.sustainDown) midi.EnvoyerPedale(midi::kSustainPedal, midi::kPedalUp);
+  s_.midi().releasePedal(midi::kSustainPedal);
   s_.view().setBackColor("lblArriere", app::kColorWindowBackground);
 }
 
 void SustainPedal::pressIfUp() {
-  auto& midi = s_.midi();
-  if (!midi.sustainDown) midi.EnvoyerPedale(midi::kSustainPedal, midi::kPedalDown);
+  s_.midi().pressPedal(midi::kSustainPedal);
 }
 
 // ---------------------------------------------------------------------------

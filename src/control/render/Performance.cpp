@@ -93,7 +93,7 @@ void Performance::press() {
 
 RenderEnd Performance::runVirtual(timer::VirtualTimer& clock, const RenderOptions& o) {
   // The slow extra note-offs of the stop would only make the render wait.
-  s_.midi().pause = [](std::chrono::microseconds) {};
+  s_.midi().setPause([](std::chrono::microseconds) {});
   // A song written longer than that would only be played to the limit and
   // cut there: it is stuck before it starts.
   if (songLengthMs(s_, s_.song.currentLine) >= kLongestPerformanceMs) return RenderEnd::kStuck;

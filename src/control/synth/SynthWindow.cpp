@@ -925,13 +925,10 @@ void SynthWindow::okLatencyPerStaff() {
 
 void SynthWindow::sendTestNote(int row, long status, long note) {
   auto& out = s_.midi();
-  out.currentStaff = row;
   const StaffRow& r = rows_[static_cast<std::size_t>(row)];
   const long channel = r.channel - 1;
-  long st = midi::programChange(channel), p = std::max(r.program - 1, 0), z = 0;
-  out.EnvoyerMidi(st, p, z);
-  long s = status + channel, n = note, v = kTestVelocity;
-  out.EnvoyerMidi(s, n, v);
+  out.programToStaff(row, channel, std::max(r.program - 1, 0));
+  out.sendToStaff(row, status + channel, note, kTestVelocity);
 }
 
 void SynthWindow::latencyValueClicked() {
@@ -946,8 +943,7 @@ void SynthWindow::latencyValueClicked() {
   if (state == scr::kLatencyNote || state == scr::kLatencyPhase2) {
     s.screen.screenState = scr::kLatencyPhase2;
     testLatency_ = v;
-    long st = midi::noteOn(v < 0 ? 1 : 0), n = kTestNoteFirst, vel = kTestVelocity;
-    out.EnvoyerMidi(st, n, vel);
+    out.playNote(v < 0 ? 1 : 0, kTestNoteFirst, kTestVelocity);
     s.scheduler().startLatencyMeasure(std::labs(v));
     return;
   }
@@ -979,8 +975,7 @@ void SynthWindow::latencyMeasureStep() {
     if (perStaff) {
       sendTestNote(testSecondRow_, midi::kNoteOn, kTestNoteSecond);
     } else {
-      long st = midi::noteOn(l < 0 ? 0 : 1), n = kTestNoteSecond, v = kTestVelocity;
-      out.EnvoyerMidi(st, n, v);
+      out.playNote(l < 0 ? 0 : 1, kTestNoteSecond, kTestVelocity);
     }
     scheduler.latencyMeasureWait(second);
     return;
@@ -994,10 +989,8 @@ void SynthWindow::latencyMeasureStep() {
     return;
   }
   const long first = l < 0 ? 1 : 0;
-  long s1 = midi::noteOff(first), n1 = kTestNoteFirst, v1 = kTestVelocity;
-  long s2 = midi::noteOff(1 - first), n2 = kTestNoteSecond, v2 = kTestVelocity;
-  out.EnvoyerMidi(s1, n1, v1);
-  out.EnvoyerMidi(s2, n2, v2);
+  out.releaseNote(first, kTestNoteFirst, kTestVelocity);
+  out.releaseNote(1 - first, kTestNoteSecond, kTestVelocity);
 }
 
 // --- The staff table (screen state 12 in per-staff routing) -----------------------------
@@ -1115,13 +1108,7 @@ void SynthWindow::staffTableKey(int character) {
   }
   // A staff muted while the song plays falls silent at once.
   if (mute && s.midi().DevicesOpen()) {
-    auto& out = s.midi();
-    const long saved = out.currentStaff;
-    out.currentStaff = song::slotOfStaff(s.song, staff);
-    constexpr long kAllNotesOff = 123;
-    long st = midi::controlChange(s.routing.staffChannel(staff) - 1), c = kAllNotesOff, z = 0;
-    out.EnvoyerMidi(st, c, z);
-    out.currentStaff = saved;
+    s.midi().allNotesOffToStaff(song::slotOfStaff(s.song, staff), s.routing.staffChannel(staff) - 1);
   }
 }
 

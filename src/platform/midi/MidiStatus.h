@@ -29,6 +29,8 @@ constexpr bool isControlChange(long status) {
 constexpr long kSustainPedal = 64;
 constexpr long kSostenutoPedal = 66;
 constexpr long kSoftPedal = 67;
+// The controller that ends every note sounding on its channel.
+constexpr long kAllNotesOff = 123;
 // A pedal value from this on holds the pedal down.
 constexpr long kPedalDownFrom = 64;
 constexpr long kPedalDown = 127;
