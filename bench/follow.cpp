@@ -11,7 +11,7 @@
 // note's arrival to the re-timing of the accompaniment. Then, for all songs
 // together, p50 and p95 by the cause an onset's error is put down to, the
 // first that applies: a performance in which the place was lost, a fermata
-// or a mistake within the two beats before, a melody note repeating the
+// or a missed, wrong or added note within the two beats before, a melody note repeating the
 // pitch before it, a melody note played right, or none (between melody notes).
 //
 // FOLLOW_CLEAN=1 in the environment plays the performances without wrong,
@@ -19,7 +19,9 @@
 // measure and every onset more than 100 ms off, with its kind;
 // FOLLOW_SCORE=1 prints each song's melody, accompaniment onsets and
 // measures; FOLLOW_TRACE=NAME (and FOLLOW_SEED=N, 1 by default) prints
-// that song's performance, the notes heard and the onsets sent.
+// that song's performance, the notes heard and the onsets sent;
+// FOLLOW_DUMP=FILE appends every performance (melody with ideal times,
+// notes played, accompaniment onsets with ideal times) to FILE.
 // Figures only: no pass or fail.
 #include <algorithm>
 #include <chrono>
@@ -68,14 +70,17 @@ double quantile(std::vector<double> v, double q) {
 enum Kind {
   kInLostRun,       // in a performance where the follower looked for its place again
   kAfterFermata,    // within two beats after a note that ends a Long passage
-  kAfterMistake,    // within two beats after a missed, wrong or added note
+  kAfterMissed,     // within two beats after a missed note
+  kAfterWrong,      // within two beats after a wrong note
+  kAfterExtra,      // within two beats after an added note
   kRepeatedPitch,   // with a melody note of the same pitch as the one before
   kWithPlayed,      // with a melody note played right
   kBetween,         // between melody notes
   kKinds
 };
 const char* const kKindNames[kKinds] = {"in a performance that lost its place", "within 2 beats after a fermata",
-                                        "within 2 beats after a mistake", "with a repeated pitch",
+                                        "within 2 beats after a missed note",
+                                        "within 2 beats after a wrong note", "within 2 beats after an added note", "with a repeated pitch",
                                         "with a melody note played right", "between melody notes"};
 
 Kind kindOf(const playback::follow::FollowScore& score, const test::GeneratedPerformance& p, double scoreMs, bool lostRun) {
@@ -86,12 +91,20 @@ Kind kindOf(const playback::follow::FollowScore& score, const test::GeneratedPer
   for (std::size_t i = 1; i < melody.size(); ++i) {
     if (melody[i].awaited && melody[i].scoreMs <= scoreMs && melody[i].scoreMs >= since) return kAfterFermata;
   }
+  // A wrong note is played in its note's time (timing noise aside), an
+  // added one between two notes.
+  constexpr double kInItsTimeMs = 40.0;
+  const auto playedWrongNear = [&](double ms) {
+    return std::any_of(p.notes().begin(), p.notes().end(),
+                       [&](const auto& n) { return !n.written && std::abs(n.ms - ms) <= kInItsTimeMs; });
+  };
   for (const auto& n : melody) {
-    if (n.scoreMs <= scoreMs && n.scoreMs >= since && !p.playedRight(n.scoreMs)) return kAfterMistake;
+    if (n.scoreMs <= scoreMs && n.scoreMs >= since && !p.playedRight(n.scoreMs))
+      return playedWrongNear(p.idealMsOf(n.scoreMs)) ? kAfterWrong : kAfterMissed;
   }
   const double idealMs = p.idealMsOf(scoreMs), sinceMs = p.idealMsOf(since);
   for (const auto& n : p.notes()) {
-    if (!n.written && n.ms <= idealMs && n.ms >= sinceMs) return kAfterMistake;
+    if (!n.written && n.ms <= idealMs + kInItsTimeMs && n.ms >= sinceMs) return kAfterExtra;
   }
   for (std::size_t i = 0; i < melody.size(); ++i) {
     if (melody[i].scoreMs != scoreMs) continue;
@@ -149,6 +162,13 @@ int main() {
         for (const auto& h : f.heard()) std::printf("  heard score %.0f at %.0f%s\n", h.scoreMs, h.ms, h.afterWait ? " after wait" : "");
         for (const auto& m : f.sent())
           if ((m.status & 0xF0) == 0x90) std::printf("  sent score %.0f at %.0f ideal %.0f\n", m.scoreMs, m.ms, p.idealMsOf(m.scoreMs));
+      }
+      if (const char* d = std::getenv("FOLLOW_DUMP")) {
+        FILE* out = std::fopen(d, "a");
+        for (const auto& n : score.melody) std::fprintf(out, "%s|%u|m|%.0f|%d|%.3f\n", name.c_str(), seed, n.scoreMs, n.pitch, p.idealMsOf(n.scoreMs));
+        for (const auto& n : p.notes()) std::fprintf(out, "%s|%u|p|%.3f|%d|%d\n", name.c_str(), seed, n.ms, n.pitch, n.written ? 1 : 0);
+        for (const auto& a : score.accompaniment) if (a.isNoteOn()) std::fprintf(out, "%s|%u|a|%.0f|%d|%.3f\n", name.c_str(), seed, a.scoreMs, a.note, p.idealMsOf(a.scoreMs));
+        std::fclose(out);
       }
       refinds += f.counts().relocations;
       const bool lostRun = f.counts().relocations > 0;
