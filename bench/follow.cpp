@@ -18,8 +18,9 @@
 // missed or added notes; FOLLOW_DETAIL=1 prints each song's beat and
 // measure and every onset more than 100 ms off, with its kind;
 // FOLLOW_SCORE=1 prints each song's melody, accompaniment onsets and
-// measures; FOLLOW_TRACE=NAME (and FOLLOW_SEED=N, 1 by default) prints
-// that song's performance, the notes heard and the onsets sent;
+// measures; FOLLOW_SEED=N plays seed N only; FOLLOW_TRACE=NAME prints that
+// song's performance (of seed FOLLOW_SEED, 1 by default), the notes heard
+// and the onsets sent;
 // FOLLOW_DUMP=FILE appends every performance (melody with ideal times,
 // notes played, accompaniment onsets with ideal times) to FILE.
 // Figures only: no pass or fail.
@@ -149,7 +150,9 @@ int main() {
     }
     std::vector<double> offs, noteUs;
     std::size_t refinds = 0, lost = 0;
-    for (std::uint32_t seed : kSeeds) {
+    std::vector<std::uint32_t> seeds(std::begin(kSeeds), std::end(kSeeds));
+    if (const char* only = std::getenv("FOLLOW_SEED")) seeds = {static_cast<std::uint32_t>(std::atoi(only))};
+    for (std::uint32_t seed : seeds) {
       test::PerformanceShape shape(seed);
       if (std::getenv("FOLLOW_CLEAN")) shape.withoutMistakes();
       const test::GeneratedPerformance p(score, shape);
@@ -170,6 +173,8 @@ int main() {
         for (const auto& a : score.accompaniment) if (a.isNoteOn()) std::fprintf(out, "%s|%u|a|%.0f|%d|%.3f\n", name.c_str(), seed, a.scoreMs, a.note, p.idealMsOf(a.scoreMs));
         std::fclose(out);
       }
+      if (std::getenv("FOLLOW_DETAIL") && f.counts().relocations > 0)
+        std::printf("  seed %u: the place was looked for %zu times\n", seed, f.counts().relocations);
       refinds += f.counts().relocations;
       const bool lostRun = f.counts().relocations > 0;
       for (const auto& m : f.sent()) {
