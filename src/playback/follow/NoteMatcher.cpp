@@ -11,19 +11,24 @@ constexpr int kOctave = 12;
 constexpr int kFurthestOctaveSlip = 2;
 constexpr double kNever = std::numeric_limits<double>::infinity();
 // The costs of a reading of the notes played, as the less likely the
-// dearer: an onset passed over (a missed note) costs kSkipCost, an octave
+// dearer: an onset passed over (a missed note) costs kSkipCost, each more
+// in a row one kSkipCost more than the one before, an octave
 // slip kOctaveCost, a note read as extra kExtraCost, a wrong pitch taken for
-// the expected note kMisplayedCost (only when no note of its pitch fits).
+// the expected note kMisplayedCost (when no note of its pitch fits well), a
+// note read otherwise than when it came kReviseCost (the reading holds
+// unless the notes after show it wrong).
 // The time between two matched notes costs half the square of how far it is
 // from what the tempo gives, in tolerances of kTimingNoiseMs and kTempoShare
-// of the time between them. A musician later than the tempo costs at most
-// kLateCost (they may have slowed down, or stopped), and nothing when a
-// Long passage lies between (they held its fermata). A note more than
+// of the time the tempo gives. A musician later than the tempo with nothing
+// played between costs at most kLateCost (they may have slowed down, or
+// stopped), and nothing when a Long passage lies between (they held its
+// fermata). A note more than
 // kMostEarlyBeats before the tempo's time is not read as that note.
 constexpr double kSkipCost = 1.0;
 constexpr double kOctaveCost = 0.5;
-constexpr double kExtraCost = 4.5;
-constexpr double kMisplayedCost = kExtraCost - 0.1;
+constexpr double kExtraCost = 4.0;
+constexpr double kMisplayedCost = 3.9;
+constexpr double kReviseCost = 1.5;
 constexpr double kTimingNoiseMs = 60.0;
 constexpr double kTempoShare = 0.15;
 constexpr double kLateCost = 2.0;
@@ -52,7 +57,8 @@ double NoteMatcher::costOf(std::size_t k, std::size_t i, const Previous& previou
   bool octaveOff = false;
   if (pitchFits(o.note.pitch, melody[i].pitch, octaveOff)) {
     if (octaveOff) cost += kOctaveCost;
-  } else if (previous.index && i == previous.from && std::abs(o.note.pitch - melody[i].pitch) <= kMisplayedSemitones &&
+  } else if (previous.index && i == previous.from && !melody[i].awaited &&
+             std::abs(o.note.pitch - melody[i].pitch) <= kMisplayedSemitones &&
              std::abs(melody[i].scoreMs - o.predictedScoreMs) <= kMisplayedBeats * score_.beatMs) {
     misplayed = true;
     cost += kMisplayedCost;
@@ -60,19 +66,25 @@ double NoteMatcher::costOf(std::size_t k, std::size_t i, const Previous& previou
     return kNever;
   }
   bool heldBetween = false;
+  double skipped = 0.0;
   for (std::size_t j = previous.from; j <= i; ++j) {
-    if (j > previous.from && melody[j].scoreMs > melody[j - 1].scoreMs) cost += kSkipCost;
+    if (j > previous.from && melody[j].scoreMs > melody[j - 1].scoreMs) skipped += 1.0;
     if (melody[j].awaited) heldBetween = true;
   }
+  cost += kSkipCost * skipped * (skipped + 1.0) / 2.0;
   // Before the first match the musician's place and tempo are unknown: the
   // part's first notes are taken in order only.
   if (!previous.index) return cost;
   const double writtenMs = (melody[i].scoreMs - melody[*previous.index].scoreMs) / std::max(o.rate, 1e-6);
   const double playedMs = o.note.ms - previous.ms;
   const double late = playedMs - writtenMs;
-  const double tolerance = kTimingNoiseMs + kTempoShare * std::max(playedMs, writtenMs);
+  const double tolerance = kTimingNoiseMs + kTempoShare * writtenMs;
   const double off = late / tolerance;
-  if (late >= 0) return cost + (heldBetween ? 0.0 : std::min(0.5 * off * off, kLateCost));
+  if (late >= 0) {
+    if (heldBetween) return cost;
+    // Late with nothing played between: the musician may have stopped.
+    return cost + (previous.extrasBetween ? 0.5 * off * off : std::min(0.5 * off * off, kLateCost));
+  }
   // Much earlier than the tempo allows, the musician went elsewhere: that
   // is for the search of the place, not for a reading of the notes.
   if (-late > kMostEarlyBeats * score_.beatMs / std::max(o.rate, 1e-6)) return kNever;
@@ -121,18 +133,25 @@ bool NoteMatcher::align() {
     for (std::size_t b = 0; b < count; ++b) {
       const Step& from = k == 0 ? start : steps[k - 1][b];
       const int parent = k == 0 ? -1 : static_cast<int>(b);
-      keep(Step{from.lastOpen, from.lastIndex, from.cost + kExtraCost, parent, std::nullopt, false});
+      // Reading an earlier note otherwise than before costs kReviseCost.
+      const bool earlier = k + 1 < open_.size();
+      const auto revise = [&](std::optional<std::size_t> index, bool misplayed) {
+        return earlier && (open_[k].index != index || open_[k].misplayed != misplayed) ? kReviseCost : 0.0;
+      };
+      keep(Step{from.lastOpen, from.lastIndex, from.cost + kExtraCost + revise(std::nullopt, false), parent, std::nullopt, false});
       Previous previous = settled;
+      previous.extrasBetween = k > 0 || settledExtras_ > 0;
       if (from.lastOpen) {
         previous.index = from.lastIndex;
         previous.ms = open_[*from.lastOpen].note.ms;
         previous.from = *from.lastIndex + 1;
+        previous.extrasBetween = k > *from.lastOpen + 1;
       }
       for (std::size_t i = previous.from; i < melody.size() && i < previous.from + kLookahead; ++i) {
         bool misplayed = false;
         const double c = costOf(k, i, previous, misplayed);
         if (c == kNever) continue;
-        keep(Step{k, i, from.cost + c, parent, i, misplayed});
+        keep(Step{k, i, from.cost + c + revise(i, misplayed), parent, i, misplayed});
       }
     }
   }
@@ -166,10 +185,13 @@ bool NoteMatcher::align() {
 
 void NoteMatcher::settleOldest() {
   const Open& o = open_.front();
-  if (o.index) {
-    settled_ = Settled{*o.index, o.note.ms};
+  if (o.index) settled_ = Settled{*o.index, o.note.ms};
+  if (o.index && !o.misplayed) {
+    settledPitch_ = o.note.pitch;
     settledExtras_ = 0;
-  } else if (o.note.pitch != settledPitchBefore(0)) {
+    settledOrnaments_ = true;
+  } else if (!(settledOrnaments_ && !o.index && o.note.pitch == settledPitch_)) {
+    settledOrnaments_ = false;
     ++settledExtras_;
   }
   open_.pop_front();
@@ -177,7 +199,7 @@ void NoteMatcher::settleOldest() {
 
 int NoteMatcher::settledPitchBefore(std::size_t k) const {
   for (std::size_t j = k; j-- > 0;) {
-    if (open_[j].index) return open_[j].note.pitch;
+    if (open_[j].index && !open_[j].misplayed) return open_[j].note.pitch;
   }
   return settled_ ? settledPitch_ : -1;
 }
@@ -189,19 +211,21 @@ Match NoteMatcher::offer(const PlayedNote& note, double predictedScoreMs, double
   open_.push_back(Open{note, predictedScoreMs, rate, std::nullopt, false});
   const bool changed = align();
 
-  // The extras in a row at the end (a repeat of the pitch last matched is
-  // an ornament, not a sign of being lost).
-  int extras = 0;
-  bool allExtra = true;
-  for (std::size_t k = open_.size(); k-- > 0;) {
-    if (open_[k].index) {
-      allExtra = false;
-      break;
-    }
-    if (open_[k].note.pitch != settledPitchBefore(k)) ++extras;
+  // The notes in a row at the end that are not the part's (extra, or wrong
+  // pitches taken for a note): after kLostAfter of them the musician is
+  // looked for elsewhere. Repeats of the pitch last matched right, straight
+  // after it, are an ornament, not a sign of being lost.
+  std::size_t firstWrong = open_.size();
+  while (firstWrong > 0 && !(open_[firstWrong - 1].index && !open_[firstWrong - 1].misplayed)) --firstWrong;
+  const bool noneRight = firstWrong == 0;
+  int extras = noneRight ? settledExtras_ : 0;
+  bool ornaments = noneRight ? settledOrnaments_ : true;
+  const int rightPitch = settledPitchBefore(firstWrong);
+  for (std::size_t k = firstWrong; k < open_.size(); ++k) {
+    if (ornaments && !open_[k].index && open_[k].note.pitch == rightPitch) continue;
+    ornaments = false;
+    ++extras;
   }
-  if (allExtra) extras += settledExtras_;
-
   Match m;
   if (changed) {
     for (std::size_t k = firstRevised_; k + 1 < open_.size(); ++k) m.revised.emplace_back(open_[k].note, open_[k].index);
@@ -226,6 +250,7 @@ Match NoteMatcher::offer(const PlayedNote& note, double predictedScoreMs, double
       settled_ = Settled{*found, note.ms};
       settledPitch_ = note.pitch;
       settledExtras_ = 0;
+      settledOrnaments_ = true;
       next_ = *found + 1;
       return r;
     }
@@ -238,10 +263,7 @@ Match NoteMatcher::offer(const PlayedNote& note, double predictedScoreMs, double
       break;
     }
   }
-  while (open_.size() > kOpenNotes) {
-    if (open_.front().index) settledPitch_ = open_.front().note.pitch;
-    settleOldest();
-  }
+  while (open_.size() > kOpenNotes) settleOldest();
   return m;
 }
 

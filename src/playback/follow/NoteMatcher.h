@@ -104,6 +104,7 @@ class NoteMatcher {
     std::optional<std::size_t> index;  // nullopt: none yet
     double ms = 0.0;
     std::size_t from = 0;
+    bool extrasBetween = false;  // notes read as extra came after it
   };
   bool pitchFits(int played, int written, bool& octaveOff) const;
   std::optional<std::size_t> refind(double predictedScoreMs) const;
@@ -115,7 +116,7 @@ class NoteMatcher {
   // infinite when it cannot be.
   double costOf(std::size_t k, std::size_t i, const Previous& previous, bool& misplayed) const;
   void settleOldest();
-  // The pitch of the last note matched before open note `k` (-1: none).
+  // The pitch of the last note matched right before open note `k` (-1: none).
   int settledPitchBefore(std::size_t k) const;
 
   const FollowScore& score_;
@@ -125,7 +126,8 @@ class NoteMatcher {
   std::size_t firstCandidate_ = 0;
   std::optional<Settled> settled_;
   int settledPitch_ = -1;
-  int settledExtras_ = 0;  // extra notes in a row among the settled ones
+  int settledExtras_ = 0;          // notes not the part's in a row among the settled ones
+  bool settledOrnaments_ = true;   // and all of them repeats of the pitch matched before
   std::deque<Open> open_;
   std::size_t firstRevised_ = 0;
   std::deque<PlayedNote> recent_;  // the last notes played, oldest first
