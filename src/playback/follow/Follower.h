@@ -2,9 +2,14 @@
 // The accompaniment that follows the soloist: the notes the musician plays
 // go to the matcher, the matched ones to the tempo model, and the
 // accompaniment's messages leave when the model's estimate of the
-// musician's place reaches their score time. What sounds with a melody
-// note comes with the musician's note when it comes where the model
-// predicts it or a little later, else at the model's time; a quarter of a
+// musician's place reaches their score time. When the matcher reads its
+// last notes again (the next note showed a repeated pitch or an added note
+// read wrong), the model goes back to before them and hears them as now
+// read; what was sent stays sent. What sounds with a melody note comes with
+// the musician's note (or a wrong pitch in its time) when it comes where the
+// model predicts it, earlier, or a little later, else at the model's time;
+// a note matched early by much (maybe an added note of the next pitch)
+// brings it only near the time the model gave it before. A quarter of a
 // beat later the note is taken for missed and the accompaniment goes on up
 // to the next melody onset (two beats at most), so that when the musician
 // stops, it waits. It never goes past an awaited note (the first note, the
