@@ -125,6 +125,57 @@ TEST(Follower, SendsEveryNoteOnceThroughWrongMissedAndAddedNotes) {
   }
 }
 
+// The evaluation set: every demo song played by eight performers with
+// wrong, missed and added notes. The follower never looks for its place
+// (the performer never left it), and every melody note it hears is read as
+// the note the performer meant: in "Au clair de la lune" the repeated
+// pitches and a missed one among them do not shift the reading by a note.
+TEST(Follower, KeepsItsPlaceThroughEveryGeneratedPerformanceWithMistakes) {
+  for (const auto& name : kDemoSongs) {
+    FollowRig rig;
+    const FollowScore score = rig.load(name);
+    for (std::uint32_t seed = 1; seed <= 8; ++seed) {
+      const GeneratedPerformance p(score, PerformanceShape(seed));
+      Follower f(score, MatchOptions{});
+      playback::follow::followRecording(f, playedOf(p), playback::Scheduler::kPeriodMs, kPlayOutMs);
+      const std::string what = name + " seed " + std::to_string(seed);
+      EXPECT_EQ(f.counts().relocations, 0U) << what;
+      for (const auto& h : f.heard()) {
+        EXPECT_LT(std::abs(h.ms - p.idealMsOf(h.scoreMs)), kWithPerformerMs)
+            << what << ": the note played at " << h.ms << " ms read as score " << h.scoreMs << " ms";
+      }
+    }
+  }
+}
+
+// A wrong pitch a semitone off, in the time of the note it stands for:
+// the chord under that note comes with it, as with the right note, and the
+// part goes on from the note after.
+TEST(Follower, AWrongNoteInItsTimeBringsTheChordWithIt) {
+  FollowScore score;
+  score.beatMs = 500;
+  const int part[] = {60, 62, 64, 65, 67, 69};
+  for (std::size_t i = 0; i < 6; ++i) {
+    const double at = 500.0 * static_cast<double>(i);
+    score.melody.push_back({static_cast<long>(2 * i + 1), part[i], at, i == 0});
+    score.accompaniment.push_back({static_cast<long>(2 * i + 2), at, 0x90, static_cast<std::uint8_t>(part[i] - 12), 64});
+    score.accompaniment.push_back({static_cast<long>(2 * i + 2), at + 400, 0x80, static_cast<std::uint8_t>(part[i] - 12), 0});
+  }
+  score.endMs = 3000;
+  // Steady, then the fourth note (65) played as 66, a little late.
+  const std::vector<PlayedNote> played = {{60, 1000}, {62, 1500}, {64, 2000}, {66, 2540}, {67, 3000}, {69, 3500}};
+  Follower f(score, MatchOptions{});
+  playback::follow::followRecording(f, played, playback::Scheduler::kPeriodMs, kPlayOutMs);
+  const auto chord = std::find_if(f.sent().begin(), f.sent().end(),
+                                  [](const SentMessage& m) { return (m.status & 0xF0) == 0x90 && m.scoreMs == 1500; });
+  ASSERT_NE(chord, f.sent().end());
+  EXPECT_DOUBLE_EQ(chord->ms, 2540) << "the chord under the wrong note comes with it";
+  EXPECT_EQ(f.counts().misplayed, 1U);
+  EXPECT_EQ(f.counts().relocations, 0U);
+  EXPECT_EQ(f.matcher().expected(), score.melody.size());
+  expectEachNoteOnceAndReleased(f.sent(), "wrong note");
+}
+
 TEST(Follower, FindsItsPlaceAfterTheSoloistJumpsTwoMeasuresAhead) {
   for (const auto& name : kDemoSongs) {
     FollowRig rig;

@@ -179,7 +179,8 @@ int run(const std::vector<std::string>& args) {
          << "\tFA\n";
   }
   const auto& c = follower.counts();
-  std::cerr << "lyravo-tool follow: " << c.matched << " notes matched, " << c.extra << " extra, " << c.relocations
+  std::cerr << "lyravo-tool follow: " << c.matched << " notes matched, " << c.misplayed << " played wrong in their time, "
+            << c.extra << " extra, " << c.relocations
             << " places found again\n";
   if (o.journal.empty()) {
     std::cout << text.str();

@@ -18,9 +18,14 @@ constexpr double kPatienceBeats = 0.25;
 // How long past where the model predicts it the accompaniment waits to hear
 // a melody note before what sounds with it comes without it.
 constexpr double kGraceMs = 60.0;
-// A note matched this many beats or more before the model expected it may
-// have been an added note: the same pitch nearer its time takes its place.
-constexpr double kEarlyMatchBeats = 0.25;
+// A note matched this many beats or more before the model expected it, and
+// this share of the time since the note before, may be an added note of
+// the pitch of the next: what sounds with it waits
+// until the model before it is this share of the earliness from the note
+// (the note after may show it was an added note, or the musician early).
+constexpr double kDoubtfulBeats = 0.4;
+constexpr double kDoubtfulShare = 0.3;
+constexpr double kDoubtfulHoldShare = 0.25;
 // Held back by more than this many beats, the accompaniment is waiting for
 // the musician: the note that ends the wait sets the place, not the tempo.
 constexpr double kWaitingBeats = 1.0;
@@ -50,6 +55,13 @@ double Follower::limitScoreMs(double nowMs) const {
   const MelodyNote& n = melody[next];
   const double beforeNote = n.scoreMs - kBeforeAwaitedMs;
   if (n.awaited || !matcher_.started()) return beforeNote;
+  // A note matched well before its time may be an added note of the same
+  // pitch: what sounds with it waits for the time the model gave it before.
+  if (lastMatch_ && lastMatch_->earlyByMs > 0) {
+    const double noteMs = melody[lastMatch_->index].scoreMs;
+    if (lastMatch_->modelBefore.positionAt(nowMs) < noteMs - kDoubtfulHoldShare * lastMatch_->earlyByMs)
+      return noteMs - kBeforeAwaitedMs;
+  }
   // What sounds with the note comes with it when it comes where the model
   // predicts it, or a little later; later still, it comes without it, at
   // the model's time. What comes after waits for the note a little longer;
@@ -94,17 +106,33 @@ void Follower::notePlayed(int pitch, double nowMs) {
   advance(nowMs);  // what was due before the note leaves first
   const bool wasWaiting = waiting(nowMs);
   const double expected = expectedPlace(nowMs);
-  const Match m = matcher_.offer(PlayedNote{pitch, nowMs}, expected);
+  open_.push_back(OpenNote{model_, shownMs_, wasWaiting, heard_.size(), Reading::Extra});
+  const Match m = matcher_.offer(PlayedNote{pitch, nowMs}, expected, model_.rate());
+  if (!m.revised.empty()) reread(m.revised);
+  open_.back().kind = m.inItsTime ? Reading::Misplayed : m.kind == MatchKind::Matched ? Reading::Matched : Reading::Extra;
   switch (m.kind) {
     case MatchKind::Extra:
-      if (takeForTheEarlyMatch(pitch, nowMs, expected)) break;
-      ++counts_.extra;
-      return;
+      if (!m.inItsTime) {
+        ++counts_.extra;
+        break;
+      }
+      [[fallthrough]];
     case MatchKind::Matched: {
-      ++counts_.matched;
       const MelodyNote& n = score_.melody[m.index];
       const bool afterWait = wasWaiting || n.awaited;
-      lastMatch_ = LastMatch{m.index, n.scoreMs - expected, afterWait, model_};
+      if (m.kind == MatchKind::Matched) {
+        ++counts_.matched;
+        // Early by a good share of the time since the note before, it may
+        // be an added note.
+        const double since = heard_.empty() ? 0.0 : n.scoreMs - heard_.back().scoreMs;
+        const double early = n.scoreMs - expected;
+        const bool doubtful = early >= kDoubtfulBeats * score_.beatMs && early >= kDoubtfulShare * since;
+        lastMatch_ = LastMatch{m.index, doubtful ? early : 0.0, model_};
+      } else {
+        // A wrong pitch in the note's time marks the time as well as the note.
+        ++counts_.misplayed;
+        lastMatch_.reset();
+      }
       model_.observe(nowMs, n.scoreMs, shownMs_, afterWait);
       heard_.push_back(HeardNote{nowMs, n.scoreMs, afterWait});
       break;
@@ -130,21 +158,49 @@ void Follower::notePlayed(int pitch, double nowMs) {
       break;
     }
   }
+  while (open_.size() > matcher_.openCount()) open_.pop_front();
   advance(nowMs);
 }
 
-bool Follower::takeForTheEarlyMatch(int pitch, double nowMs, double expected) {
-  // A note matched well before the model expected it, then the same pitch
-  // again nearer its time: the first was an added note (a slip towards the
-  // next note), this one is the note. The model forgets the first.
-  if (!lastMatch_ || lastMatch_->earlyByMs < kEarlyMatchBeats * score_.beatMs) return false;
-  const MelodyNote& n = score_.melody[lastMatch_->index];
-  if (n.pitch != pitch || std::abs(n.scoreMs - expected) >= lastMatch_->earlyByMs) return false;
-  model_ = lastMatch_->modelBefore;
-  model_.observe(nowMs, n.scoreMs, shownMs_, lastMatch_->afterWait);
-  if (!heard_.empty() && heard_.back().scoreMs == n.scoreMs) heard_.back().ms = nowMs;
+void Follower::reread(const std::vector<std::pair<PlayedNote, std::optional<std::size_t>>>& revised) {
+  // The notes read again: the model goes back to where it was before the
+  // first of them and hears them as now read. What the accompaniment has
+  // sent stays sent, and its place does not go back.
+  const std::size_t first = open_.size() - 1 - revised.size();
+  model_ = open_[first].modelBefore;
+  heard_.resize(open_[first].heardBefore);
   lastMatch_.reset();
-  return true;
+  for (std::size_t k = 0; k < revised.size(); ++k) {
+    OpenNote& o = open_[first + k];
+    uncount(o.kind);
+    o.modelBefore = model_;
+    o.heardBefore = heard_.size();
+    const auto& [note, index] = revised[k];
+    if (!index) {
+      o.kind = Reading::Extra;
+      ++counts_.extra;
+      continue;
+    }
+    const MelodyNote& n = score_.melody[*index];
+    constexpr int kOctave = 12;
+    if ((note.pitch - n.pitch) % kOctave == 0) {
+      o.kind = Reading::Matched;
+      ++counts_.matched;
+    } else {
+      o.kind = Reading::Misplayed;
+      ++counts_.misplayed;
+    }
+    const bool afterWait = o.wasWaiting || n.awaited;
+    model_.observe(note.ms, n.scoreMs, o.shownMs, afterWait);
+    heard_.push_back(HeardNote{note.ms, n.scoreMs, afterWait});
+  }
+  open_.back().modelBefore = model_;
+  open_.back().heardBefore = heard_.size();
+}
+
+void Follower::uncount(Reading kind) {
+  std::size_t& c = kind == Reading::Matched ? counts_.matched : kind == Reading::Misplayed ? counts_.misplayed : counts_.extra;
+  if (c > 0) --c;
 }
 
 void Follower::advance(double nowMs) {

@@ -2,9 +2,14 @@
 // The accompaniment that follows the soloist: the notes the musician plays
 // go to the matcher, the matched ones to the tempo model, and the
 // accompaniment's messages leave when the model's estimate of the
-// musician's place reaches their score time. What sounds with a melody
-// note comes with the musician's note when it comes where the model
-// predicts it or a little later, else at the model's time; a quarter of a
+// musician's place reaches their score time. When the matcher reads its
+// last notes again (the next note showed a repeated pitch or an added note
+// read wrong), the model goes back to before them and hears them as now
+// read; what was sent stays sent. What sounds with a melody note comes with
+// the musician's note (or a wrong pitch in its time) when it comes where the
+// model predicts it, earlier, or a little later, else at the model's time;
+// a note matched early by much (maybe an added note of the next pitch)
+// brings it only near the time the model gave it before. A quarter of a
 // beat later the note is taken for missed and the accompaniment goes on up
 // to the next melody onset (two beats at most), so that when the musician
 // stops, it waits. It never goes past an awaited note (the first note, the
@@ -14,6 +19,7 @@
 // when a note arrives, advance on every tick of the clock, finish at the end.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -46,6 +52,7 @@ struct HeardNote {
 
 struct FollowCounts {
   std::size_t matched = 0;
+  std::size_t misplayed = 0;  // wrong pitches taken for the melody note in whose time they came
   std::size_t extra = 0;
   std::size_t relocations = 0;  // places found again after the musician went elsewhere
 };
@@ -88,9 +95,11 @@ class Follower {
   void sendOut(const SentMessage& m);
   void releaseAll(double nowMs);
   void moveCursorTo(double scoreMs);
-  // A repeat of the note last matched, when that one came early: taken for
-  // the note itself (true).
-  bool takeForTheEarlyMatch(int pitch, double nowMs, double expected);
+  // The notes before the newest read again by the matcher.
+  void reread(const std::vector<std::pair<PlayedNote, std::optional<std::size_t>>>& revised);
+  // How a played note was read, for the counts.
+  enum class Reading { Matched, Misplayed, Extra };
+  void uncount(Reading kind);
 
   const FollowScore& score_;
   NoteMatcher matcher_;
@@ -99,14 +108,24 @@ class Follower {
   std::vector<SentMessage> sent_;
   std::vector<HeardNote> heard_;
   // The last note matched, how far (score ms) before the model's place it
-  // came, and the model as it was before it.
+  // came when that makes it doubtful (else 0), and the model as it was
+  // before it.
   struct LastMatch {
     std::size_t index = 0;
     double earlyByMs = 0.0;
-    bool afterWait = false;
     TempoModel modelBefore;
   };
   std::optional<LastMatch> lastMatch_;
+  // The notes the matcher may still read again, oldest first: the model
+  // and the accompaniment's place before each, and how it was read.
+  struct OpenNote {
+    TempoModel modelBefore;
+    double shownMs = 0.0;
+    bool wasWaiting = false;
+    std::size_t heardBefore = 0;
+    Reading kind = Reading::Extra;
+  };
+  std::deque<OpenNote> open_;
   FollowCounts counts_;
   std::size_t cursor_ = 0;  // the next accompaniment message
   double shownMs_ = 0.0;

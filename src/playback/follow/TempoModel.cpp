@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+constexpr double kSingular = 1e-9;
+}
+
 namespace lyravo::playback::follow {
 
 void TempoModel::start(double nowMs, double scoreMs) {
@@ -33,12 +37,50 @@ double TempoModel::steadyPositionAt(double nowMs) const {
   return anchorScoreMs_ + advance - std::min(debtMs_, advance * kCatchUpPace);
 }
 
+double TempoModel::fittedCurveOfLast(double& msPerScoreMs, double& bend) const {
+  // Weighted least squares of the notes' times as a parabola of their score
+  // times from the last note: t = a + b s + c s^2.
+  double m[3][4] = {};
+  double w = 1.0;
+  for (auto it = recent_.rbegin(); it != recent_.rend(); ++it, w *= kCurveOlderWeight) {
+    const double s = it->scoreMs - recent_.back().scoreMs;
+    const double t = it->ms - recent_.back().ms;
+    const double p[3] = {1.0, s, s * s};
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) m[i][j] += w * p[i] * p[j];
+      m[i][3] += w * p[i] * t;
+    }
+  }
+  // Gauss-Jordan elimination with partial pivoting.
+  for (int c = 0; c < 3; ++c) {
+    int pivot = c;
+    for (int r = c + 1; r < 3; ++r) {
+      if (std::abs(m[r][c]) > std::abs(m[pivot][c])) pivot = r;
+    }
+    if (std::abs(m[pivot][c]) < kSingular) {
+      msPerScoreMs = 0;
+      bend = 0;
+      return recent_.back().ms;
+    }
+    for (int k = 0; k < 4; ++k) std::swap(m[c][k], m[pivot][k]);
+    for (int r = 0; r < 3; ++r) {
+      if (r == c) continue;
+      const double f = m[r][c] / m[c][c];
+      for (int k = c; k < 4; ++k) m[r][k] -= f * m[c][k];
+    }
+  }
+  msPerScoreMs = m[1][3] / m[1][1];
+  bend = m[2][3] / m[2][2];
+  return recent_.back().ms + m[0][3] / m[0][0];
+}
+
 double TempoModel::fittedMsOfLast(double& msPerScoreMs, double& centreScoreMs) const {
   // Weighted least squares of the notes' times against their score times,
   // the latest weighing most: the timing noise of single notes averages
   // out, and an old note counts little once the tempo has moved on.
   double sw = 0, ss = 0, st = 0, sss = 0, sst = 0, w = 1.0;
-  for (auto it = recent_.rbegin(); it != recent_.rend(); ++it, w *= kOlderWeight) {
+  std::size_t used = 0;
+  for (auto it = recent_.rbegin(); it != recent_.rend() && used < kPaceNotes; ++it, ++used, w *= kOlderWeight) {
     const double s = it->scoreMs - recent_.back().scoreMs;
     const double t = it->ms - recent_.back().ms;
     sw += w;
@@ -67,7 +109,7 @@ void TempoModel::observe(double nowMs, double scoreMs, double shownMs, bool keep
   const double beatsSincePrevious =
       recent_.empty() ? 0.0 : std::max(kShortestStepBeats, (scoreMs - recent_.back().scoreMs) / beatMs_);
   recent_.push_back(Point{nowMs, scoreMs});
-  if (recent_.size() > kPaceNotes) recent_.pop_front();
+  if (recent_.size() > kCurveNotes) recent_.pop_front();
   double place = scoreMs;
   if (recent_.size() >= 2) {
     double msPerScoreMs = 0, centre = 0;
@@ -93,6 +135,19 @@ void TempoModel::observe(double nowMs, double scoreMs, double shownMs, bool keep
         const double early = std::clamp(nowMs - fittedMs, -kMostPhaseShiftBeats * beatMs_, kMostPhaseShiftBeats * beatMs_);
         place = scoreMs + rate_ * early;
       }
+    }
+  }
+  // With enough notes, a curve through them says better how the tempo is
+  // moving (a rubato) than successive lines do: the accompaniment carries
+  // its trend on, and it says when the musician was at this note.
+  if (recent_.size() >= kCurveNotes) {
+    double slope = 0, bend = 0;
+    const double curveMs = fittedCurveOfLast(slope, bend);
+    if (slope > 0) {
+      const double most = kMostTrendPerBeat / beatMs_;
+      trend_ = std::clamp(-2.0 * bend / (slope * slope), -most, most);
+      const double early = std::clamp(nowMs - curveMs, -kMostPhaseShiftBeats * beatMs_, kMostPhaseShiftBeats * beatMs_);
+      place = scoreMs + rate_ * early;
     }
   }
   anchorMs_ = nowMs;

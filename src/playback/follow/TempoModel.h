@@ -1,12 +1,14 @@
 #pragma once
 // Where the musician is on the score clock, and how fast they go. The last
 // few matched notes are fitted with a line (time against score time, the
-// latest weighing most): its slope gives the tempo, smoothed and allowed to
-// change by a bounded share per beat so that the accompaniment never
-// lurches, and the line, not the note's own time, gives the phase, so that
-// the timing noise of a single note does not shake the accompaniment. How
-// the tempo moved from one fit to the next (a rubato, a ritardando) carries
-// the accompaniment's tempo on for a beat or two past the last note. The
+// latest weighing most), and with a curve once there are a few more: the
+// line's slope gives the tempo, smoothed and allowed to change by a bounded
+// share per beat so that the accompaniment never lurches, and the fit (the
+// curve when there is one), not the note's own time, gives the phase, so
+// that the timing noise of a single note does not shake the accompaniment.
+// How the tempo moves (a rubato, a ritardando: the curve's bend, else how
+// it moved from one line to the next) carries the accompaniment's tempo on
+// for a beat or two past the last note. The
 // place is never taken back: when the musician is behind the accompaniment,
 // the accompaniment slows down until the musician has caught up; when the
 // musician is ahead, it goes straight to where they are.
@@ -40,6 +42,10 @@ class TempoModel {
   static constexpr double kCatchUpPace = 0.5;
   // Matched notes the observed pace is measured over.
   static constexpr std::size_t kPaceNotes = 4;
+  // With this many matched notes the trend is read from a curve through
+  // them (each older note weighing this share of the next).
+  static constexpr std::size_t kCurveNotes = 6;
+  static constexpr double kCurveOlderWeight = 0.6;
   // The slowest and fastest tempos followed, as a share of the written tempo.
   static constexpr double kSlowestRate = 0.25;
   static constexpr double kFastestRate = 4.0;
@@ -71,6 +77,8 @@ class TempoModel {
   };
   // The fitted time of the last note, and the line's slope.
   double fittedMsOfLast(double& msPerScoreMs, double& centreScoreMs) const;
+  // The fitted time of the last note from a parabola, its slope and bend there.
+  double fittedCurveOfLast(double& msPerScoreMs, double& bend) const;
   void forgetTrend();
   double beatMs_;
   double anchorMs_ = 0.0, anchorScoreMs_ = 0.0;
