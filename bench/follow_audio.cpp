@@ -15,7 +15,8 @@
 //
 //   bench_follow_audio [SONG-PREFIX [choir|violin [--notes]]]
 // runs only the songs whose name begins so, with that voice; --notes lists
-// each performed note of the first performance with what was heard.
+// each performed note of every performance with what was heard, and how
+// the follower did on it.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -164,7 +165,7 @@ int main(int argc, char** argv) {
         }
         const auto notes = playback::listen::detectNotes(sound, playback::listen::partRangeOf(score));
         const test::HeardComparison c = test::compareHeard(p.notes(), notes);
-        if (listing && seed == kSeeds[0]) listNotes(p.notes(), notes, c);
+        if (listing) listNotes(p.notes(), notes, c);
         performed += p.notes().size();
         heard += c.onsetErrors.size();
         missed += c.missed.size();
@@ -175,6 +176,10 @@ int main(int argc, char** argv) {
         knownAfter.insert(knownAfter.end(), c.knownAfter.begin(), c.knownAfter.end());
         Followed followed;
         follow(score, p, notes, followed);
+        if (listing) {
+          std::printf("  performance %u: acc p95 %.1f, refinds %zu, off>150 %zu\n", seed,
+                      test::absQuantile(followed.accOffs, 0.95), followed.refinds, followed.lost);
+        }
         accOffs.insert(accOffs.end(), followed.accOffs.begin(), followed.accOffs.end());
         refinds += followed.refinds;
         lost += followed.lost;
