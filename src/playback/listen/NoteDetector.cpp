@@ -338,12 +338,12 @@ void NoteDetector::analyseHop(std::vector<DetectedNote>& notes) {
       std::size_t began = departure - std::min(departure, kDepartureLagFrames);
       if (anyNote_) began = std::max(began, lastNoteFrame_ + static_cast<std::size_t>(kMinGapMs * rate_ / 1000.0));
       began = std::min(began, frames_);
-      emit(static_cast<int>(note), began, frames_, notes);
+      addNote(static_cast<int>(note), began, frames_, notes);
     }
   }
 }
 
-void NoteDetector::emit(int pitch, std::size_t onsetFrame, std::size_t knownFrame, std::vector<DetectedNote>& notes) {
+void NoteDetector::addNote(int pitch, std::size_t onsetFrame, std::size_t knownFrame, std::vector<DetectedNote>& notes) {
   if (pitch != current_) previous_ = current_;
   current_ = pitch;
   heldEnd_ = frames_;
@@ -361,7 +361,7 @@ void NoteDetector::decide(const Candidate& c, std::vector<DetectedNote>& notes) 
   if (pitch < 0) return;
   // The note that sounds starts again only at a re-attack.
   if (pitch == current_ && !c.reattack) return;
-  emit(pitch, c.frame, c.frame + kDetectionLatencyFrames, notes);
+  addNote(pitch, c.frame, c.frame + kDetectionLatencyFrames, notes);
 }
 
 int NoteDetector::partialsPitch(std::size_t onset) const {

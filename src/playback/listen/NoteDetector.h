@@ -57,7 +57,9 @@ constexpr std::size_t kSpectrumWindowFrames = 2048;
 constexpr std::size_t kFineSpectrumWindowFrames = 4096;
 // From a note's onset to the decision on its pitch: twice the pitch window
 // (a bowed or sung note takes about a window to sound over the one before)
-// and three hops more to see the pitch hold.
+// and three hops more to see the pitch hold; by then a note that swelled
+// over the release of the one before has the louder partials in the longer
+// spectrum too.
 constexpr std::size_t kDetectionLatencyFrames = 2 * kPitchWindowFrames + 3 * kHopFrames;
 // A note's partials rise enough to be told about this long after it began.
 constexpr std::size_t kRiseLagFrames = kPitchWindowFrames;
@@ -98,14 +100,14 @@ class NoteDetector {
   };
   struct Candidate {
     std::size_t frame = 0;
-    bool reattack = false;  // the sound dipped and swelled: the same note may start again
+    bool reattack = false;  // the sound dipped and swelled, or the note's own partials rose: it may start again
   };
 
   void analyseHop(std::vector<DetectedNote>& notes);
   void decide(const Candidate& c, std::vector<DetectedNote>& notes);
   void addCandidate(std::size_t frame, bool reattack);
   // A note decided: it began at `onsetFrame`, known at `knownFrame`.
-  void emit(int pitch, std::size_t onsetFrame, std::size_t knownFrame, std::vector<DetectedNote>& notes);
+  void addNote(int pitch, std::size_t onsetFrame, std::size_t knownFrame, std::vector<DetectedNote>& notes);
   // Where the sound dipped and now swells again, the frame of the dip.
   bool reattackAt(std::size_t& frame) const;
   double msOfFrame(std::size_t frame) const;
