@@ -16,6 +16,7 @@
 #include "playback/Scheduler.h"
 #include "playback/listen/HeardRecording.h"
 #include "support/FollowRig.h"
+#include "support/HeardComparison.h"
 #include "support/RenderedPerformance.h"
 #include "support/TempFolder.h"
 
@@ -64,6 +65,70 @@ TEST(NoteDetector, ABowedPhraseGivesItsNotesAtTheirOnsetsTheRepeatedNoteTwice) {
     EXPECT_NEAR(n.heardMs - n.onsetMs, 1000.0 * playback::listen::kDetectionLatencyFrames / 44100, 1e-6)
         << "every note is known the same time after its onset";
   }
+}
+
+// Phrases sung by a choir and bowed on a violin legato, each note released
+// a millisecond before the next: the next note grows out of the release of
+// the one before, with no dip in the level to show where it began, and the
+// pitch heard stays the old note's, or both notes' common period, for a
+// tenth of a second. Each note is still heard with its pitch, near its
+// onset. (A choir's note swells for a tenth of a second, hence its wider
+// bound; a choir's leap of a fifth is still heard an octave low: see
+// bench_follow_audio.)
+struct LegatoPhrase {
+  const char* name;
+  int program;
+  std::vector<PerformedNote> notes;
+  playback::listen::PartRange range;
+  double onsetWithinMs;  // |heard onset - played onset|
+};
+
+class NoteDetectorLegato : public ::testing::TestWithParam<LegatoPhrase> {};
+
+TEST_P(NoteDetectorLegato, EachNoteIsHeardNearItsOnset) {
+  if (midi::findSoundFont().empty()) GTEST_SKIP() << "no soundfont in /usr/share/sounds/sf2";
+  const LegatoPhrase& phrase = GetParam();
+  constexpr double kLegatoBreathMs = 1.0;
+  const auto heard = heardFrom(phrase.notes, phrase.program, kLegatoBreathMs, phrase.range);
+  const HeardComparison c = compareHeard(phrase.notes, heard);
+  for (std::size_t i : c.missed) {
+    ADD_FAILURE() << "note " << i << " (" << phrase.notes[i].pitch << " at " << phrase.notes[i].ms
+                  << ") not heard: " << listed(heard);
+  }
+  for (double error : c.onsetErrors) EXPECT_LE(std::abs(error), phrase.onsetWithinMs) << listed(heard);
+}
+
+// Steps and leaps up and down, notes of half a second.
+std::vector<PerformedNote> legatoLine(std::vector<int> pitches) {
+  std::vector<PerformedNote> notes;
+  double at = 300.0;
+  for (int p : pitches) {
+    notes.push_back({p, at, true});
+    at += 500.0;
+  }
+  return notes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phrases, NoteDetectorLegato,
+    ::testing::Values(LegatoPhrase{"ChoirSteps", kChoirAahs, legatoLine({67, 69, 71, 72, 71, 69, 67}), {64, 74}, 110.0},
+                      LegatoPhrase{"ViolinSteps", kViolin, legatoLine({67, 69, 71, 72, 71, 69, 67}), {64, 74}, 45.0},
+                      LegatoPhrase{"ViolinLeaps", kViolin, legatoLine({62, 67, 64, 71, 69, 74, 67}), {60, 76}, 45.0}),
+    [](const ::testing::TestParamInfo<LegatoPhrase>& info) { return std::string(info.param.name); });
+
+// Noise that comes and goes (a breath, a rustle, traffic) raises every
+// note's partials alike: no note.
+TEST(NoteDetector, NoiseThatComesAndGoesGivesNoNote) {
+  constexpr int kRate = 44100;
+  constexpr std::size_t kBurstFrames = kRate * 3 / 10;
+  audio::MonoSamples noise{kRate, std::vector<float>(kRate * 3, 0.0F)};
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> hiss(-0.1F, 0.1F);  // about -25 dB
+  for (std::size_t i = 0; i < noise.frames.size(); ++i) {
+    if ((i / kBurstFrames) % 2 == 1) noise.frames[i] = hiss(rng);
+  }
+  const auto heard = playback::listen::detectNotes(noise, {60, 76});
+  EXPECT_TRUE(heard.empty()) << listed(heard);
 }
 
 TEST(NoteDetector, SilenceAndFaintNoiseGiveNoNote) {

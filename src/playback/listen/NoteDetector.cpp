@@ -24,6 +24,12 @@ constexpr std::size_t kMinAgreeingHops = 3;
 constexpr float kAgreeSemitones = 0.5F;
 // A new steady pitch: this many hops in a row on one semitone.
 constexpr std::size_t kSteadyHops = 6;
+// A slurred note began this long before the first hop that no longer
+// heard the note before it.
+constexpr std::size_t kDepartureLagFrames = 2 * kPitchWindowFrames;
+// For this long after a note began, the note before it is taken for its
+// release when the pitch heard goes back to it.
+constexpr std::size_t kReleaseHoldFrames = 12 * kPitchWindowFrames;
 // This many silent hops in a row end the note that sounded.
 constexpr std::size_t kSilenceEndsHops = 8;
 // A re-attack: within this many hops, the level fell by kDipDb at least
@@ -45,6 +51,28 @@ constexpr float kMostOutOfTune = 0.5F;
 // a voice that wavers on a long note).
 constexpr float kHoldSemitones = 0.65F;
 
+// A note rises out of the sound when its partials (the first
+// kRisePartials, the lower ones weighing more) grew by kRiseDb on average
+// over kRiseSpanHops, more than those of any other note, on kRiseHops hops
+// in a row. Weaker partials count as kPartialFloor (a level well below the
+// quietest note heard), so that noise in silence does not rise.
+constexpr int kRisePartials = 8;
+constexpr float kRiseDb = 8.0F;
+constexpr std::size_t kRiseSpanHops = 4;
+constexpr std::size_t kRiseHops = 2;
+constexpr float kPartialFloor = 1.0F;
+// A partial is looked for this far either side of its frequency: a
+// quarter of a tone in the short spectrum, an eighth in the longer one
+// (where a semitone's neighbour would share partials with the note).
+constexpr double kPartialWidth = 1.0293;      // 2^(1/24)
+constexpr double kFinePartialWidth = 1.0145;  // 2^(1/48)
+// Without the part's range, the notes listened for.
+constexpr int kLowestListened = 40, kHighestListened = 96;
+
+// Equal temperament: the A above middle C.
+constexpr double kTuningHz = 440.0;
+constexpr double kTuningMidi = 69.0;
+
 constexpr double kLowestMidi = 21.0;    // A0
 constexpr double kHighestMidi = 108.0;  // C8
 
@@ -56,7 +84,15 @@ struct NoteDetector::Aubio {
   fvec_t* hop = nullptr;
   fvec_t* pitchOut = nullptr;
   fvec_t* onsetOut = nullptr;
+  aubio_pvoc_t* spectrum = nullptr;
+  cvec_t* bins = nullptr;
+  aubio_pvoc_t* fineSpectrum = nullptr;
+  cvec_t* fineBins = nullptr;
   ~Aubio() {
+    if (spectrum) del_aubio_pvoc(spectrum);
+    if (bins) del_cvec(bins);
+    if (fineSpectrum) del_aubio_pvoc(fineSpectrum);
+    if (fineBins) del_cvec(fineBins);
     if (pitch) del_aubio_pitch(pitch);
     if (onset) del_aubio_onset(onset);
     if (hop) del_fvec(hop);
@@ -81,6 +117,10 @@ NoteDetector::NoteDetector(int sampleRate)
   aubio_->hop = new_fvec(kHopFrames);
   aubio_->pitchOut = new_fvec(1);
   aubio_->onsetOut = new_fvec(1);
+  aubio_->spectrum = new_aubio_pvoc(kSpectrumWindowFrames, kHopFrames);
+  aubio_->bins = new_cvec(kSpectrumWindowFrames);
+  aubio_->fineSpectrum = new_aubio_pvoc(kFineSpectrumWindowFrames, kHopFrames);
+  aubio_->fineBins = new_cvec(kFineSpectrumWindowFrames);
 }
 
 NoteDetector::~NoteDetector() = default;
@@ -123,7 +163,7 @@ void NoteDetector::feed(const audio::CapturedBlock& block, std::vector<DetectedN
     ++frames_;
     if (filled_ < kHopFrames) continue;
     filled_ = 0;
-    analyseHop();
+    analyseHop(notes);
     // Every note whose decision time has come, in onset order.
     while (!pending_.empty() && pending_.front().frame + kDetectionLatencyFrames <= frames_) {
       const Candidate c = pending_.front();
@@ -136,8 +176,13 @@ void NoteDetector::feed(const audio::CapturedBlock& block, std::vector<DetectedN
 void NoteDetector::addCandidate(std::size_t frame, bool reattack) {
   const auto minGap = static_cast<std::size_t>(kMinGapMs * rate_ / 1000.0);
   if (anyCandidate_ && frame < lastCandidate_ + minGap) {
-    // The same start seen twice: it may begin the same note again.
-    if (reattack && !pending_.empty()) pending_.back().reattack = true;
+    // The same start seen twice: it began at the earlier, and it may begin
+    // the same note again.
+    if (frame + minGap > lastCandidate_ && !pending_.empty() && pending_.back().frame == lastCandidate_) {
+      pending_.back().frame = std::min(pending_.back().frame, frame);
+      pending_.back().reattack = pending_.back().reattack || reattack;
+      lastCandidate_ = pending_.back().frame;
+    }
     return;
   }
   anyCandidate_ = true;
@@ -160,7 +205,70 @@ bool NoteDetector::reattackAt(std::size_t& frame) const {
   return true;
 }
 
-void NoteDetector::analyseHop() {
+std::vector<float> NoteDetector::partialLevels(const float* magnitudes, std::size_t count, std::size_t window,
+                                               double width) const {
+  const int low = highest_ > 0 ? lowest_ - static_cast<int>(kRangeMargin) : kLowestListened;
+  const int high = highest_ > 0 ? highest_ + static_cast<int>(kRangeMargin) : kHighestListened;
+  std::vector<float> levels(static_cast<std::size_t>(kHighestMidi) + 1, 0.0F);
+  const double binsPerHz = static_cast<double>(window) / rate_;
+  for (int q = std::max(low, static_cast<int>(kLowestMidi)); q <= std::min(high, static_cast<int>(kHighestMidi)); ++q) {
+    const double hz = kTuningHz * std::pow(2.0, (q + tuning_ - kTuningMidi) / 12.0);
+    double sum = 0.0, weights = 0.0;
+    for (int k = 1; k <= kRisePartials; ++k) {
+      const double at = k * hz * binsPerHz;
+      const auto from = static_cast<uint_t>(std::lround(at / width));
+      const auto to = std::max(from, static_cast<uint_t>(std::lround(at * width)));
+      if (to >= count) break;
+      float peak = kPartialFloor;
+      for (uint_t i = from; i <= to; ++i) peak = std::max(peak, magnitudes[i]);
+      const double weight = 1.0 / k;
+      sum += weight * 20.0 * std::log10(peak);
+      weights += weight;
+    }
+    if (weights > 0.0) levels[static_cast<std::size_t>(q)] = static_cast<float>(sum / weights);
+  }
+  return levels;
+}
+
+int NoteDetector::risingNote() {
+  aubio_pvoc_do(aubio_->spectrum, aubio_->hop, aubio_->bins);
+  aubio_pvoc_do(aubio_->fineSpectrum, aubio_->hop, aubio_->fineBins);
+  levels_.push_back(
+      Levels{frames_, partialLevels(aubio_->bins->norm, aubio_->bins->length, kSpectrumWindowFrames, kPartialWidth),
+             partialLevels(aubio_->fineBins->norm, aubio_->fineBins->length, kFineSpectrumWindowFrames,
+                           kFinePartialWidth)});
+  const std::size_t keep = (kDetectionLatencyFrames + kRiseLagFrames) / kHopFrames + kRiseSpanHops + 4;
+  while (levels_.size() > keep) levels_.pop_front();
+  if (levels_.size() <= kRiseSpanHops) return -1;
+  const int best = loudestRising(levels_[levels_.size() - 1 - kRiseSpanHops].db, levels_.back().db);
+  riseRun_ = best >= 0 && best == riseNote_ ? riseRun_ + 1 : 1;
+  riseNote_ = best;
+  return best >= 0 && riseRun_ == kRiseHops ? best : -1;
+}
+
+int NoteDetector::loudestRising(const std::vector<float>& before, const std::vector<float>& now) const {
+  // What rises with every note (a bow's or a breath's noise, the whole
+  // sound swelling) is no note's own: each note's rise is taken above the
+  // median rise.
+  std::vector<float> rises;
+  for (std::size_t q = 0; q < now.size(); ++q) {
+    if (now[q] > 0.0F) rises.push_back(now[q] - before[q]);
+  }
+  if (rises.empty()) return -1;
+  std::nth_element(rises.begin(), rises.begin() + static_cast<std::ptrdiff_t>(rises.size() / 2), rises.end());
+  const float common = std::max(0.0F, rises[rises.size() / 2]);
+  // Of the notes that rise, the one whose partials are loudest: a
+  // neighbour's partials, on the edges of the note's own, rise as much but
+  // are weaker.
+  const auto rose = [&](std::size_t q) { return now[q] > 0.0F && now[q] - before[q] - common >= kRiseDb; };
+  int best = -1;
+  for (std::size_t q = 0; q < now.size(); ++q) {
+    if (rose(q) && (best < 0 || now[q] > now[static_cast<std::size_t>(best)])) best = static_cast<int>(q);
+  }
+  return best;
+}
+
+void NoteDetector::analyseHop(std::vector<DetectedNote>& notes) {
   Aubio& a = *aubio_;
   Hop h;
   h.endFrame = frames_;
@@ -174,12 +282,19 @@ void NoteDetector::analyseHop() {
     const float deviation = tuned - std::round(tuned);
     tuning_ = std::clamp(tuning_ + kTuningLearning * deviation, -kMostOutOfTune, kMostOutOfTune);
     h.midi = tuned + octaveShift(tuned);
-    if (current_ >= 0 && std::abs(h.midi - static_cast<float>(current_)) < kHoldSemitones)
+    if (current_ >= 0 && std::abs(h.midi - static_cast<float>(current_)) < kHoldSemitones) {
       h.midi = static_cast<float>(current_);
+      heldEnd_ = h.endFrame;
+    }
   }
   hops_.push_back(h);
   const std::size_t keep = std::max(kDetectionLatencyFrames / kHopFrames + kSteadyHops, kDipHops) + 2;
   while (hops_.size() > keep) hops_.pop_front();
+
+  // A note whose partials rise out of the sound: an onset a little
+  // before, whatever the level does (a slur, a swell).
+  if (const int rising = risingNote(); rising >= 0 && h.loud)
+    addCandidate(frames_ - std::min(frames_, kRiseLagFrames), rising == current_);
 
   aubio_onset_do(a.onset, a.hop, a.onsetOut);
   if (a.onsetOut->data[0] > 0.0F) {
@@ -206,39 +321,77 @@ void NoteDetector::analyseHop() {
     const bool steady = note >= 0 && std::all_of(first, hops_.end(), [note](const Hop& x) {
                           return x.midi > 0.0F && std::lround(x.midi) == note;
                         });
-    if (steady && note != current_) {
-      // The pitch window shows the new note about two windows after it
-      // began: one for the note to sound over the one before, one to fill.
-      const std::size_t lag = 2 * kPitchWindowFrames;
-      const std::size_t began = first->endFrame - std::min(first->endFrame, lag);
-      addCandidate(std::max(began, anyCandidate_ ? lastCandidate_ : std::size_t{0}), false);
+    // The note before, still heard in its release while the new note
+    // swells, is not played again.
+    const bool releasing = note == previous_ && frames_ < lastNoteFrame_ + kReleaseHoldFrames;
+    const bool afterOnset = !anyNote_ || first->endFrame >= lastNoteFrame_ + kPitchWindowFrames;
+    if (steady && note != current_ && !releasing && afterOnset) {
+      // The new note began about kDepartureLagFrames before the first hop
+      // that no longer heard the note before it.
+      std::size_t departure = first->endFrame;
+      for (const Hop& x : hops_) {
+        if (x.endFrame > heldEnd_ && x.loud) {
+          departure = std::min(departure, x.endFrame);
+          break;
+        }
+      }
+      std::size_t began = departure - std::min(departure, kDepartureLagFrames);
+      if (anyNote_) began = std::max(began, lastNoteFrame_ + static_cast<std::size_t>(kMinGapMs * rate_ / 1000.0));
+      began = std::min(began, frames_);
+      addNote(static_cast<int>(note), began, frames_, notes);
     }
   }
 }
 
+void NoteDetector::addNote(int pitch, std::size_t onsetFrame, std::size_t knownFrame, std::vector<DetectedNote>& notes) {
+  if (pitch != current_) previous_ = current_;
+  current_ = pitch;
+  heldEnd_ = frames_;
+  anyNote_ = true;
+  lastNoteFrame_ = onsetFrame;
+  notes.push_back(DetectedNote{pitch, msOfFrame(onsetFrame), msOfFrame(knownFrame)});
+}
+
 void NoteDetector::decide(const Candidate& c, std::vector<DetectedNote>& notes) {
+  // The partials that rose since the onset tell the new note from the one
+  // before, still sounding in its release; the pitch heard since, when none
+  // rose (a note that came out of a swell of the same sound).
+  const int rose = partialsPitch(c.frame);
+  const int pitch = rose >= 0 ? rose : yinPitch(c.frame);
+  if (pitch < 0) return;
+  // The note that sounds starts again only at a re-attack.
+  if (pitch == current_ && !c.reattack) return;
+  addNote(pitch, c.frame, c.frame + kDetectionLatencyFrames, notes);
+}
+
+int NoteDetector::partialsPitch(std::size_t onset) const {
+  if (levels_.empty()) return -1;
+  // The spectrum just before the onset, and now.
+  const Levels* before = &levels_.front();
+  for (const Levels& l : levels_) {
+    if (l.endFrame <= onset) before = &l;
+  }
+  return loudestRising(before->fine, levels_.back().fine);
+}
+
+int NoteDetector::yinPitch(std::size_t onset) const {
   // The hops whose pitch window lies after the onset, up to the decision
   // and before the next onset waiting to be decided.
-  const std::size_t from = c.frame + 2 * kPitchWindowFrames;
-  std::size_t to = c.frame + kDetectionLatencyFrames;
+  const std::size_t from = onset + kPitchWindowFrames;
+  std::size_t to = onset + kDetectionLatencyFrames;
   if (!pending_.empty()) to = std::min(to, pending_.front().frame + kPitchWindowFrames / 2);
   std::vector<float> heard;
   for (const Hop& h : hops_) {
     if (h.endFrame >= from && h.endFrame <= to && h.midi > 0.0F) heard.push_back(h.midi);
   }
-  if (heard.size() < kMinAgreeingHops) return;
+  if (heard.size() < kMinAgreeingHops) return -1;
   std::vector<float> sorted = heard;
   std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
   const float median = sorted[sorted.size() / 2];
   const auto agreeing = static_cast<std::size_t>(
       std::count_if(heard.begin(), heard.end(), [median](float m) { return std::abs(m - median) <= kAgreeSemitones; }));
-  if (agreeing < kMinAgreeingHops) return;
-  const int pitch = static_cast<int>(std::lround(median));
-  // The note that sounds starts again only at a re-attack.
-  if (pitch == current_ && !c.reattack) return;
-  current_ = pitch;
-  const double heardMs = msOfFrame(c.frame + kDetectionLatencyFrames);
-  notes.push_back(DetectedNote{pitch, heardMs - latencyMs(), heardMs});
+  if (agreeing < kMinAgreeingHops) return -1;
+  return static_cast<int>(std::lround(median));
 }
 
 }  // namespace lyravo::playback::listen
