@@ -6,8 +6,8 @@
 // frame of what it plays entered the server, and what the program's
 // microphone hears has come through a real server, its blocks and its
 // buffers. The server listens on a socket in a temporary folder, this
-// process is pointed at it before Qt first asks for devices, and it is
-// stopped when the test ends.
+// process is pointed at it (it must be before Qt first asks for devices:
+// see tests/soundserver/SoundServer.h), and it is stopped with the object.
 //
 //   PulseSoundServer server;
 //   ASSERT_TRUE(server.waitReady());
@@ -56,6 +56,8 @@ class PulseSoundServer {
   PulseSoundServer(const PulseSoundServer&) = delete;
   PulseSoundServer& operator=(const PulseSoundServer&) = delete;
 
+  // True once waitReady() has seen the server answer.
+  bool ready() const { return fifo_ >= 0; }
   // Waits until the server answers and its pipe is there (10 s at most).
   bool waitReady() {
     for (int i = 0; i < kPolls; ++i) {

@@ -15,8 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "GuiApplication.h"
-#include "ProgramRig.h"
+#include "SoundServer.h"
+#include "gui/GuiApplication.h"
+#include "gui/ProgramRig.h"
 #include "app/Session.h"
 #include "app/gui/Program.h"
 #include "control/follow/FollowMode.h"
@@ -28,7 +29,6 @@
 #include "platform/timer/qt/QtHiTimer.h"
 #include "platform/timer/qt/QtOneShotTimer.h"
 #include "support/GeneratedPerformance.h"
-#include "support/PulseSoundServer.h"
 #include "support/RenderedPerformance.h"
 #include "support/SilentWave.h"
 #include "support/TempFolder.h"
@@ -62,9 +62,8 @@ struct ListeningProgram {
 
 TEST(FollowMicrophoneSoundServer, AViolinPlayedIntoTheMicrophoneLeadsTheWholeSong) {
   if (midi::findSoundFont().empty()) GTEST_SKIP() << "no soundfont in /usr/share/sounds/sf2";
-  // Before Qt first asks for devices: it keeps the server it found then.
-  testing::PulseSoundServer server;
-  ASSERT_TRUE(server.waitReady()) << "pulseaudio (scripts/install-deps) did not start";
+  testing::PulseSoundServer& server = soundServer();
+  ASSERT_TRUE(server.ready()) << "pulseaudio (scripts/install-deps) did not start";
   ListeningProgram p;
   auto& s = p.session;
   s.screen.screenState = 4;  // the song is chosen from the lists

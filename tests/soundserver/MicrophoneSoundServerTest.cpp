@@ -17,7 +17,8 @@
 #include "platform/audio/qt/QtAudioInput.h"
 #include "platform/midi/fluidsynth/SoundFont.h"
 #include "playback/listen/NoteDetector.h"
-#include "support/PulseSoundServer.h"
+#include "SoundServer.h"
+#include "gui/GuiApplication.h"
 #include "support/RenderedPerformance.h"
 #include "support/TempFolder.h"
 
@@ -31,21 +32,11 @@ double steadyMs() {
   return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-QCoreApplication& qtApp() {
-  static int argc = 1;
-  static char name[] = "test_follow";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication* app =
-      QCoreApplication::instance() != nullptr ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
-  return *app;
-}
-
 TEST(MicrophoneSoundServer, APhrasePlayedIntoTheServerIsHeardThroughQtAsItsNotesWhenTheySoundedAlsoAfterAPause) {
   if (midi::findSoundFont().empty()) GTEST_SKIP() << "no soundfont in /usr/share/sounds/sf2";
-  // Before Qt first asks for devices: it keeps the server it found then.
-  testing::PulseSoundServer server;
-  ASSERT_TRUE(server.waitReady()) << "pulseaudio (scripts/install-deps) did not start";
-  qtApp();
+  testing::PulseSoundServer& server = soundServer();
+  ASSERT_TRUE(server.ready()) << "pulseaudio (scripts/install-deps) did not start";
+  guiApplication();
 
   // A leap, steps and a repeated note, each released a breath before the next.
   const std::vector<PerformedNote> phrase = {{62, 300, true}, {67, 900, true}, {71, 1500, true},
