@@ -148,10 +148,9 @@ TEST(Follower, KeepsItsPlaceThroughEveryGeneratedPerformanceWithMistakes) {
   }
 }
 
-// A wrong pitch a semitone off, in the time of the note it stands for:
-// the chord under that note comes with it, as with the right note, and the
-// part goes on from the note after.
-TEST(Follower, AWrongNoteInItsTimeBringsTheChordWithIt) {
+// Six notes a beat apart, C to A, each with its bass an octave below
+// sounding with it (a line of its own, released before the next).
+FollowScore sixNotesEachWithItsBass() {
   FollowScore score;
   score.beatMs = 500;
   const int part[] = {60, 62, 64, 65, 67, 69};
@@ -162,6 +161,14 @@ TEST(Follower, AWrongNoteInItsTimeBringsTheChordWithIt) {
     score.accompaniment.push_back({static_cast<long>(2 * i + 2), at + 400, 0x80, static_cast<std::uint8_t>(part[i] - 12), 0});
   }
   score.endMs = 3000;
+  return score;
+}
+
+// A wrong pitch a semitone off, in the time of the note it stands for:
+// the chord under that note comes with it, as with the right note, and the
+// part goes on from the note after.
+TEST(Follower, AWrongNoteInItsTimeBringsTheChordWithIt) {
+  const FollowScore score = sixNotesEachWithItsBass();
   // Steady, then the fourth note (65) played as 66, a little late.
   const std::vector<PlayedNote> played = {{60, 1000}, {62, 1500}, {64, 2000}, {66, 2540}, {67, 3000}, {69, 3500}};
   Follower f(score, MatchOptions{});
@@ -324,16 +331,7 @@ TEST(TakenTempo, ARitardandoGivesLocalTemposThatSlowThereSavedAndReadBack) {
 // time: the slip is matched first, and taken back when the note comes, so
 // the accompaniment keeps the musician's beat instead of rushing on.
 TEST(Follower, ANoteSlippedInEarlyDoesNotRushTheAccompaniment) {
-  FollowScore score;
-  score.beatMs = 500;
-  const int part[] = {60, 62, 64, 65, 67, 69};
-  for (std::size_t i = 0; i < 6; ++i) {
-    const double at = 500.0 * static_cast<double>(i);
-    score.melody.push_back({static_cast<long>(2 * i + 1), part[i], at, i == 0});
-    score.accompaniment.push_back({static_cast<long>(2 * i + 2), at, 0x90, static_cast<std::uint8_t>(part[i] - 12), 64});
-    score.accompaniment.push_back({static_cast<long>(2 * i + 2), at + 400, 0x80, static_cast<std::uint8_t>(part[i] - 12), 0});
-  }
-  score.endMs = 3000;
+  const FollowScore score = sixNotesEachWithItsBass();
   const std::vector<PlayedNote> played = {{60, 1000}, {62, 1500}, {64, 2000}, {65, 2250},
                                           {65, 2500}, {67, 3000}, {69, 3500}};
   Follower f(score, MatchOptions{});

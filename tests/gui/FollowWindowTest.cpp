@@ -38,28 +38,16 @@ constexpr const char* kPort = "Keyboard 24:0";
 constexpr double kPlayedMs = 9000.0;
 constexpr double kFermataMs = 1500.0;
 
-struct FollowingProgram {
-  FollowingProgram() {
-    auto& window = program.window;
-    answerModals(window, &boxes);
-    window.noticeHook = [this](const std::string& text) { boxes.push_back(text); };
-    loadFromSourceTree(window);
+// The soloist's keyboard, built before the program that listens to it.
+struct SoloistKeyboard {
+  midi::MemoryMidiIn soloist{{kPort}};
+};
+
+struct FollowingProgram : SoloistKeyboard, RealTimeProgram {
+  FollowingProgram() : RealTimeProgram(&soloist, nullptr) {
     session.app.deviceFA = 0;
     session.app.staffDevice[0] = 1;
   }
-  ~FollowingProgram() { program.window.hide(); }
-
-  QApplication& app = guiApplication();
-  midi::MemoryMidiDevices devices{{"Synth FA", "Synth FM"}};
-  midi::MemoryMidiIn soloist{{kPort}};
-  timer::QtHiTimer timer;
-  timer::QtOneShotTimer timerVB6;
-  timer::QtOneShotTimer timerVB7;
-  timer::QtOneShotTimer slowNoteOffs;
-  SilentWave wave;
-  app::Program program{{devices, timer, wave, timerVB6, timerVB7, slowNoteOffs, &soloist}};
-  app::Session& session = program.session;
-  std::vector<std::string> boxes;
 };
 
 // The last phrase from which at least kPlayedMs of the song is left, made

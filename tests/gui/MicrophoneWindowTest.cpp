@@ -29,26 +29,13 @@ namespace {
 constexpr const char* kMic = "USB microphone";
 constexpr int kRate = 48000;
 
-struct ListeningProgram {
-  ListeningProgram() {
-    auto& window = program.window;
-    answerModals(window, &boxes);
-    window.noticeHook = [this](const std::string& text) { boxes.push_back(text); };
-    loadFromSourceTree(window);
-  }
-  ~ListeningProgram() { program.window.hide(); }
-
-  QApplication& app = guiApplication();
-  midi::MemoryMidiDevices devices{{"Synth FA", "Synth FM"}};
-  timer::QtHiTimer timer;
-  timer::QtOneShotTimer timerVB6;
-  timer::QtOneShotTimer timerVB7;
-  timer::QtOneShotTimer slowNoteOffs;
-  SilentWave wave;
+// The microphones plugged in, built before the program that lists them.
+struct TwoMicrophones {
   audio::MemoryAudioInput mic{{"Built-in microphone", kMic}};
-  app::Program program{{devices, timer, wave, timerVB6, timerVB7, slowNoteOffs, nullptr, &mic}};
-  app::Session& session = program.session;
-  std::vector<std::string> boxes;
+};
+
+struct ListeningProgram : TwoMicrophones, RealTimeProgram {
+  ListeningProgram() : RealTimeProgram(nullptr, &mic) {}
 };
 
 // Half a second of A4 (440 Hz) sung with two overtones, then silence.

@@ -11,7 +11,11 @@
 #include "GuiApplication.h"
 #include "app/Shell.h"
 #include "app/gui/Program.h"
+#include "platform/audio/AudioInput.h"
+#include "platform/midi/MidiInDevices.h"
 #include "platform/midi/memory/MemoryMidiDevices.h"
+#include "platform/timer/qt/QtHiTimer.h"
+#include "platform/timer/qt/QtOneShotTimer.h"
 #include "platform/timer/virtual/VirtualOneShotTimer.h"
 #include "platform/timer/virtual/VirtualTimer.h"
 #include "playback/MidiOutput.h"
@@ -96,6 +100,34 @@ struct ProgramRig {
   app::Session& session = program.session;
   std::vector<std::string> boxes;
   std::vector<std::string> notices;
+};
+
+// The whole program on real time (Qt's play timer and one-shot timers, the
+// steady clock) and in-memory synthesizers, with the soloist's MIDI input
+// and microphone it is given (either may be null), started as main()
+// starts it. A test that owns the input puts it in a base class listed
+// before this one, so that it is built first.
+struct RealTimeProgram {
+  RealTimeProgram(midi::MidiInBackend* soloist, audio::AudioInput* microphone)
+      : program{{devices, timer, wave, timerVB6, timerVB7, slowNoteOffs, soloist, microphone}} {
+    answerModals(program.window, &boxes);
+    program.window.noticeHook = [this](const std::string& text) { boxes.push_back(text); };
+    loadFromSourceTree(program.window);
+  }
+  ~RealTimeProgram() { program.window.hide(); }
+  RealTimeProgram(const RealTimeProgram&) = delete;
+  RealTimeProgram& operator=(const RealTimeProgram&) = delete;
+
+  QApplication& app = guiApplication();  // before any widget
+  midi::MemoryMidiDevices devices{{"Synth FA", "Synth FM"}};
+  timer::QtHiTimer timer;
+  timer::QtOneShotTimer timerVB6;
+  timer::QtOneShotTimer timerVB7;
+  timer::QtOneShotTimer slowNoteOffs;
+  SilentWave wave;
+  app::Program program;
+  app::Session& session = program.session;
+  std::vector<std::string> boxes;
 };
 
 }  // namespace lyravo::test

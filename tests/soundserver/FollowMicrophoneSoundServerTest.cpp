@@ -36,28 +36,16 @@
 namespace lyravo::test {
 namespace {
 
-struct ListeningProgram {
-  ListeningProgram() {
-    auto& window = program.window;
-    answerModals(window, &boxes);
-    window.noticeHook = [this](const std::string& text) { boxes.push_back(text); };
-    loadFromSourceTree(window);
+// The microphone on the sound server, built before the program.
+struct ServerMicrophone {
+  audio::QtAudioInput microphone;
+};
+
+struct ListeningProgram : ServerMicrophone, RealTimeProgram {
+  ListeningProgram() : RealTimeProgram(nullptr, &microphone) {
     session.app.deviceFA = 0;
     session.app.staffDevice[0] = 1;
   }
-  ~ListeningProgram() { program.window.hide(); }
-
-  QApplication& app = guiApplication();
-  midi::MemoryMidiDevices devices{{"Synth FA", "Synth FM"}};
-  timer::QtHiTimer timer;
-  timer::QtOneShotTimer timerVB6;
-  timer::QtOneShotTimer timerVB7;
-  timer::QtOneShotTimer slowNoteOffs;
-  SilentWave wave;
-  audio::QtAudioInput microphone;
-  app::Program program{{devices, timer, wave, timerVB6, timerVB7, slowNoteOffs, nullptr, &microphone}};
-  app::Session& session = program.session;
-  std::vector<std::string> boxes;
 };
 
 TEST(FollowMicrophoneSoundServer, AViolinPlayedIntoTheMicrophoneLeadsTheWholeSong) {
