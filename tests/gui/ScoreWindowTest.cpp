@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ProgramRig.h"
+#include "ScoreReading.h"
 #include "control/song/LoadPipeline.h"
 #include "support/TempFolder.h"
 #include "ui/score/ScoreArea.h"
@@ -32,29 +33,8 @@ class ScoreWindow : public ::testing::Test, protected ProgramRig {
     program.window.hide();
   }
 
-  ui::ScoreArea& area() { return *qobject_cast<ui::ScoreArea*>(program.window.control("Picture4")); }
-
-  // The band label a half shows, found from the top of its strip.
-  std::string bandIn(bool lower) {
-    const auto& strip = area().half(lower);
-    if (!strip) return "-";
-    for (const auto& band : program.score.description().bands) {
-      if (std::abs(band.top - strip->top) < 1e-6) return band.label;
-    }
-    return "?";
-  }
-  std::string redBar() {
-    const QColor upper = program.window.control("lblMontreHaut")->palette().color(QPalette::Window);
-    return upper == QColor(Qt::red) ? "upper" : "lower";
-  }
-  std::string state() { return bandIn(false) + "/" + bandIn(true) + " red " + redBar(); }
-
-  void shot(const char* name) {
-    if (const char* folder = std::getenv("LYRAVO_SCORE_SHOTS")) {
-      QApplication::processEvents();
-      program.window.grab().save(QString(folder) + "/" + name + ".png");
-    }
-  }
+  std::string state() { return scoreState(program); }
+  void shot(const char* name) { scoreShot(program, name); }
 };
 
 TEST_F(ScoreWindow, TheScoreFollowsTheSongThroughItsRepeat) {
